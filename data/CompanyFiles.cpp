@@ -1,5 +1,6 @@
 #include "data/CompanyFiles.h"
 
+#include "data/WriteTransaction.h"
 #include "platform/sqlite/Database.h"
 
 #include <QDir>
@@ -55,17 +56,19 @@ bool suffixTablesInFile(const QString &file, const QString &code, QString *error
             if (!ok && error)
                 *error = q.lastError().text();
         }
-        ok = ok && Database::exec(db, QStringLiteral("BEGIN IMMEDIATE"), error);
+        WriteTransaction tx(db);
+        ok = ok && tx.isActive();
         for (const QString &t : tables) {
             if (!ok)
                 break;
             ok = Database::exec(db, QStringLiteral("ALTER TABLE \"%1\" RENAME TO \"%2\"").arg(t, tableName(t, code)),
                                 error);
         }
-        if (ok)
-            ok = Database::exec(db, QStringLiteral("COMMIT"), error);
-        else
-            Database::exec(db, QStringLiteral("ROLLBACK"));
+        if (ok && !tx.commit()) {
+            ok = false;
+            if (error)
+                *error = tx.error();
+        }
     }
     Database::close(conn);
     return ok;

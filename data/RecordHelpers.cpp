@@ -2,6 +2,7 @@
 
 #include "data/DataReport.h"
 #include "data/SqlSupport.h"
+#include "data/WriteTransaction.h"
 #include "platform/sqlite/Database.h"
 
 #include <QSqlError>
@@ -77,33 +78,26 @@ int GetRecID(const QString &counterTable)
     static const QString kLabel = QStringLiteral("GetRecID");
     QSqlDatabase conn = db();
     const QString table = companyTable(counterTable);
-    // Inside a caller's batch the number belongs to that batch; on its own it
-    // is committed at once, so a crash between read and write cannot repeat it.
-    const bool own = !inTransaction(conn);
-    const QString begin = own ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("SAVEPOINT GetRecID");
-    const QString commit = own ? QStringLiteral("COMMIT") : QStringLiteral("RELEASE GetRecID");
+    // Inside a caller's batch the number belongs to that batch (a savepoint);
+    // on its own it is committed at once, so a crash between read and write
+    // cannot hand the same number out twice.
+    WriteTransaction tx(conn);
+    if (!tx.isActive()) {
+        reportError(QSqlError({}, tx.error(), QSqlError::TransactionError), tx.beginStatement(), kLabel);
+        return 0;
+    }
 
     QSqlQuery q(conn);
     q.setForwardOnly(true);
-    QString sql = begin;
+    QString sql = QStringLiteral("Select REC_ID from ") + table;
     auto fail = [&]() {
         const QSqlError err = q.lastError();
         q.finish();
-        if (sql != begin) {
-            if (own) {
-                Database::exec(conn, QStringLiteral("ROLLBACK"));
-            } else {
-                Database::exec(conn, QStringLiteral("ROLLBACK TO GetRecID"));
-                Database::exec(conn, QStringLiteral("RELEASE GetRecID"));
-            }
-        }
+        tx.rollback();
         reportError(err, sql, kLabel);
         return 0;
     };
 
-    if (!q.exec(sql))
-        return fail();
-    sql = QStringLiteral("Select REC_ID from ") + table;
     if (!q.exec(sql))
         return fail();
     int n = 1;
@@ -115,9 +109,10 @@ int GetRecID(const QString &counterTable)
                  : QString(QStringLiteral("Insert Into ") + table + QStringLiteral(" Values(1)"));
     if (!q.exec(sql))
         return fail();
-    sql = commit;
-    if (!q.exec(sql))
-        return fail();
+    if (!tx.commit()) {
+        reportError(QSqlError({}, tx.error(), QSqlError::TransactionError), QStringLiteral("COMMIT"), kLabel);
+        return 0;
+    }
     return n;
 }
 

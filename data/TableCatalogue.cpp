@@ -1,5 +1,7 @@
 #include "data/TableCatalogue.h"
 
+#include "data/WriteTransaction.h"
+
 #include "platform/sqlite/Database.h"
 
 #include <QDir>
@@ -145,8 +147,11 @@ bool ensureTemplateSet(const QString &templateDir, QString *error)
     if (ok) {
         QSqlDatabase db = Database::connection(conn);
         // The template is copied file by file, so it must be one self-contained file.
-        ok = Database::exec(db, QStringLiteral("PRAGMA journal_mode=DELETE"), error)
-            && Database::exec(db, QStringLiteral("BEGIN"), error);
+        ok = Database::exec(db, QStringLiteral("PRAGMA journal_mode=DELETE"), error);
+        WriteTransaction tx(db);
+        ok = ok && tx.isActive();
+        if (!ok && error && error->isEmpty())
+            *error = tx.error();
         for (const Table &t : companyTables()) {
             if (!ok)
                 break;
@@ -160,7 +165,11 @@ bool ensureTemplateSet(const QString &templateDir, QString *error)
                                     error);
             }
         }
-        ok = ok && Database::exec(db, QStringLiteral("COMMIT"), error);
+        if (ok && !tx.commit()) {
+            ok = false;
+            if (error)
+                *error = tx.error();
+        }
     }
     Database::close(conn);
     if (!ok || !QFile::rename(partial, target)) {

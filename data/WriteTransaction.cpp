@@ -1,0 +1,66 @@
+#include "data/WriteTransaction.h"
+
+#include "data/SqlSupport.h"
+#include "platform/sqlite/Database.h"
+
+namespace {
+
+// Savepoint names only need to be unique among those open at one time.
+QString nextSavepointName()
+{
+    static quint64 counter = 0;
+    return QStringLiteral("vr_write_") + QString::number(++counter);
+}
+
+} // namespace
+
+WriteTransaction::WriteTransaction(QSqlDatabase db)
+    : m_db(db.isValid() ? db : Database::connection())
+{
+    if (!m_db.isOpen()) {
+        m_error = QStringLiteral("Veri tabanı bağlantısı açık değil.");
+        return;
+    }
+    if (SqlSupport::inTransaction(m_db)) {
+        m_savepoint = nextSavepointName();
+        m_beginSql = QStringLiteral("SAVEPOINT ") + m_savepoint;
+    } else {
+        m_beginSql = QStringLiteral("BEGIN IMMEDIATE");
+    }
+    m_active = Database::exec(m_db, m_beginSql, &m_error);
+    if (!m_active)
+        m_savepoint.clear();
+}
+
+WriteTransaction::~WriteTransaction()
+{
+    rollback();
+}
+
+bool WriteTransaction::commit()
+{
+    if (!m_active)
+        return false;
+    const QString sql = isNested() ? QStringLiteral("RELEASE ") + m_savepoint : QStringLiteral("COMMIT");
+    if (!Database::exec(m_db, sql, &m_error)) {
+        rollback();
+        return false;
+    }
+    m_active = false;
+    return true;
+}
+
+void WriteTransaction::rollback()
+{
+    if (!m_active)
+        return;
+    m_active = false;
+    if (isNested()) {
+        // ROLLBACK TO keeps the savepoint open; RELEASE then closes it.
+        Database::exec(m_db, QStringLiteral("ROLLBACK TO ") + m_savepoint);
+        Database::exec(m_db, QStringLiteral("RELEASE ") + m_savepoint);
+    } else if (SqlSupport::inTransaction(m_db)) {
+        // SQLite may already have rolled back by itself (after a full disk, say).
+        Database::exec(m_db, QStringLiteral("ROLLBACK"));
+    }
+}
