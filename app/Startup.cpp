@@ -1,5 +1,6 @@
 #include "app/Startup.h"
 
+#include "app/QtTurkish.h"
 #include "app/Settings.h"
 #include "app/Tfrm_acilis.h"
 #include "app/Tfrmana.h"
@@ -16,11 +17,9 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QLibraryInfo>
 #include <QLocale>
 #include <QLockFile>
 #include <QProxyStyle>
-#include <QTranslator>
 
 namespace {
 
@@ -71,10 +70,7 @@ int runProgram(int argc, char **argv)
     QApplication::setApplicationName(QStringLiteral("zezuzur"));
     QApplication::setApplicationVersion(QString::fromLatin1(kProgramVersion));
     QApplication::setStyle(new HintStyle);
-    QTranslator qtTranslator;
-    if (qtTranslator.load(QLocale(QLocale::Turkish), QStringLiteral("qtbase"), QStringLiteral("_"),
-                          QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QApplication::installTranslator(&qtTranslator);
+    const QtTurkish turkishDialogs;
     return runSession();
 }
 
