@@ -7,7 +7,7 @@
 // later runs. Prints the time of one card's full figures and of the
 // all-cards balance pass the balance reports need.
 
-#include "app/CompanyList.h"
+#include "data/CompanyList.h"
 #include "data/CompanyFiles.h"
 #include "data/SqlSupport.h"
 #include "data/StockFigures.h"

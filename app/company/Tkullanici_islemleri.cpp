@@ -1,6 +1,7 @@
 #include "app/company/Tkullanici_islemleri.h"
 
 #include "data/CompanyFiles.h"
+#include "data/CompanyService.h"
 #include "dialogs/Messages.h"
 #include "dialogs/ModalRunner.h"
 #include "platform/AppContext.h"
@@ -77,13 +78,6 @@ QProgressBar *makeProgress(const QString &name)
     return bar;
 }
 
-// The SQLite side files that come and go with a company file.
-const QStringList &sideSuffixes()
-{
-    static const QStringList suffixes = {QStringLiteral("-wal"), QStringLiteral("-shm"), QStringLiteral("-journal")};
-    return suffixes;
-}
-
 // The connection must not hold a company file while it is removed: detach
 // every schema that lives in one of the files.
 bool detachFiles(const QStringList &files)
@@ -129,6 +123,11 @@ Tkullanici_islemleri::Tkullanici_islemleri(Page page, const CompanyRow &selected
     m_resultPage = buildResultPage();
     m_pages->addWidget(m_resultPage);
 
+    // Enter moves on like Tab and, on a page's last field, runs the page's button.
+    enterMovesOn({m_sirketNo, m_sirketAdi, m_parola, m_hatirlatma}, &Tkullanici_islemleri::createCompany);
+    enterMovesOn({m_eskiParola, m_yeniParola, m_parolaDogrula, m_sifreHatirlatma}, &Tkullanici_islemleri::changePassword);
+    enterMovesOn({m_yeniAd}, &Tkullanici_islemleri::renameCompany);
+
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(m_pages);
     setMinimumWidth(480);
@@ -166,14 +165,20 @@ bool Tkullanici_islemleri::run(Page page, const CompanyRow &selected, QWidget *p
 
 bool Tkullanici_islemleri::isCompanyNumber(const QString &text)
 {
-    if (text.isEmpty())
-        return false;
-    for (const QChar c : text)
-        if (c < u'0' || c > u'9')
-            return false;
-    bool ok = false;
-    text.toInt(&ok, 10);
-    return ok;
+    return CompanyService::isCompanyNumber(text);
+}
+
+void Tkullanici_islemleri::enterMovesOn(const QList<QLineEdit *> &fields, void (Tkullanici_islemleri::*action)())
+{
+    for (qsizetype i = 0; i < fields.size(); ++i) {
+        QLineEdit *next = i + 1 < fields.size() ? fields[i + 1] : nullptr;
+        connect(fields[i], &QLineEdit::returnPressed, this, [this, next, action] {
+            if (next)
+                next->setFocus(Qt::TabFocusReason);
+            else
+                (this->*action)();
+        });
+    }
 }
 
 void Tkullanici_islemleri::setRemover(std::function<bool(const QString &)> remover)
@@ -359,44 +364,39 @@ void Tkullanici_islemleri::showResult(const QString &line)
 
 void Tkullanici_islemleri::createCompany()
 {
-    const QString number = m_sirketNo->text();
-    const QString name = m_sirketAdi->text().trimmed();
-    m_sirketAdi->setText(name);
+    CompanyService::NewCompany company{m_sirketNo->text(), m_sirketAdi->text(), m_parola->text(), m_hatirlatma->text()};
+    const CompanyService::Folders folders = CompanyService::Folders::current();
+    const CompanyService::CreateCheck check = CompanyService::validate(company, folders);
+    m_sirketAdi->setText(company.name);
 
-    if (!isCompanyNumber(number)) {
+    switch (check) {
+    case CompanyService::CreateCheck::Ok:
+        break;
+    case CompanyService::CreateCheck::BadNumber:
         Msg::box(QStringLiteral("Dikkat"), QStringLiteral("\r\nŞirket Numarası sayısal bilgi içermeli."),
                  Msg::Kind::Warning, Msg::Ok, Msg::Ok, this);
         m_sirketNo->setFocus();
         return;
-    }
-    if (name.isEmpty()) {
+    case CompanyService::CreateCheck::NoName:
         Msg::error(QStringLiteral("\r\nŞİRKET ADINI GİRMEK ZORUNDASINIZ."), this);
         m_sirketAdi->setFocus();
         return;
-    }
-    if (m_parola->text().isEmpty()) {
+    case CompanyService::CreateCheck::NoPassword:
         Msg::error(QStringLiteral("\r\nYETKİLİ PAROLASI BELİRTİLMEMİŞ."), this);
         m_parola->setFocus();
         return;
-    }
-    const QList<CompanyRow> rows = CompanyList::load();
-    for (const CompanyRow &row : rows) {
-        if (trFold(row.AD) == trFold(name)) {
-            Msg::error(QStringLiteral("\r\nOLUŞTURMAK İSTEDİĞİNİZ ŞİRKET ADI MEVCUT.\r\nFARKLI BİR ŞİRKET ADI GİRİNİZ."),
-                       this);
-            m_sirketAdi->setFocus();
-            return;
-        }
-    }
-    for (const CompanyRow &row : rows) {
-        if (trFold(row.KOD) == trFold(number)) {
-            Msg::error(QStringLiteral("\r\nOLUŞTURMAK İSTEDİĞİNİZ ŞİRKET NO MEVCUT.\r\nFARKLI BİR ŞİRKET NO GİRİNİZ."),
-                       this);
-            m_sirketAdi->setFocus();
-            return;
-        }
-    }
-    if (QFileInfo(appContext().programDir + number).isDir()) {
+    case CompanyService::CreateCheck::NameTaken:
+        Msg::error(QStringLiteral("\r\nOLUŞTURMAK İSTEDİĞİNİZ ŞİRKET ADI MEVCUT.\r\nFARKLI BİR ŞİRKET ADI GİRİNİZ."), this);
+        m_sirketAdi->setFocus();
+        return;
+    case CompanyService::CreateCheck::NumberTaken:
+        Msg::error(QStringLiteral("\r\nOLUŞTURMAK İSTEDİĞİNİZ ŞİRKET NO MEVCUT.\r\nFARKLI BİR ŞİRKET NO GİRİNİZ."), this);
+        m_sirketAdi->setFocus();
+        return;
+    case CompanyService::CreateCheck::ListUnreadable:
+        Msg::error(QStringLiteral("\r\nŞirket listesi okunamadı; şirket oluşturulmadı."), this);
+        return;
+    case CompanyService::CreateCheck::FolderExists:
         Msg::warning(QStringLiteral("\r\nŞirket Listesinde Tanımlı Olmayan\r\nOluşturmaya çalıştığınız Şirket No "
                                     "değerine sahip Dizin Bulundu\r\n\r\nÇözüm - 1: Programı kurduğunuz dizine girip "
                                     "oluşturmaya \r\nçalıştığınız şirket numarasına sahip bir dizin olduğunu "
@@ -404,106 +404,48 @@ void Tkullanici_islemleri::createCompany()
                                     "aitse\r\nbu dizini silebilir ve işleme devam edebilirsiniz."),
                      this);
         return;
-    }
-    QDir().mkpath(appContext().dataDir());
-    const QDir templates(appContext().templateDir());
-    if (!templates.exists() || templates.entryList(QDir::Files).isEmpty()) {
+    case CompanyService::CreateCheck::NoTemplate:
         Msg::error(QStringLiteral("\r\nVeri Tabanı Kaynağı Bulunamadı."), this);
         return;
     }
 
     setBusy(true);
-    const QStringList before = CompanyFiles::companyFiles(appContext().dataDir(), number);
-    QStringList created;
-    QString failed;
-    const bool copied = copyTemplateFiles(number, &created, &failed);
-
-    CompanyRow row;
-    row.KOD = number;
-    row.AD = name;
-    row.SIFRE = passwordDigest(m_parola->text());
-    row.GSORU = m_hatirlatma->text();
-    row.S_SOR = true;
-    // A company whose files are incomplete must not appear in the list: the
-    // row is written only after every file is in place, and a failure takes
-    // back what this attempt made.
-    const bool listed = copied && CompanyList::append(row);
+    m_createProgress->setValue(0);
+    m_createProgress->show();
+    const CompanyService::CreateResult result = CompanyService::create(
+        company, folders, [this](int done, int total) { showProgress(m_createProgress, done, total); },
+        [this](const QString &path) { Msg::plain(QStringLiteral("Dosya mevcut : ") + native(path), this); });
     m_createProgress->hide();
     setBusy(false);
-    if (!listed) {
-        removeCreatedFiles(number, created, before);
-        Msg::error(copied ? QStringLiteral("\r\nŞirket, şirket listesine eklenemedi.")
-                          : QString(QStringLiteral("\r\nŞirket dosyaları oluşturulamadı.\r\n") + failed),
+
+    if (!result.created) {
+        Msg::error(result.listFailed ? QStringLiteral("\r\nŞirket, şirket listesine eklenemedi.")
+                                     : QString(QStringLiteral("\r\nŞirket dosyaları oluşturulamadı.\r\n")
+                                               + native(result.failedFile) + QStringLiteral("\r\n") + result.detail),
                    this);
         return;
     }
     showResult(QStringLiteral("Sonuç : Şirket başarıyla oluşturuldu...\r\n")
-               + native(appContext().dataDir() + QStringLiteral("/*_") + number + QStringLiteral(".*")));
-}
-
-bool Tkullanici_islemleri::copyTemplateFiles(const QString &code, QStringList *created, QString *failed)
-{
-    const QDir templates(appContext().templateDir());
-    const QStringList names = templates.entryList(QDir::Files, QDir::Name);
-    m_createProgress->setRange(0, int(names.size()));
-    m_createProgress->setValue(0);
-    m_createProgress->show();
-
-    for (const QString &name : names) {
-        const QString target = appContext().dataDir() + u'/' + CompanyFiles::perCompanyFileName(name, code);
-        if (QFileInfo(target).isFile()) {
-            Msg::plain(QStringLiteral("Dosya mevcut : ") + native(target), this);
-        } else {
-            QFile source(templates.filePath(name));
-            if (!source.copy(target)) {
-                *failed = native(target) + QStringLiteral("\r\n") + source.errorString();
-                return false;
-            }
-            *created << target;
-            // A template installed read-only would otherwise give read-only company tables.
-            QFile::setPermissions(target, QFile::permissions(target) | QFile::ReadOwner | QFile::WriteOwner);
-            QString error;
-            if (target.endsWith(QStringLiteral(".db")) && !CompanyFiles::suffixTablesInFile(target, code, &error)) {
-                *failed = native(target) + QStringLiteral("\r\n") + error;
-                return false;
-            }
-        }
-        m_createProgress->setValue(m_createProgress->value() + 1);
-        QApplication::processEvents();
-    }
-    return true;
-}
-
-void Tkullanici_islemleri::removeCreatedFiles(const QString &code, const QStringList &created,
-                                              const QStringList &before)
-{
-    for (const QString &file : created)
-        QFile::remove(file);
-    // SQLite side files made while the copies were prepared.
-    for (const QString &file : CompanyFiles::companyFiles(appContext().dataDir(), code))
-        if (!before.contains(file))
-            QFile::remove(file);
-    for (const QString &file : created)
-        for (const QString &suffix : sideSuffixes())
-            if (!before.contains(file + suffix))
-                QFile::remove(file + suffix);
+               + native(appContext().dataDir() + QStringLiteral("/*_") + company.number + QStringLiteral(".*")));
 }
 
 void Tkullanici_islemleri::changePassword()
 {
-    if (passwordDigest(m_eskiParola->text()) != m_row.SIFRE) {
+    switch (CompanyService::changePassword(m_row, m_eskiParola->text(), m_yeniParola->text(), m_parolaDogrula->text(),
+                                           m_sifreHatirlatma->text())) {
+    case CompanyService::PasswordChange::WrongOldPassword:
         Msg::error(QStringLiteral("\r\nESKİ KULLANICI PAROLASINI YANLIŞ GİRDİNİZ..."), this);
         m_eskiParola->setFocus();
         return;
-    }
-    if (m_yeniParola->text() != m_parolaDogrula->text()) {
+    case CompanyService::PasswordChange::Mismatch:
         Msg::error(QStringLiteral("\r\nGİRDİĞİNİZ ŞİFRELER BİRBİRİNİ TUTMUYOR."), this);
         m_yeniParola->setFocus();
         return;
-    }
-    if (!CompanyList::setPassword(m_row.rowId, passwordDigest(m_yeniParola->text()), m_sifreHatirlatma->text())) {
+    case CompanyService::PasswordChange::Failed:
         Msg::error(QStringLiteral("\r\nŞifre değiştirilemedi."), this);
         return;
+    case CompanyService::PasswordChange::Changed:
+        break;
     }
     showResult(QStringLiteral("Sonuç : Şifreniz başarıyla değiştirildi..."));
 }
@@ -512,7 +454,7 @@ void Tkullanici_islemleri::renameCompany()
 {
     // Taken as typed: rows are addressed by their number, so an empty or
     // repeated name costs nothing but a less readable list.
-    if (!CompanyList::rename(m_row.rowId, m_yeniAd->text())) {
+    if (!CompanyService::rename(m_row, m_yeniAd->text())) {
         Msg::error(QStringLiteral("\r\nŞirket adı değiştirilemedi."), this);
         return;
     }
@@ -521,19 +463,19 @@ void Tkullanici_islemleri::renameCompany()
 
 void Tkullanici_islemleri::deleteCompany()
 {
-    const QString backupDir = appContext().workDir + QTime::currentTime().toString(QStringLiteral("mm-ss-zzz"));
-    if (QFileInfo::exists(backupDir)) {
-        QDir(backupDir).removeRecursively();
-        if (QFileInfo::exists(backupDir)) {
-            Msg::box(QStringLiteral("Dikkat"), QStringLiteral("\r\nGeçici dizin silinemiyor...\r\n") + native(backupDir),
-                     Msg::Kind::Warning, Msg::Ok, Msg::Ok, this);
-            return;
-        }
-    }
-    if (!QDir().mkpath(backupDir)) {
+    const CompanyService::Folders folders = CompanyService::Folders::current();
+    const QString backupDir = CompanyService::backupFolderFor(folders, QTime::currentTime());
+    switch (CompanyService::prepareBackupFolder(backupDir)) {
+    case CompanyService::BackupFolder::CannotClear:
+        Msg::box(QStringLiteral("Dikkat"), QStringLiteral("\r\nGeçici dizin silinemiyor...\r\n") + native(backupDir),
+                 Msg::Kind::Warning, Msg::Ok, Msg::Ok, this);
+        return;
+    case CompanyService::BackupFolder::CannotCreate:
         Msg::box(QStringLiteral("Dikkat"), QStringLiteral("\r\nGeçici dizin oluşturulamadı...\r\n") + native(backupDir),
                  Msg::Kind::Warning, Msg::Ok, Msg::Ok, this);
         return;
+    case CompanyService::BackupFolder::Ready:
+        break;
     }
     if (m_AKTIFKNO.isEmpty()) {
         Msg::warning(QStringLiteral("\r\nKullanıcı koduna erişilemedi."), this);
@@ -558,72 +500,50 @@ void Tkullanici_islemleri::deleteCompany()
         return;
 
     setBusy(true);
-    bool deleted = detachFiles(m_files) && backUpAndRemove(backupDir);
-    // Files and row go together: if the row cannot be removed the files come back.
-    if (deleted)
-        deleted = CompanyList::remove(m_row.rowId);
-    QStringList notRestored;
-    if (!deleted)
-        notRestored = restoreFromBackup(backupDir);
+    m_deleteProgress->setValue(0);
+    m_deleteProgress->show();
+    CompanyService::DeleteResult result;
+    if (detachFiles(m_files)) {
+        CompanyService::Mover mover;
+        if (m_remover) {
+            // A test's remover decides whether the file leaves the data folder;
+            // the backup copy is made first, as the default move would leave it.
+            mover = [this](const QString &file, const QString &copy) {
+                QFile::remove(copy);
+                return QFile::copy(file, copy) && m_remover(file);
+            };
+        }
+        result = CompanyService::remove(
+            m_row, m_files, backupDir,
+            m_tamamenSil->isChecked() ? CompanyService::Disposal::ForGood : CompanyService::Disposal::RecycleBin,
+            folders, [this](int done, int total) { showProgress(m_deleteProgress, done, total); }, mover);
+    }
     m_deleteProgress->hide();
     setBusy(false);
 
-    if (!deleted) {
+    if (!result.deleted) {
         Msg::box(QStringLiteral("Dikkat"), QStringLiteral("\r\nŞirket Silinemedi."), Msg::Kind::Error, Msg::Ok, Msg::Ok,
                  this);
-        if (!notRestored.isEmpty())
+        if (!result.notRestored.isEmpty()) {
+            QStringList names;
+            for (const QString &file : std::as_const(result.notRestored))
+                names << native(file);
             Msg::error(QStringLiteral("\r\nBazı şirket dosyaları geri yüklenemedi. Kopyaları bu dizindedir:\r\n")
-                           + native(backupDir) + QStringLiteral("\r\n\r\n") + notRestored.join(QStringLiteral("\r\n")),
+                           + native(backupDir) + QStringLiteral("\r\n\r\n") + names.join(QStringLiteral("\r\n")),
                        this);
+        }
         showResult(QStringLiteral("Sonuç : Şirket SİLİNEMEDİ..."));
         return;
     }
     showResult(QStringLiteral("Sonuç : Şirket dosyaları silidi..."));
 }
 
-bool Tkullanici_islemleri::backUpAndRemove(const QString &backupDir)
+void Tkullanici_islemleri::showProgress(QProgressBar *bar, int done, int total)
 {
-    m_deleteProgress->setRange(0, int(m_files.size()));
-    m_deleteProgress->setValue(0);
-    m_deleteProgress->show();
-    for (const QString &file : std::as_const(m_files)) {
-        // A side file may have gone since the list was made; nothing to remove then.
-        if (QFileInfo::exists(file)) {
-            const QString copy = backupDir + u'/' + QFileInfo(file).fileName();
-            QFile::remove(copy);
-            // Without a good copy the file is not removed: it could not be brought back.
-            if (!QFile::copy(file, copy) || !removeFile(file))
-                return false;
-        }
-        m_deleteProgress->setValue(m_deleteProgress->value() + 1);
-        QApplication::processEvents();
-    }
-    return true;
-}
-
-QStringList Tkullanici_islemleri::restoreFromBackup(const QString &backupDir)
-{
-    QStringList failed;
-    const QDir backup(backupDir);
-    for (const QString &name : backup.entryList(QDir::Files | QDir::Hidden, QDir::Name)) {
-        const QString target = appContext().dataDir() + u'/' + name;
-        if (QFileInfo::exists(target))
-            QFile::remove(target);
-        if (!QFile::copy(backup.filePath(name), target))
-            failed << native(target);
-        m_deleteProgress->setValue(qMax(0, m_deleteProgress->value() - 1));
-        QApplication::processEvents();
-    }
-    return failed;
-}
-
-bool Tkullanici_islemleri::removeFile(const QString &file) const
-{
-    if (m_remover)
-        return m_remover(file);
-    if (m_tamamenSil->isChecked())
-        return QFile::remove(file);
-    return QFile::moveToTrash(file);
+    bar->setRange(0, total);
+    bar->setValue(done);
+    // The dialog stays painted during a long step; done() refuses to close it meanwhile.
+    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
 void Tkullanici_islemleri::done(int result)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/CompanyList.h"
+#include "data/CompanyList.h"
 
 #include <QDialog>
 #include <QStringList>
@@ -63,16 +63,8 @@ private:
     void renameCompany();
     void deleteCompany();
 
-    // Copies the template set under the company's names; on failure removes
-    // what this attempt made and names the file in *failed.
-    bool copyTemplateFiles(const QString &code, QStringList *created, QString *failed);
-    void removeCreatedFiles(const QString &code, const QStringList &created, const QStringList &before);
-    // Backs up and removes the listed files; false when one could not be removed.
-    bool backUpAndRemove(const QString &backupDir);
-    // Copies every backed-up file back; the files that could not be restored.
-    QStringList restoreFromBackup(const QString &backupDir);
-    bool removeFile(const QString &file) const;
-
+    void showProgress(QProgressBar *bar, int done, int total);
+    void enterMovesOn(const QList<QLineEdit *> &fields, void (Tkullanici_islemleri::*action)());
     void setBusy(bool busy);
     void showResult(const QString &line);
 

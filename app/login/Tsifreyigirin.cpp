@@ -5,6 +5,7 @@
 #include "app/AboutBox.h"
 #include "app/Startup.h"
 #include "app/login/LoginTextButton.h"
+#include "data/CompanyService.h"
 #include "dialogs/Messages.h"
 #include "dialogs/ModalRunner.h"
 #include "dialogs/Tiletisim_formu.h"
@@ -368,7 +369,21 @@ void Tsifreyigirin::prepareShowing()
         onRowChanged();
         return;
     }
+    putBackInterruptedWork();
     reloadCompanies(-1);
+}
+
+void Tsifreyigirin::putBackInterruptedWork()
+{
+    const CompanyService::Folders folders = CompanyService::Folders::current();
+    CompanyService::removeLeftovers(folders);
+    const QStringList restored = CompanyService::restoreInterruptedDeletions(folders);
+    if (restored.isEmpty())
+        return;
+    Msg::information(QStringLiteral("\r\nYarıda kalmış bir şirket silme işlemi bulundu.\r\n"
+                                    "Şu şirketlerin dosyaları yedekten geri yüklendi:\r\n\r\n")
+                         + restored.join(QStringLiteral("\r\n")),
+                     this);
 }
 
 void Tsifreyigirin::loadColours()
@@ -545,8 +560,8 @@ void Tsifreyigirin::login()
     if (!hasCompanies())
         return;
     const CompanyRow row = *currentCompany();
-    const QString digest = passwordDigest(m_password->text());
-    if (digest != row.SIFRE && digest != row.SIFRE2) {
+    const CompanyService::PasswordMatch match = CompanyService::matchPassword(row, m_password->text());
+    if (match == CompanyService::PasswordMatch::None) {
         Msg::error(QStringLiteral("\r\nHatalı Parola girişi yaptınız."), this);
         m_password->clear();
         m_password->setFocus();
@@ -556,7 +571,7 @@ void Tsifreyigirin::login()
     ctx.companyCode = row.KOD;
     ctx.companyName = row.AD;
     // Only the first password gives the screen lock something to compare with.
-    ctx.companyDigest = digest == row.SIFRE ? row.SIFRE : QString();
+    ctx.companyDigest = match == CompanyService::PasswordMatch::First ? row.SIFRE : QString();
     if (!CompanyList::recordLogin(row.rowId, QDateTime::currentDateTime()))
         qWarning("Login time could not be recorded for company %s", qPrintable(row.KOD));
     m_entered = true;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/CompanyList.h"
+#include "data/CompanyList.h"
 #include "app/company/Tkullanici_islemleri.h"
 #include "app/login/LoginColours.h"
 
@@ -63,6 +63,8 @@ private:
     void buildWidgets();
     void layoutForWidth();
     void prepareShowing();
+    // Scratch files of an interrupted creation go; an interrupted deletion is undone.
+    void putBackInterruptedWork();
     void loadColours();
     void applyColours();
     void saveColours(bool withPicture);

@@ -1,4 +1,4 @@
-#include "app/CompanyList.h"
+#include "data/CompanyList.h"
 #include "app/company/Tkullanici_islemleri.h"
 #include "dialogs/Tiletisim_formu.h"
 #include "app/login/Tsifreyigirin.h"

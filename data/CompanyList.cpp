@@ -1,4 +1,4 @@
-#include "app/CompanyList.h"
+#include "data/CompanyList.h"
 
 #include "data/TableCatalogue.h"
 #include "platform/AppContext.h"

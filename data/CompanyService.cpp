@@ -1,0 +1,446 @@
+#include "data/CompanyService.h"
+
+#include "data/CompanyFiles.h"
+#include "data/TableCatalogue.h"
+#include "data/WriteTransaction.h"
+#include "platform/AppContext.h"
+#include "platform/crypto/PasswordDigest.h"
+#include "platform/sqlite/Database.h"
+#include "platform/text/TurkishText.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSqlQuery>
+#include <QTime>
+#include <QUuid>
+
+#include <algorithm>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace CompanyService {
+
+namespace {
+
+// Scratch folders inside the data folder: on the same file system as the
+// company files, so a finished file is moved into place by one rename. Their
+// names never match a company's file pattern, so nothing in them is listed.
+const QString kCreating = QStringLiteral(".olusturuluyor");
+const QString kRestoring = QStringLiteral(".geri-yukleniyor");
+
+QString stripSlash(QString path)
+{
+    while (path.size() > 1 && path.endsWith(u'/'))
+        path.chop(1);
+    return path;
+}
+
+// Flushes a file, or a folder's entries after renames, to the disk.
+void syncPath(const QString &path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+bool sameBytes(const QString &a, const QString &b)
+{
+    QFile fa(a), fb(b);
+    if (!fa.open(QIODevice::ReadOnly) || !fb.open(QIODevice::ReadOnly) || fa.size() != fb.size())
+        return false;
+    while (!fa.atEnd()) {
+        if (fa.read(1 << 16) != fb.read(1 << 16))
+            return false;
+    }
+    return true;
+}
+
+// Copies a file to its target through a scratch copy and a rename, so the
+// target is either absent or complete whatever moment the process dies.
+bool copyIntoPlace(const QString &source, const QString &target, const QString &scratchDir)
+{
+    QDir().mkpath(scratchDir);
+    const QString scratch = scratchDir + u'/' + QFileInfo(target).fileName();
+    QFile::remove(scratch);
+    if (!QFile::copy(source, scratch))
+        return false;
+    QFile::setPermissions(scratch, QFile::permissions(scratch) | QFile::ReadOwner | QFile::WriteOwner);
+    syncPath(scratch);
+    if (!QFile::rename(scratch, target)) {
+        QFile::remove(scratch);
+        return false;
+    }
+    syncPath(QFileInfo(target).absolutePath());
+    return true;
+}
+
+bool moveFile(const QString &from, const QString &to)
+{
+    if (QFileInfo::exists(to) && !QFile::remove(to))
+        return false;
+    return QFile::rename(from, to);
+}
+
+bool isDeletionBackup(const QString &name)
+{
+    static const QRegularExpression pattern(QStringLiteral("^\\d\\d-\\d\\d-\\d\\d\\d$"));
+    return pattern.match(name).hasMatch();
+}
+
+QString reportedError(const QString &text)
+{
+    return text.isEmpty() ? QStringLiteral("Dosya yazılamadı.") : text;
+}
+
+} // namespace
+
+Folders Folders::current()
+{
+    const AppContext &ctx = appContext();
+    return {stripSlash(ctx.programDir), stripSlash(ctx.dataDir()), stripSlash(ctx.templateDir()),
+            stripSlash(ctx.workDir)};
+}
+
+// ---- Login -------------------------------------------------------------------
+
+PasswordMatch matchPassword(const CompanyRow &row, const QString &password)
+{
+    const QString digest = passwordDigest(password);
+    if (digest == row.SIFRE)
+        return PasswordMatch::First;
+    if (digest == row.SIFRE2)
+        return PasswordMatch::Second;
+    return PasswordMatch::None;
+}
+
+// ---- Creation ----------------------------------------------------------------
+
+bool isCompanyNumber(const QString &text)
+{
+    if (text.isEmpty())
+        return false;
+    for (const QChar c : text)
+        if (c < u'0' || c > u'9')
+            return false;
+    bool ok = false;
+    text.toInt(&ok, 10);
+    return ok;
+}
+
+CreateCheck validate(NewCompany &company, const Folders &folders)
+{
+    company.name = company.name.trimmed();
+    if (!isCompanyNumber(company.number))
+        return CreateCheck::BadNumber;
+    if (company.name.isEmpty())
+        return CreateCheck::NoName;
+    if (company.password.isEmpty())
+        return CreateCheck::NoPassword;
+    bool read = false;
+    const QList<CompanyRow> rows = CompanyList::load(&read);
+    // A list that cannot be read would let every duplicate through.
+    if (!read)
+        return CreateCheck::ListUnreadable;
+    for (const CompanyRow &row : rows)
+        if (trFold(row.AD) == trFold(company.name))
+            return CreateCheck::NameTaken;
+    for (const CompanyRow &row : rows)
+        if (trFold(row.KOD) == trFold(company.number))
+            return CreateCheck::NumberTaken;
+    if (QFileInfo(folders.programDir + u'/' + company.number).isDir())
+        return CreateCheck::FolderExists;
+    QDir().mkpath(folders.dataDir);
+    const QDir templates(folders.templateDir);
+    if (!templates.exists() || templates.entryList(QDir::Files).isEmpty())
+        return CreateCheck::NoTemplate;
+    return CreateCheck::Ok;
+}
+
+bool isWholeCompanyFile(const QString &file, const QString &code, QString *error)
+{
+    if (!QFileInfo(file).isFile()) {
+        if (error)
+            *error = QStringLiteral("Dosya bulunamadı.");
+        return false;
+    }
+    const bool isCompanySet = CompanyFiles::perCompanyFileName(QString::fromLatin1(TableCatalogue::kTemplateFileName), code)
+        == QFileInfo(file).fileName();
+    const QString conn = QStringLiteral("check-") + QUuid::createUuid().toString(QUuid::Id128);
+    bool whole = Database::open(file, error, conn);
+    if (whole) {
+        QSqlDatabase db = Database::connection(conn);
+        QSqlQuery q(db);
+        whole = q.exec(QStringLiteral("PRAGMA quick_check")) && q.next() && q.value(0).toString() == u"ok";
+        q.finish();
+        if (!whole && error)
+            *error = QStringLiteral("Dosya bozuk.");
+        if (whole && isCompanySet) {
+            for (const TableCatalogue::Table &t : TableCatalogue::companyTables()) {
+                if (!Database::tableExists(db, CompanyFiles::tableName(t.name, code))) {
+                    whole = false;
+                    if (error)
+                        *error = QStringLiteral("Tablo eksik: ") + CompanyFiles::tableName(t.name, code);
+                    break;
+                }
+            }
+        }
+    }
+    Database::close(conn);
+    return whole;
+}
+
+void removeLeftovers(const Folders &folders)
+{
+    QDir(folders.dataDir + u'/' + kCreating).removeRecursively();
+    QDir(folders.dataDir + u'/' + kRestoring).removeRecursively();
+}
+
+CreateResult create(const NewCompany &company, const Folders &folders, const Progress &progress,
+                    const ExistingFile &existing)
+{
+    CreateResult result;
+    const QString scratchDir = folders.dataDir + u'/' + kCreating;
+    removeLeftovers(folders);
+    QDir().mkpath(scratchDir);
+
+    const QDir templates(folders.templateDir);
+    const QStringList names = templates.entryList(QDir::Files, QDir::Name);
+    struct Prepared { QString scratch, target; };
+    QList<Prepared> prepared;
+    QStringList placed;
+
+    auto fail = [&](const QString &target, const QString &why) {
+        for (const QString &file : std::as_const(placed))
+            QFile::remove(file);
+        QDir(scratchDir).removeRecursively();
+        result.failedFile = target;
+        result.detail = reportedError(why);
+        return result;
+    };
+
+    // Every file is made and checked in the scratch folder first.
+    int done = 0;
+    for (const QString &name : names) {
+        const QString fileName = CompanyFiles::perCompanyFileName(name, company.number);
+        const QString target = folders.dataDir + u'/' + fileName;
+        const QFileInfo targetInfo(target);
+        bool keep = false;
+        if (targetInfo.isFile()) {
+            // A whole file left by an earlier creation is kept; an unfinished
+            // one is set aside (never deleted) and made anew.
+            if (!target.endsWith(QStringLiteral(".db"), Qt::CaseInsensitive)
+                || isWholeCompanyFile(target, company.number)) {
+                keep = true;
+                if (existing)
+                    existing(target);
+            } else {
+                const QString aside = folders.workDir + QStringLiteral("/eksik-")
+                    + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss-zzz"));
+                QDir().mkpath(aside);
+                if (!moveFile(target, aside + u'/' + fileName))
+                    return fail(target, QStringLiteral("Eksik dosya kenara alınamadı."));
+                for (const QString &side : {QStringLiteral("-wal"), QStringLiteral("-shm"), QStringLiteral("-journal")})
+                    if (QFileInfo::exists(target + side))
+                        moveFile(target + side, aside + u'/' + fileName + side);
+            }
+        } else if (targetInfo.exists()) {
+            return fail(target, QStringLiteral("Bu adda bir dizin var."));
+        }
+        if (!keep) {
+            const QString scratch = scratchDir + u'/' + fileName;
+            QFile source(templates.filePath(name));
+            if (!source.copy(scratch))
+                return fail(target, source.errorString());
+            // A template installed read-only would otherwise give read-only company tables.
+            QFile::setPermissions(scratch, QFile::permissions(scratch) | QFile::ReadOwner | QFile::WriteOwner);
+            if (scratch.endsWith(QStringLiteral(".db"), Qt::CaseInsensitive)) {
+                QString error;
+                if (!CompanyFiles::suffixTablesInFile(scratch, company.number, &error)
+                    || !isWholeCompanyFile(scratch, company.number, &error))
+                    return fail(target, error);
+                // The check's connection may leave WAL side files behind: they belong to the scratch copy.
+                QFile::remove(scratch + QStringLiteral("-wal"));
+                QFile::remove(scratch + QStringLiteral("-shm"));
+            }
+            syncPath(scratch);
+            prepared.append({scratch, target});
+        }
+        if (progress)
+            progress(++done, int(names.size()));
+    }
+
+    // Then each moves into place with one rename; the row comes last.
+    for (const Prepared &p : std::as_const(prepared)) {
+        if (QFileInfo::exists(p.target) || !QFile::rename(p.scratch, p.target))
+            return fail(p.target, QStringLiteral("Dosya yerine taşınamadı."));
+        placed << p.target;
+    }
+    syncPath(folders.dataDir);
+    QDir(scratchDir).removeRecursively();
+
+    CompanyRow row;
+    row.KOD = company.number;
+    row.AD = company.name;
+    row.SIFRE = passwordDigest(company.password);
+    row.GSORU = company.reminder;
+    row.S_SOR = true;
+    WriteTransaction tx;
+    if (!tx.isActive() || !CompanyList::append(row) || !tx.commit()) {
+        tx.rollback();
+        for (const QString &file : std::as_const(placed))
+            QFile::remove(file);
+        result.listFailed = true;
+        return result;
+    }
+    result.created = true;
+    return result;
+}
+
+// ---- Password and name -------------------------------------------------------
+
+PasswordChange changePassword(const CompanyRow &row, const QString &oldPassword, const QString &newPassword,
+                              const QString &confirmation, const QString &reminder)
+{
+    if (passwordDigest(oldPassword) != row.SIFRE)
+        return PasswordChange::WrongOldPassword;
+    if (newPassword != confirmation)
+        return PasswordChange::Mismatch;
+    if (!CompanyList::setPassword(row.rowId, passwordDigest(newPassword), reminder))
+        return PasswordChange::Failed;
+    return PasswordChange::Changed;
+}
+
+bool rename(const CompanyRow &row, const QString &newName)
+{
+    return CompanyList::rename(row.rowId, newName);
+}
+
+// ---- Deletion ----------------------------------------------------------------
+
+QString backupFolderFor(const Folders &folders, const QTime &time)
+{
+    return folders.workDir + u'/' + time.toString(QStringLiteral("mm-ss-zzz"));
+}
+
+BackupFolder prepareBackupFolder(const QString &folder)
+{
+    if (QFileInfo::exists(folder)) {
+        QDir(folder).removeRecursively();
+        if (QFileInfo::exists(folder))
+            return BackupFolder::CannotClear;
+    }
+    return QDir().mkpath(folder) ? BackupFolder::Ready : BackupFolder::CannotCreate;
+}
+
+DeleteResult remove(const CompanyRow &row, const QStringList &files, const QString &backupFolder, Disposal disposal,
+                    const Folders &folders, const Progress &progress, const Mover &mover)
+{
+    DeleteResult result;
+    const QString restoreScratch = folders.dataDir + u'/' + kRestoring;
+    auto backupOf = [&](const QString &file) -> QString { return backupFolder + u'/' + QFileInfo(file).fileName(); };
+    QStringList moved;
+
+    auto putBack = [&]() {
+        int left = int(moved.size());
+        for (const QString &file : std::as_const(moved)) {
+            const QString copy = backupOf(file);
+            // A file still in place with the backup's bytes needs nothing.
+            const bool back = QFileInfo::exists(file) ? sameBytes(file, copy)
+                                                      : copyIntoPlace(copy, file, restoreScratch);
+            if (!back)
+                result.notRestored << file;
+            if (progress)
+                progress(--left, int(files.size()));
+        }
+        QDir(restoreScratch).removeRecursively();
+        return result;
+    };
+
+    int done = 0;
+    for (const QString &file : files) {
+        // A side file may have gone since the list was made; nothing to move then.
+        if (QFileInfo::exists(file)) {
+            const bool ok = mover ? mover(file, backupOf(file)) : moveFile(file, backupOf(file));
+            if (!ok)
+                return putBack();
+            moved << file;
+        }
+        if (progress)
+            progress(++done, int(files.size()));
+    }
+    syncPath(backupFolder);
+    syncPath(folders.dataDir);
+
+    if (!CompanyList::remove(row.rowId))
+        return putBack();
+    result.deleted = true;
+
+    // The company is gone from the list; its files are safe in the backup.
+    if (disposal == Disposal::RecycleBin) {
+        for (const QString &file : std::as_const(moved)) {
+            // The bin records where a file was, so it is put back there for the move.
+            if (copyIntoPlace(backupOf(file), file, restoreScratch) && !QFile::moveToTrash(file))
+                QFile::remove(file);
+        }
+        QDir(restoreScratch).removeRecursively();
+    }
+    return result;
+}
+
+QStringList restoreInterruptedDeletions(const Folders &folders)
+{
+    bool read = false;
+    const QList<CompanyRow> rows = CompanyList::load(&read);
+    const QStringList templateNames = QDir(folders.templateDir).entryList(QDir::Files, QDir::Name);
+    if (!read || rows.isEmpty() || templateNames.isEmpty())
+        return {};
+
+    // Newest backup first: a later deletion holds the later state of the files.
+    QFileInfoList backups;
+    for (const QFileInfo &info : QDir(folders.workDir).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Time))
+        if (isDeletionBackup(info.fileName()))
+            backups << info;
+
+    QStringList restored;
+    const QString scratch = folders.dataDir + u'/' + kRestoring;
+    for (const CompanyRow &row : rows) {
+        if (!isCompanyNumber(row.KOD))
+            continue;
+        QStringList missing;
+        for (const QString &name : templateNames) {
+            const QString fileName = CompanyFiles::perCompanyFileName(name, row.KOD);
+            if (!QFileInfo::exists(folders.dataDir + u'/' + fileName))
+                missing << fileName;
+        }
+        if (missing.isEmpty())
+            continue;
+        // The newest backup holding one of the missing files is the one the
+        // interrupted deletion made: every file of the company in it that is
+        // not in place goes back.
+        for (const QFileInfo &backup : std::as_const(backups)) {
+            const QDir dir(backup.absoluteFilePath());
+            if (std::none_of(missing.cbegin(), missing.cend(), [&](const QString &f) { return dir.exists(f); }))
+                continue;
+            bool all = true;
+            const QString marker = u'_' + row.KOD + u'.';
+            for (const QString &fileName : dir.entryList(QDir::Files | QDir::Hidden, QDir::Name)) {
+                const QString target = folders.dataDir + u'/' + fileName;
+                if (fileName.contains(marker) && !QFileInfo::exists(target))
+                    all = copyIntoPlace(dir.filePath(fileName), target, scratch) && all;
+            }
+            if (all)
+                restored << row.AD;
+            break;
+        }
+    }
+    QDir(scratch).removeRecursively();
+    return restored;
+}
+
+} // namespace CompanyService

@@ -1,0 +1,149 @@
+#pragma once
+
+#include "data/CompanyList.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+// What the login window and the company dialog do with companies, without a
+// widget: the password check, creating, renaming, changing the password,
+// deleting with a backup, and putting back what an interrupted deletion left.
+//
+// Crash safety, as the next start sees it:
+// - Creation builds every file in a scratch folder beside the company data
+//   folder, renames its tables there and checks them, then moves the files into
+//   place and only then writes the list row. A kill before the row leaves an
+//   unlisted company, never a listed one without its tables.
+// - Deletion moves the files into the backup folder (renames, not copies),
+//   then removes the row, then disposes of them. A kill before the row leaves a
+//   listed company whose missing files are in a backup folder;
+//   restoreInterruptedDeletions() puts them back at the next start.
+namespace CompanyService {
+
+// The folders the service works in; all end without a separator.
+struct Folders
+{
+    QString programDir;
+    QString dataDir;     // company list and company files
+    QString templateDir; // the empty template set
+    QString workDir;     // work tables and deletion backups
+
+    // From the application context of this run.
+    static Folders current();
+};
+
+// Progress of a long step: files done so far out of total. The caller may
+// repaint; the service itself never runs the event loop.
+using Progress = std::function<void(int done, int total)>;
+
+// ---- Login ---------------------------------------------------------------
+
+enum class PasswordMatch { None, First, Second };
+
+// The typed password against the row's first and second digests. The row's
+// S_SOR (whether the login asks for a password) does not matter here: a row
+// that does not ask is entered with the empty text, compared like any other.
+PasswordMatch matchPassword(const CompanyRow &row, const QString &password);
+
+// ---- Creation ------------------------------------------------------------
+
+struct NewCompany
+{
+    QString number;   // the company code, digits
+    QString name;     // trimmed by validate()
+    QString password;
+    QString reminder;
+};
+
+// The checks before creation, in the order the dialog makes them.
+enum class CreateCheck {
+    Ok,
+    BadNumber,       // empty, not digits or beyond a signed 32-bit integer
+    NoName,
+    NoPassword,
+    NameTaken,       // ignoring Turkish case
+    NumberTaken,
+    FolderExists,    // program folder + number is a directory
+    NoTemplate,      // the template folder is missing or holds no file
+    ListUnreadable,  // the company list could not be read: nothing can be checked
+};
+
+// A company number is digits only and fits a signed 32-bit integer; the code
+// becomes part of file and table names, so nothing else may pass.
+bool isCompanyNumber(const QString &text);
+
+// Trims the name in place and runs the checks in order.
+CreateCheck validate(NewCompany &company, const Folders &folders);
+
+struct CreateResult
+{
+    bool created = false;
+    QString failedFile; // the company file (its final path) that could not be made
+    QString detail;     // the reason, for the message
+    bool listFailed = false; // the files were made but the row could not be written
+};
+
+// Called for a company file that is already in place and whole: it is kept
+// as it is and used by the new company.
+using ExistingFile = std::function<void(const QString &path)>;
+
+// Makes the company's files from the template set and writes its list row,
+// all or nothing (see above). Assumes validate() passed.
+CreateResult create(const NewCompany &company, const Folders &folders, const Progress &progress = {},
+                    const ExistingFile &existing = {});
+
+// The scratch folders of an earlier, interrupted creation or restore are
+// removed; their files were never listed. Safe to call at any start.
+void removeLeftovers(const Folders &folders);
+
+// Whether a company file holds every table of the catalogue under the
+// company's names and passes SQLite's quick check.
+bool isWholeCompanyFile(const QString &file, const QString &code, QString *error = nullptr);
+
+// ---- Password and name -----------------------------------------------------
+
+enum class PasswordChange { Changed, WrongOldPassword, Mismatch, Failed };
+
+PasswordChange changePassword(const CompanyRow &row, const QString &oldPassword, const QString &newPassword,
+                              const QString &confirmation, const QString &reminder);
+
+// The name as typed (rows are addressed by their number). False on a database error.
+bool rename(const CompanyRow &row, const QString &newName);
+
+// ---- Deletion --------------------------------------------------------------
+
+enum class BackupFolder { Ready, CannotClear, CannotCreate };
+
+// The backup folder of a deletion started at the given time: work folder +
+// "mm-ss-zzz" (minutes, seconds, milliseconds).
+QString backupFolderFor(const Folders &folders, const QTime &time);
+
+// Empties (by removing) a folder of that name left from before and creates it.
+BackupFolder prepareBackupFolder(const QString &folder);
+
+enum class Disposal { RecycleBin, ForGood };
+
+// Takes one company file out of the data folder into the backup folder.
+// The default renames it; a test may make it fail.
+using Mover = std::function<bool(const QString &file, const QString &backupCopy)>;
+
+struct DeleteResult
+{
+    bool deleted = false;
+    QStringList notRestored; // after a failure: files that are neither back nor in place
+};
+
+// Moves the files into the backup folder, removes the row, then disposes of
+// the files (recycle bin or for good); the backup copies stay. When a file
+// cannot be moved, or the row cannot be removed, every moved file is put back
+// and the row stays. The connection must not hold the files (detach first).
+DeleteResult remove(const CompanyRow &row, const QStringList &files, const QString &backupFolder, Disposal disposal,
+                    const Folders &folders, const Progress &progress = {}, const Mover &mover = {});
+
+// For every listed company whose files are missing while a deletion backup
+// holds them, moves them back. Returns the names of the companies restored.
+QStringList restoreInterruptedDeletions(const Folders &folders);
+
+} // namespace CompanyService
