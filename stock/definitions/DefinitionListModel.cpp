@@ -97,7 +97,11 @@ bool DefinitionListModel::setData(const QModelIndex &index, const QVariant &valu
     if (role != Qt::EditRole || !index.isValid() || !validRow(index.row()) || index.column() != 0)
         return false;
     Row &r = m_rows[index.row()];
-    const QString text = value.toString().left(m_maxLength);
+    QString text = value.toString().left(m_maxLength);
+    qsizetype end = text.size();
+    while (end > 0 && text.at(end - 1).isSpace())
+        --end;
+    text.truncate(end);
     if (text == r.value)
         return true;
     r.value = text;
@@ -128,6 +132,15 @@ bool DefinitionListModel::isModified(int row) const
 QString DefinitionListModel::value(int row) const
 {
     return validRow(row) ? m_rows.at(row).value : QString();
+}
+
+bool DefinitionListModel::hasUnsavedRows() const
+{
+    // A row typed back to what is stored, or a new row left empty, loses nothing.
+    for (const Row &r : m_rows)
+        if (r.modified && (r.rowid < 0 ? !r.value.isEmpty() : r.value != r.stored))
+            return true;
+    return false;
 }
 
 bool DefinitionListModel::post(int row, QString *error)

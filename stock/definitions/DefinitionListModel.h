@@ -32,7 +32,8 @@ public:
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex &index) const override;
-    // Text longer than the column is cut to its width, as the table keeps no more.
+    // Text longer than the column is cut to its width, as the table keeps no
+    // more; blanks left at the end (by the cut or typed) are not stored.
     bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
 
     // Adds an empty, not yet stored row at the end and returns its number.
@@ -40,6 +41,8 @@ public:
     bool isNew(int row) const;
     bool isModified(int row) const;
     QString value(int row) const;
+    // Whether any row holds typed text that differs from what is stored.
+    bool hasUnsavedRows() const;
 
     // Stores the row: a new row is inserted, a changed one updated.
     bool post(int row, QString *error);

@@ -163,8 +163,28 @@ void Tbirimler_formu::closeTables()
     m_busy = false;
 }
 
+bool Tbirimler_formu::mayDiscardUnsaved()
+{
+    Page &page = m_pages[m_notebook->currentIndex()];
+    if (!page.model->isOpen())
+        return true;
+    page.grid->commitEdit();
+    if (!page.model->hasUnsavedRows())
+        return true;
+    const Msg::Button answer = Msg::box(
+        QStringLiteral("Dikkat"),
+        QStringLiteral("\r\nKaydedilmemiş değişiklikler var. Değişiklikler iptal edilecek.\r\n\r\nİşleme devam edilsin mi?"),
+        Msg::Kind::Confirmation, Msg::Buttons(Msg::Yes) | Msg::No, Msg::No, this);
+    if (answer == Msg::Yes)
+        return true;
+    page.grid->setFocus();
+    return false;
+}
+
 void Tbirimler_formu::done(int result)
 {
+    if (!mayDiscardUnsaved())
+        return;
     closeTables();
     QDialog::done(result);
 }

@@ -14,7 +14,8 @@ class TDATA_TABLOLAR;
 
 // "Tanımlar": the company's lists of units, classes and groups, one page each
 // ("BIRIM", "SINIF", "GRUP"). Only the page it was opened on is reachable and
-// only that page's table is opened; closing closes all three.
+// only that page's table is opened; closing closes all three, after asking
+// when typed rows were not stored.
 class Tbirimler_formu : public QDialog
 {
     Q_OBJECT
@@ -46,6 +47,8 @@ private:
                        int displayChars, const QString &saveCaption);
     void openPage(Page &page);
     void closeTables();
+    // Asks before typed rows that were never stored are thrown away.
+    bool mayDiscardUnsaved();
 
     int currentRow(const Page &page) const;
     void setCurrentRow(Page &page, int row);

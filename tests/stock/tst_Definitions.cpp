@@ -74,7 +74,9 @@ private Q_SLOTS:
     void valuesAreStoredAsEntered();
     void emptyListAsksNothingAndSavesAnEmptyRow();
     void leavingARowPostsItAndDropsAnUntouchedNewRow();
-    void escapeUndoesTheRowAndClosingDropsWhatWasNotSaved();
+    void escapeUndoesTheRowOfTheGrid();
+    void closingAsksBeforeDroppingTypedRows_data();
+    void closingAsksBeforeDroppingTypedRows();
 };
 
 void TestDefinitions::opensOnlyTheNamedPage_data()
@@ -193,6 +195,8 @@ void TestDefinitions::valuesAreStoredAsEntered_data()
     QTest::newRow("Turkish letters") << "SINIF" << false << "ÇİĞ ŞÜÖ ıi" << "ÇİĞ ŞÜÖ ıi";
     QTest::newRow("cut to group width") << "GRUP" << false << "ABCDEFGHIJKLMNOPQRST" << "ABCDEFGHIJKLMNO";
     QTest::newRow("cut to unit width") << "BIRIM" << false << "ABCDEFGHIJKL" << "ABCDEFGHIJ";
+    QTest::newRow("cut at a blank: stored trimmed") << "BIRIM" << false << "KUTU KOLİ ADET" << "KUTU KOLİ";
+    QTest::newRow("typed trailing blanks dropped") << "SINIF" << true << "A SINIFI  " << "A SINIFI";
     QTest::newRow("typed: filtered characters dropped") << "BIRIM" << true << "K'G*!%" << "KG";
 }
 
@@ -274,7 +278,7 @@ void TestDefinitions::leavingARowPostsItAndDropsAnUntouchedNewRow()
     QCOMPARE(g->model()->rowCount(), 3);
 }
 
-void TestDefinitions::escapeUndoesTheRowAndClosingDropsWhatWasNotSaved()
+void TestDefinitions::escapeUndoesTheRowOfTheGrid()
 {
     DefinitionsCompany c;
     QVERIFY(c.ready);
@@ -291,14 +295,82 @@ void TestDefinitions::escapeUndoesTheRowAndClosingDropsWhatWasNotSaved()
     QCOMPARE(g->model()->index(0, 0).data().toString(), QStringLiteral("ADET"));
     g->setCurrentIndex(g->model()->index(1, 0));
     QCOMPARE(storedValues(table, column), QStringList({QStringLiteral("ADET"), QStringLiteral("KG")}));
+}
 
-    button(&dialog, QStringLiteral("yeniBIRIM"))->click();
-    typeInto(g, QStringLiteral("PAKET"));
-    QTest::keyClick(&dialog, Qt::Key_F12);
+void TestDefinitions::closingAsksBeforeDroppingTypedRows_data()
+{
+    QTest::addColumn<QString>("how");      // "F12", "Çıkış" or the close box
+    QTest::addColumn<QString>("change");   // "new", "edited", "untouched new", "edited back"
+    QTest::addColumn<bool>("editorOpen");  // the text is still in the cell editor
+    QTest::addColumn<bool>("asks");
+    QTest::newRow("F12, typed new row") << "F12" << "new" << false << true;
+    QTest::newRow("F12, text still in the editor") << "F12" << "new" << true << true;
+    QTest::newRow("Çıkış, edited stored row") << "Çıkış" << "edited" << false << true;
+    QTest::newRow("close box, typed new row") << "close" << "new" << true << true;
+    QTest::newRow("untouched new row") << "F12" << "untouched new" << false << false;
+    QTest::newRow("row typed back to its stored text") << "Çıkış" << "edited back" << false << false;
+}
+
+// A row typed but not stored is not thrown away without a word: No (the
+// preselected answer) keeps the dialog and the row, Yes closes without storing.
+void TestDefinitions::closingAsksBeforeDroppingTypedRows()
+{
+    QFETCH(QString, how);
+    QFETCH(QString, change);
+    QFETCH(bool, editorOpen);
+    QFETCH(bool, asks);
+    DefinitionsCompany c;
+    QVERIFY(c.ready);
+    const QString table = QStringLiteral("birimtanimlari_7"), column = QStringLiteral("BIRIMADI");
+    const QStringList stored{QStringLiteral("ADET"), QStringLiteral("KG")};
+    QVERIFY(storeValues(table, column, {stored.at(0), stored.at(1)}));
+    Tbirimler_formu dialog(QStringLiteral("BIRIM"), &c.modules);
+    dialog.show();
+    DefinitionGrid *g = grid(&dialog, QStringLiteral("BIRIM"));
+    QString typed = QStringLiteral("PAKET");
+    if (change == u"new" || change == u"untouched new")
+        button(&dialog, QStringLiteral("yeniBIRIM"))->click();
+    if (change == u"edited back")
+        typed = stored.at(0);
+    if (change != u"untouched new")
+        typeInto(g, typed);
+    if (!editorOpen)
+        g->commitEdit();
+    const int rows = g->model()->rowCount();
+    const int row = g->currentIndex().row();
+
+    const auto close = [&] {
+        if (how == u"F12")
+            QTest::keyClick(g, Qt::Key_F12);
+        else if (how == u"Çıkış")
+            button(&dialog, QStringLiteral("cikisBIRIM"))->click();
+        else
+            dialog.close();
+    };
+    const QString question = QStringLiteral("Kaydedilmemiş değişiklikler var");
+    if (asks) {
+        MessageScript script;
+        script.expect(question, Msg::No);
+        close();
+        VERIFY_MESSAGES(script);
+        const Msg::Message &m = script.recorded().first();
+        QCOMPARE(m.caption, QStringLiteral("Dikkat"));
+        QCOMPARE(m.buttons, Msg::Buttons(Msg::Yes) | Msg::No);
+        QCOMPARE(m.defaultButton, Msg::No);
+        QVERIFY(dialog.isVisible());
+        QCOMPARE(g->model()->rowCount(), rows);
+        QCOMPARE(g->model()->index(row, 0).data().toString(), typed);
+        QCOMPARE(storedValues(table, column), stored);
+    }
+    MessageScript script;
+    if (asks)
+        script.expect(question, Msg::Yes);
+    close();
+    VERIFY_MESSAGES(script);
     QVERIFY(!dialog.isVisible());
     QCOMPARE(dialog.result(), int(QDialog::Rejected));
     QVERIFY(!c.modules.TBIRIMLER->isActive());
-    QCOMPARE(storedValues(table, column), QStringList({QStringLiteral("ADET"), QStringLiteral("KG")}));
+    QCOMPARE(storedValues(table, column), stored);
 }
 
 VR_TEST(TestDefinitions)
