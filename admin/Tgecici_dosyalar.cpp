@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -97,4 +98,14 @@ void Tgecici_dosyalar::closeEvent(QCloseEvent *event)
         return;
     }
     QDialog::closeEvent(event);
+}
+
+void Tgecici_dosyalar::keyPressEvent(QKeyEvent *event)
+{
+    // F12 closes, like the other screens (not while files are being deleted).
+    if (event->key() == Qt::Key_F12) {
+        reject();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }

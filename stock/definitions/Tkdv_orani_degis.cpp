@@ -7,6 +7,7 @@
 #include "stock/definitions/VatRateTable.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -77,6 +78,16 @@ void Tkdv_orani_degis::done(int result)
     QDialog::done(result);
 }
 
+void Tkdv_orani_degis::keyPressEvent(QKeyEvent *event)
+{
+    // F12 closes as "Vazgeç" does.
+    if (event->key() == Qt::Key_F12) {
+        reject();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
 void Tkdv_orani_degis::onTamam()
 {
     if (!m_table->isActive())
@@ -84,13 +95,15 @@ void Tkdv_orani_degis::onTamam()
     std::optional<Currency> rate;
     const QString text = m_rate->text().trimmed();
     if (!text.isEmpty()) {
-        double value = 0;
-        if (!parseTurkishNumber(text, &value)) {
-            Msg::warning(QStringLiteral("\r\nGeçerli bir oran yazın."), this);
+        NumberError error = NumberError::None;
+        rate = parseCurrency(text, &error);
+        if (!rate) {
+            Msg::warning(error == NumberError::OutOfRange ? QStringLiteral("\r\n") + numberErrorText(error)
+                                                          : QStringLiteral("\r\nGeçerli bir oran yazın."),
+                         this);
             m_rate->setFocus();
             return;
         }
-        rate = Currency::fromDouble(value);
     }
     QString error;
     if (!VatRateTable::write(m_table->tableName(), rate, &error)) {

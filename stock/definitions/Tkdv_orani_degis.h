@@ -8,7 +8,7 @@ class TDATA_TABLOLAR;
 
 // "KDV Oranı": the company's general VAT rate, the one value of kdvoran.
 // The table is open while the dialog is; "Tamam" stores the rate and closes,
-// "Vazgeç" closes without storing.
+// "Vazgeç" and F12 close without storing.
 class Tkdv_orani_degis : public QDialog
 {
     Q_OBJECT
@@ -20,6 +20,9 @@ public:
     static void run(TDATA_TABLOLAR *modules, QWidget *parent = nullptr);
 
     void done(int result) override;
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     void onTamam();

@@ -82,6 +82,7 @@ private Q_SLOTS:
     void deletesAndSkipsWhatStays();
     void emptyListDoesNothing();
     void shownThroughTheModalRunner();
+    void f12Closes();
 };
 
 void TestTgecici_dosyalar::names_data()
@@ -192,6 +193,20 @@ void TestTgecici_dosyalar::shownThroughTheModalRunner()
     setModalHandler({});
     QCOMPARE(seen, QStringList{native(QStringLiteral("_QS1.db"))});
     QVERIFY(!QFileInfo::exists(appContext().programDir + QStringLiteral("_QS1.db")));
+}
+
+void TestTgecici_dosyalar::f12Closes()
+{
+    TestProgramDir dir;
+    QVERIFY(touch(appContext().programDir + QStringLiteral("_QS1.db")));
+    Tgecici_dosyalar dialog;
+    dialog.show();
+    auto *list = dialog.findChild<QListWidget *>(QStringLiteral("liste"));
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_F12);
+    QVERIFY(!dialog.isVisible());
+    QCOMPARE(dialog.result(), int(QDialog::Rejected));
+    QVERIFY(QFileInfo::exists(appContext().programDir + QStringLiteral("_QS1.db")));
 }
 
 VR_TEST(TestTgecici_dosyalar)

@@ -41,6 +41,7 @@ class TestKdvOrani : public QObject
 private Q_SLOTS:
     void rateIsStoredAndReread_data();
     void rateIsStoredAndReread();
+    void vazgecKeepsTheStoredRate_data();
     void vazgecKeepsTheStoredRate();
 };
 
@@ -91,8 +92,16 @@ void TestKdvOrani::rateIsStoredAndReread()
     });
 }
 
+void TestKdvOrani::vazgecKeepsTheStoredRate_data()
+{
+    QTest::addColumn<bool>("byF12");
+    QTest::newRow("Vazgeç") << false;
+    QTest::newRow("F12 in the field") << true;
+}
+
 void TestKdvOrani::vazgecKeepsTheStoredRate()
 {
+    QFETCH(bool, byF12);
     DefinitionsCompany c;
     QVERIFY(c.ready);
     QVERIFY(storeValues(kTable, kColumn, {18.0}));
@@ -103,7 +112,10 @@ void TestKdvOrani::vazgecKeepsTheStoredRate()
         QTest::keyClick(edit, Qt::Key_Delete);
         QTest::keyClicks(edit, QStringLiteral("x1,5,3")); // letters and a second comma are refused
         QCOMPARE(edit->text(), QStringLiteral("1,53"));
-        d->findChild<QPushButton *>(QStringLiteral("Vazgec"))->click();
+        if (byF12)
+            QTest::keyClick(edit, Qt::Key_F12);
+        else
+            d->findChild<QPushButton *>(QStringLiteral("Vazgec"))->click();
         QCOMPARE(d->result(), int(QDialog::Rejected));
     });
     VERIFY_MESSAGES(script);
