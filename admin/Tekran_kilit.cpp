@@ -63,6 +63,8 @@ Tekran_kilit::Tekran_kilit(QWidget *parent)
     m_password->setObjectName(QStringLiteral("S"));
     m_password->setMaxLength(30);
     m_password->setEchoMode(QLineEdit::Password);
+    // "*" as in the login window, not the style's bullet.
+    m_password->setStyleSheet(QStringLiteral("QLineEdit { lineedit-password-character: 42; }"));
     prompt->setBuddy(m_password);
 
     auto *tamam = new QPushButton(QStringLiteral("TAMAM"), this);

@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyle>
 #include <QTest>
 
 #include <memory>
@@ -271,6 +272,7 @@ void TestTekran_kilit::looksRight()
     QLineEdit *box = passwordBox(w);
     QCOMPARE(box->maxLength(), 30);
     QCOMPARE(box->echoMode(), QLineEdit::Password);
+    QCOMPARE(box->style()->styleHint(QStyle::SH_LineEdit_PasswordCharacter, nullptr, box), int(u'*'));
     bool tied = false;
     for (QLabel *label : w->findChildren<QLabel *>())
         tied = tied || label->buddy() == box;
