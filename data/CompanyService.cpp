@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QTime>
 #include <QUuid>
@@ -171,8 +172,17 @@ bool isWholeCompanyFile(const QString &file, const QString &code, QString *error
     }
     const bool isCompanySet = CompanyFiles::perCompanyFileName(QString::fromLatin1(TableCatalogue::kTemplateFileName), code)
         == QFileInfo(file).fileName();
+    // A plain connection: the check must not change the file it looks at
+    // (the program's own opening would switch its journal mode).
     const QString conn = QStringLiteral("check-") + QUuid::createUuid().toString(QUuid::Id128);
-    bool whole = Database::open(file, error, conn);
+    bool whole = false;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), conn);
+        db.setDatabaseName(file);
+        whole = db.open();
+        if (!whole && error)
+            *error = db.lastError().text();
+    }
     if (whole) {
         QSqlDatabase db = Database::connection(conn);
         QSqlQuery q(db);

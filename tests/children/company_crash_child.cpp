@@ -1,0 +1,56 @@
+// Runs one company creation or deletion through the company service, so that a
+// test can kill it at any moment and look at what the next start finds.
+//   company_crash_child <program folder> create|delete|delete-bin <code>
+// Prints "ready" just before the operation starts and "done" after it.
+#include "data/CompanyFiles.h"
+#include "data/CompanyList.h"
+#include "data/CompanyService.h"
+#include "data/TableCatalogue.h"
+#include "platform/AppContext.h"
+
+#include <QCoreApplication>
+#include <QTime>
+
+#include <cstdio>
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    if (args.size() != 4)
+        return 2;
+    appContext().setProgramDir(args[1]);
+    const QString mode = args[2];
+    const QString code = args[3];
+    const CompanyService::Folders folders = CompanyService::Folders::current();
+    QString error;
+    if (!CompanyList::openConnection(&error) || !CompanyList::ensureTable(&error))
+        return 3;
+
+    if (mode == u"create") {
+        std::puts("ready");
+        std::fflush(stdout);
+        const CompanyService::CreateResult r = CompanyService::create(
+            {code, QStringLiteral("Firma ") + code, QStringLiteral("gizli"), {}}, folders);
+        std::puts(r.created ? "done" : "failed");
+        return r.created ? 0 : 4;
+    }
+
+    CompanyRow row;
+    for (const CompanyRow &r : CompanyList::load())
+        if (r.KOD == code)
+            row = r;
+    if (row.rowId < 0)
+        return 5;
+    const QString backup = CompanyService::backupFolderFor(folders, QTime::currentTime());
+    if (CompanyService::prepareBackupFolder(backup) != CompanyService::BackupFolder::Ready)
+        return 6;
+    const QStringList files = CompanyFiles::companyFiles(folders.dataDir, code);
+    std::puts("ready");
+    std::fflush(stdout);
+    const CompanyService::DeleteResult r = CompanyService::remove(
+        row, files, backup, mode == u"delete-bin" ? CompanyService::Disposal::RecycleBin : CompanyService::Disposal::ForGood,
+        folders);
+    std::puts(r.deleted ? "done" : "failed");
+    return r.deleted ? 0 : 4;
+}

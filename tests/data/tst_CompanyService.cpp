@@ -1,0 +1,388 @@
+#include "ReportRecorder.h"
+
+#include "data/CompanyFiles.h"
+#include "data/CompanyList.h"
+#include "data/CompanyService.h"
+#include "data/RecordHelpers.h"
+#include "data/TableCatalogue.h"
+#include "platform/AppContext.h"
+#include "platform/crypto/PasswordDigest.h"
+#include "platform/sqlite/Database.h"
+#include "support/TestProgramDir.h"
+#include "support/TestRegistry.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
+#include <QTime>
+
+using namespace CompanyService;
+
+namespace {
+
+QByteArray bytesOf(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
+CompanyRow rowOf(const QString &code)
+{
+    for (const CompanyRow &r : CompanyList::load())
+        if (r.KOD == code)
+            return r;
+    return {};
+}
+
+QString companyDb(const QString &code)
+{
+    return appContext().dataDir() + QStringLiteral("/sirket_") + code + QStringLiteral(".db");
+}
+
+QString integrityOf(const QString &file)
+{
+    const QString conn = QStringLiteral("integrity");
+    QString result;
+    if (Database::open(file, nullptr, conn)) {
+        QSqlQuery q(Database::connection(conn));
+        if (q.exec(QStringLiteral("PRAGMA integrity_check")) && q.next())
+            result = q.value(0).toString();
+    }
+    Database::close(conn);
+    return result;
+}
+
+// What the login does before it lists the companies.
+QStringList nextStart()
+{
+    Database::close();
+    QString error;
+    if (!CompanyList::openConnection(&error) || !CompanyList::ensureTable(&error))
+        return {QStringLiteral("kblg açılamadı: ") + error};
+    removeLeftovers(Folders::current());
+    return restoreInterruptedDeletions(Folders::current());
+}
+
+// A listed company can be entered and its first stock movement number drawn.
+bool isUsable(TestProgramDir &dir, const QString &code)
+{
+    if (!isWholeCompanyFile(companyDb(code), code))
+        return false;
+    ReportRecorder reports;
+    dir.enterCompany(code);
+    const int n = GetRecID(QStringLiteral("ref_stokhareketi"));
+    return n >= 1 && reports.dialogs.isEmpty();
+}
+
+} // namespace
+
+class TestCompanyService : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+
+    void passwordMatch_data();
+    void passwordMatch();
+    void createMakesWholeFilesAndRow();
+    void createKeepsWholeFileAndSetsAsideUnfinishedOne();
+    void leftoversOfAnInterruptedCreationAreNeverListed();
+    void failedMoveRestoresWithoutFalseAlarm_data();
+    void failedMoveRestoresWithoutFalseAlarm();
+    void deletionLeavesBackupAndBin();
+    void interruptedDeletionIsPutBackAtNextStart();
+
+    void killedCreationLeavesWholeOrNothing();
+    void killedDeletionLeavesWholeOrBackedUp();
+
+private:
+    void killRuns(const QString &mode, int runs);
+    QTemporaryDir m_xdg; // the recycle bin of these tests
+};
+
+void TestCompanyService::initTestCase()
+{
+    qputenv("XDG_DATA_HOME", m_xdg.path().toUtf8());
+}
+
+void TestCompanyService::passwordMatch_data()
+{
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<QString>("second");
+    QTest::addColumn<bool>("asks");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("expected");
+
+    const auto none = int(PasswordMatch::None), first = int(PasswordMatch::First), second = int(PasswordMatch::Second);
+    QTest::newRow("first password") << "gizli" << "" << true << "gizli" << first;
+    QTest::newRow("second password") << "gizli" << "yedek" << true << "yedek" << second;
+    QTest::newRow("wrong") << "gizli" << "yedek" << true << "Gizli" << none;
+    QTest::newRow("empty typed, no second") << "gizli" << "" << true << "" << none;
+    // A row that does not ask is entered with the empty box, still compared.
+    QTest::newRow("not asked, empty password stored") << "" << "" << false << "" << first;
+    QTest::newRow("not asked, password stored") << "gizli" << "" << false << "" << none;
+}
+
+void TestCompanyService::passwordMatch()
+{
+    QFETCH(QString, first);
+    QFETCH(QString, second);
+    QFETCH(bool, asks);
+    QFETCH(QString, typed);
+    QFETCH(int, expected);
+    CompanyRow row;
+    row.SIFRE = passwordDigest(first);
+    row.SIFRE2 = second.isEmpty() ? QString() : passwordDigest(second);
+    row.S_SOR = asks;
+    QCOMPARE(int(matchPassword(row, typed)), expected);
+}
+
+void TestCompanyService::createMakesWholeFilesAndRow()
+{
+    TestProgramDir dir;
+    QVERIFY(dir.openCompanyList());
+    NewCompany company{QStringLiteral("5"), QStringLiteral("  Deneme  "), QStringLiteral("gizli"), QStringLiteral("not")};
+    QCOMPARE(validate(company, Folders::current()), CreateCheck::Ok);
+    QCOMPARE(company.name, QStringLiteral("Deneme"));
+    QList<int> steps;
+    const CreateResult r = create(company, Folders::current(), [&](int done, int) { steps << done; });
+    QVERIFY2(r.created, qPrintable(r.detail));
+    QCOMPARE(steps, QList<int>{1});
+    QCOMPARE(rowOf(QStringLiteral("5")).AD, QStringLiteral("Deneme"));
+    QVERIFY(!QFileInfo::exists(appContext().dataDir() + QStringLiteral("/.olusturuluyor")));
+    QCOMPARE(CompanyFiles::companyFiles(appContext().dataDir(), QStringLiteral("5")).size(), 1);
+    QVERIFY(isUsable(dir, QStringLiteral("5")));
+
+    // Once listed, the same number or name is refused.
+    NewCompany again{QStringLiteral("6"), QStringLiteral("DENEME"), QStringLiteral("x"), {}};
+    QCOMPARE(validate(again, Folders::current()), CreateCheck::NameTaken);
+    again = {QStringLiteral("5"), QStringLiteral("Başka"), QStringLiteral("x"), {}};
+    QCOMPARE(validate(again, Folders::current()), CreateCheck::NumberTaken);
+}
+
+void TestCompanyService::createKeepsWholeFileAndSetsAsideUnfinishedOne()
+{
+    TestProgramDir dir;
+    QVERIFY(dir.openCompanyList());
+    // A whole file from an earlier attempt is kept as it is (with its data).
+    QVERIFY(create({QStringLiteral("5"), QStringLiteral("Beş"), QStringLiteral("x"), {}}, Folders::current()).created);
+    QVERIFY(CompanyList::remove(rowOf(QStringLiteral("5")).rowId));
+    QStringList reported;
+    CreateResult r = create({QStringLiteral("5"), QStringLiteral("Beş"), QStringLiteral("x"), {}}, Folders::current(), {},
+                            [&](const QString &path) { reported << path; });
+    QVERIFY(r.created);
+    QCOMPARE(reported, QStringList{companyDb(QStringLiteral("5"))});
+
+    // A plain copy of the template (tables never renamed) is what a kill in
+    // the middle of the old creation left: it is set aside, not used.
+    const QString broken = companyDb(QStringLiteral("7"));
+    QVERIFY(QFile::copy(appContext().templateDir() + QStringLiteral("/sirket.db"), broken));
+    const QByteArray brokenBytes = bytesOf(broken);
+    reported.clear();
+    r = create({QStringLiteral("7"), QStringLiteral("Yedi"), QStringLiteral("x"), {}}, Folders::current(), {},
+               [&](const QString &path) { reported << path; });
+    QVERIFY2(r.created, qPrintable(r.detail));
+    QVERIFY(reported.isEmpty());
+    QVERIFY(isUsable(dir, QStringLiteral("7")));
+    const QStringList aside = QDir(appContext().workDir).entryList({QStringLiteral("eksik-*")}, QDir::Dirs);
+    QCOMPARE(aside.size(), 1);
+    QCOMPARE(bytesOf(appContext().workDir + aside[0] + QStringLiteral("/sirket_7.db")), brokenBytes);
+}
+
+void TestCompanyService::leftoversOfAnInterruptedCreationAreNeverListed()
+{
+    TestProgramDir dir;
+    QVERIFY(dir.openCompanyList());
+    const QString scratch = appContext().dataDir() + QStringLiteral("/.olusturuluyor");
+    QVERIFY(QDir().mkpath(scratch));
+    QVERIFY(writeFile(scratch + QStringLiteral("/sirket_5.db"), "half"));
+    QVERIFY(CompanyFiles::companyFiles(appContext().dataDir(), QStringLiteral("5")).isEmpty());
+    QVERIFY(nextStart().isEmpty());
+    QVERIFY(!QFileInfo::exists(scratch));
+    QVERIFY(CompanyList::isEmpty());
+}
+
+void TestCompanyService::failedMoveRestoresWithoutFalseAlarm_data()
+{
+    QTest::addColumn<bool>("copyStaysInPlace");
+    // The second file is copied to the backup but stays where it was (a locked file).
+    QTest::newRow("copied, not removed") << true;
+    // The second file never reached the backup.
+    QTest::newRow("not moved at all") << false;
+}
+
+void TestCompanyService::failedMoveRestoresWithoutFalseAlarm()
+{
+    QFETCH(bool, copyStaysInPlace);
+    TestProgramDir dir;
+    QVERIFY(dir.openCompanyList());
+    QVERIFY(create({QStringLiteral("7"), QStringLiteral("Yedi"), QStringLiteral("x"), {}}, Folders::current()).created);
+    const QString data = appContext().dataDir() + u'/';
+    QVERIFY(writeFile(data + QStringLiteral("zz_7.idx"), "index"));
+    const QStringList files = CompanyFiles::companyFiles(appContext().dataDir(), QStringLiteral("7"));
+    QCOMPARE(files.size(), 2);
+    const QByteArray first = bytesOf(files[0]);
+
+    const QString backup = backupFolderFor(Folders::current(), QTime(10, 20, 30, 400));
+    QCOMPARE(prepareBackupFolder(backup), BackupFolder::Ready);
+    int calls = 0;
+    const DeleteResult r = remove(rowOf(QStringLiteral("7")), files, backup, Disposal::ForGood, Folders::current(), {},
+                                  [&](const QString &file, const QString &copy) {
+                                      if (++calls == 1)
+                                          return QFile::rename(file, copy);
+                                      if (copyStaysInPlace)
+                                          QFile::copy(file, copy);
+                                      return false;
+                                  });
+    QVERIFY(!r.deleted);
+    QCOMPARE(r.notRestored, QStringList());
+    QCOMPARE(bytesOf(files[0]), first);
+    QCOMPARE(bytesOf(files[1]), QByteArray("index"));
+    QCOMPARE(rowOf(QStringLiteral("7")).AD, QStringLiteral("Yedi"));
+    QVERIFY(isUsable(dir, QStringLiteral("7")));
+}
+
+void TestCompanyService::deletionLeavesBackupAndBin()
+{
+    TestProgramDir dir;
+    QVERIFY(dir.openCompanyList());
+    QVERIFY(create({QStringLiteral("7"), QStringLiteral("Yedi"), QStringLiteral("x"), {}}, Folders::current()).created);
+    const QString file = companyDb(QStringLiteral("7"));
+    const QByteArray bytes = bytesOf(file);
+    QDir(m_xdg.path() + QStringLiteral("/Trash")).removeRecursively();
+
+    const QString backup = backupFolderFor(Folders::current(), QTime(1, 2, 3, 4));
+    QCOMPARE(prepareBackupFolder(backup), BackupFolder::Ready);
+    const DeleteResult r = remove(rowOf(QStringLiteral("7")), {file}, backup, Disposal::RecycleBin, Folders::current());
+    QVERIFY(r.deleted);
+    QVERIFY(CompanyList::isEmpty());
+    QVERIFY(!QFileInfo::exists(file));
+    QCOMPARE(bytesOf(backup + QStringLiteral("/sirket_7.db")), bytes);
+    QCOMPARE(bytesOf(m_xdg.path() + QStringLiteral("/Trash/files/sirket_7.db")), bytes);
+    // Nothing comes back at the next start: the company is gone, its backup kept.
+    QVERIFY(nextStart().isEmpty());
+    QVERIFY(!QFileInfo::exists(file));
+}
+
+void TestCompanyService::interruptedDeletionIsPutBackAtNextStart()
+{
+    TestProgramDir dir;
+    QVERIFY(dir.openCompanyList());
+    QVERIFY(create({QStringLiteral("7"), QStringLiteral("Yedi"), QStringLiteral("x"), {}}, Folders::current()).created);
+    QVERIFY(create({QStringLiteral("8"), QStringLiteral("Sekiz"), QStringLiteral("x"), {}}, Folders::current()).created);
+    const QString data = appContext().dataDir() + u'/';
+    QVERIFY(writeFile(data + QStringLiteral("notlar_7.MB"), "memo"));
+
+    // As a kill after the moves and before the row leaves it.
+    const QString backup = backupFolderFor(Folders::current(), QTime(0, 5, 6, 7));
+    QCOMPARE(prepareBackupFolder(backup), BackupFolder::Ready);
+    for (const QString &name : {QStringLiteral("sirket_7.db"), QStringLiteral("notlar_7.MB")})
+        QVERIFY(QFile::rename(data + name, backup + u'/' + name));
+    // Company 8 lost its file with no backup anywhere: nothing to put back.
+    QVERIFY(QFile::remove(companyDb(QStringLiteral("8"))));
+
+    QCOMPARE(nextStart(), QStringList{QStringLiteral("Yedi")});
+    QCOMPARE(bytesOf(data + QStringLiteral("notlar_7.MB")), QByteArray("memo"));
+    QVERIFY(isUsable(dir, QStringLiteral("7")));
+    QVERIFY(QFileInfo::exists(backup + QStringLiteral("/sirket_7.db"))); // the backup stays
+    QVERIFY(!QFileInfo::exists(companyDb(QStringLiteral("8"))));
+    QVERIFY(nextStart().isEmpty()); // once whole, nothing more to do
+}
+
+// Runs the operation in a child process and kills it at a random moment,
+// then checks what the next start finds. Seeded: VR_CRASH_SEED repeats a run.
+void TestCompanyService::killRuns(const QString &mode, int runs)
+{
+    const quint32 seed = qEnvironmentVariableIsSet("VR_CRASH_SEED") ? quint32(qEnvironmentVariableIntValue("VR_CRASH_SEED"))
+                                                                      : 20261212u;
+    QRandomGenerator random(seed);
+    const bool deleting = mode != u"create";
+    qint64 fullRunUs = 0;
+    int killedMidway = 0;
+
+    for (int run = 0; run <= runs; ++run) { // run 0 measures an undisturbed operation
+        TestProgramDir dir;
+        QVERIFY(dir.openCompanyList());
+        const QString code = QStringLiteral("7");
+        if (deleting) {
+            QVERIFY(create({code, QStringLiteral("Yedi"), QStringLiteral("gizli"), {}}, Folders::current()).created);
+            QVERIFY(writeFile(appContext().dataDir() + QStringLiteral("/notlar_7.MB"), QByteArray(200000, 'm')));
+        }
+        Database::close();
+
+        QProcess child;
+        child.start(QStringLiteral(VR_COMPANY_CRASH_CHILD), {dir.path(), mode, code});
+        QVERIFY(child.waitForStarted(5000));
+        QVERIFY(child.waitForReadyRead(10000));
+        QElapsedTimer clock;
+        clock.start();
+        if (run == 0) {
+            QVERIFY(child.waitForFinished(20000));
+            fullRunUs = qMax<qint64>(clock.nsecsElapsed() / 1000, 1000);
+            QCOMPARE(child.exitCode(), 0);
+        } else {
+            const qint64 delay = qint64(random.bounded(quint32(fullRunUs * 11 / 10)));
+            QThread::usleep(quint64(delay));
+            child.kill();
+            child.waitForFinished(5000);
+            if (!child.readAllStandardOutput().contains("done"))
+                ++killedMidway;
+        }
+
+        const QString context = QStringLiteral("%1, seed %2, run %3").arg(mode).arg(seed).arg(run);
+        nextStart();
+        const CompanyRow row = rowOf(code);
+        QCOMPARE(integrityOf(appContext().dataDir() + QStringLiteral("/kblg.db")), QStringLiteral("ok"));
+        if (row.rowId >= 0) {
+            // Listed: whole and usable.
+            QVERIFY2(isUsable(dir, code), qPrintable(context));
+            QCOMPARE(integrityOf(companyDb(code)), QStringLiteral("ok"));
+            if (deleting)
+                QCOMPARE(bytesOf(appContext().dataDir() + QStringLiteral("/notlar_7.MB")).size(), 200000);
+        } else if (deleting) {
+            // Gone and unlisted, with its backup kept whole.
+            const QStringList backups = QDir(appContext().workDir)
+                                            .entryList({QStringLiteral("[0-9][0-9]-[0-9][0-9]-[0-9][0-9][0-9]")},
+                                                       QDir::Dirs | QDir::NoDotAndDotDot);
+            QVERIFY2(backups.size() == 1, qPrintable(context));
+            const QString kept = appContext().workDir + backups[0] + QStringLiteral("/sirket_7.db");
+            QVERIFY2(isWholeCompanyFile(kept, code), qPrintable(context));
+            QCOMPARE(bytesOf(appContext().workDir + backups[0] + QStringLiteral("/notlar_7.MB")).size(), 200000);
+        } else {
+            // Never listed: a new attempt makes it whole.
+            const CreateResult again = create({code, QStringLiteral("Yedi"), QStringLiteral("gizli"), {}}, Folders::current());
+            QVERIFY2(again.created, qPrintable(context + u' ' + again.detail));
+            QVERIFY2(isUsable(dir, code), qPrintable(context));
+        }
+        Database::close();
+    }
+    qInfo("%s: %d of %d runs killed before the end (full run %lld us)", qPrintable(mode), killedMidway, runs,
+          fullRunUs);
+    QVERIFY(killedMidway > runs / 3);
+}
+
+void TestCompanyService::killedCreationLeavesWholeOrNothing()
+{
+    killRuns(QStringLiteral("create"), 40);
+}
+
+void TestCompanyService::killedDeletionLeavesWholeOrBackedUp()
+{
+    killRuns(QStringLiteral("delete"), 25);
+    killRuns(QStringLiteral("delete-bin"), 15);
+}
+
+VR_TEST(TestCompanyService)
+#include "tst_CompanyService.moc"
