@@ -1,6 +1,7 @@
 #include "platform/AppContext.h"
 
-#include <QCoreApplication>
+#include "platform/ProgramDir.h"
+
 #include <QDir>
 
 void AppContext::setProgramDir(const QString &dir)
@@ -19,8 +20,5 @@ AppContext &appContext()
 
 QString resolveProgramDir()
 {
-    const QString home = qEnvironmentVariable("ZEZUZUR_HOME");
-    if (!home.isEmpty())
-        return home;
-    return QCoreApplication::applicationDirPath();
+    return chooseProgramDir(currentProgramDirSources());
 }

@@ -30,5 +30,5 @@ struct AppContext
 
 AppContext &appContext();
 
-// The program directory: ZEZUZUR_HOME when set, else the executable's folder.
+// The program directory of this run (the rule is chooseProgramDir in ProgramDir.h).
 QString resolveProgramDir();

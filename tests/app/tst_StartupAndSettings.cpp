@@ -3,6 +3,7 @@
 #include "platform/AppContext.h"
 #include "platform/files/ResourceWriter.h"
 #include "platform/ini/IniFile.h"
+#include "platform/ProgramDir.h"
 #include "platform/text/Cp1254.h"
 #include "support/MessageScript.h"
 #include "support/TestProgramDir.h"
@@ -12,6 +13,7 @@
 #include <QFile>
 #include <QLockFile>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -29,6 +31,34 @@ void writeText(const QString &path, const QString &text)
     f.write(Cp1254::encode(text));
 }
 
+// Sets (or, with a null value, removes) an environment variable for one scope.
+class EnvScope
+{
+public:
+    EnvScope(const char *name, const QString &value)
+        : m_name(name), m_had(qEnvironmentVariableIsSet(name)), m_old(qgetenv(name))
+    {
+        if (value.isNull())
+            qunsetenv(name);
+        else
+            qputenv(name, value.toUtf8());
+    }
+    ~EnvScope()
+    {
+        if (m_had)
+            qputenv(m_name, m_old);
+        else
+            qunsetenv(m_name);
+    }
+    EnvScope(const EnvScope &) = delete;
+    EnvScope &operator=(const EnvScope &) = delete;
+
+private:
+    const char *m_name;
+    bool m_had;
+    QByteArray m_old;
+};
+
 } // namespace
 
 class TestStartupAndSettings : public QObject
@@ -45,6 +75,9 @@ private Q_SLOTS:
     void secondCopyIsRefused();
     void lockOfAKilledProcessDoesNotBlock();
     void folderThatCannotHoldTheLockIsNotCalledASecondCopy();
+    void programDirChoice_data();
+    void programDirChoice();
+    void userDataFolderUnderTheHome();
 };
 
 void TestStartupAndSettings::templateIsWrittenByteForByte()
@@ -178,6 +211,65 @@ void TestStartupAndSettings::folderThatCannotHoldTheLockIsNotCalledASecondCopy()
     QLockFile lock(dir.file(QStringLiteral("DE5.lock")));
     QVERIFY(!acquireSingleInstance(lock));
     VERIFY_MESSAGES(script);
+}
+
+void TestStartupAndSettings::programDirChoice_data()
+{
+    QTest::addColumn<QString>("home");
+    QTest::addColumn<bool>("writable");
+    QTest::addColumn<bool>("hasData");
+    QTest::addColumn<QString>("userDir");
+    QTest::addColumn<QString>("expected");
+    const QString exe = QStringLiteral("/opt/vr/bin"), user = QStringLiteral("/home/a/.local/share/vari-roviz");
+    QTest::newRow("ZEZUZUR_HOME wins over an installed program") << "/srv/dukkan" << false << false << user
+                                                                << "/srv/dukkan";
+    QTest::newRow("ZEZUZUR_HOME wins over data beside the program") << "/srv/dukkan" << true << true << user
+                                                                   << "/srv/dukkan";
+    QTest::newRow("installed, read-only folder") << QString() << false << false << user << user;
+    QTest::newRow("installed into a writable prefix") << QString() << true << false << user << user;
+    QTest::newRow("fresh build folder") << QString() << true << false << user << user;
+    QTest::newRow("data kept beside the program") << QString() << true << true << user << exe;
+    QTest::newRow("data beside a read-only program") << QString() << false << true << user << user;
+    QTest::newRow("no home folder at all") << QString() << false << false << QString() << exe;
+}
+
+void TestStartupAndSettings::programDirChoice()
+{
+    QFETCH(QString, home);
+    QFETCH(bool, writable);
+    QFETCH(bool, hasData);
+    QFETCH(QString, userDir);
+    QFETCH(QString, expected);
+    ProgramDirSources sources;
+    sources.home = home;
+    sources.executableDir = QStringLiteral("/opt/vr/bin");
+    sources.executableDirWritable = writable;
+    sources.executableDirHasData = hasData;
+    sources.userDataDir = userDir;
+    QCOMPARE(chooseProgramDir(sources), expected);
+}
+
+// The folder comes from the environment of the run: XDG_DATA_HOME, else the
+// home folder; the test executable's own folder holds no company list.
+void TestStartupAndSettings::userDataFolderUnderTheHome()
+{
+    QTemporaryDir temp;
+    QVERIFY(temp.isValid());
+    const EnvScope noHome("ZEZUZUR_HOME", QString());
+    {
+        const EnvScope xdg("XDG_DATA_HOME", temp.filePath(QStringLiteral("veri")));
+        QCOMPARE(userDataProgramDir(), temp.filePath(QStringLiteral("veri/vari-roviz")));
+        QCOMPARE(resolveProgramDir(), temp.filePath(QStringLiteral("veri/vari-roviz")));
+    }
+    const EnvScope noXdg("XDG_DATA_HOME", QString());
+    const EnvScope home("HOME", temp.path());
+    QCOMPARE(userDataProgramDir(), temp.filePath(QStringLiteral(".local/share/vari-roviz")));
+    const ProgramDirSources sources = currentProgramDirSources();
+    QCOMPARE(sources.home, QString());
+    QCOMPARE(sources.executableDir, QCoreApplication::applicationDirPath());
+    QVERIFY(!sources.executableDirHasData);
+    const EnvScope set("ZEZUZUR_HOME", temp.filePath(QStringLiteral("dukkan")));
+    QCOMPARE(resolveProgramDir(), temp.filePath(QStringLiteral("dukkan")));
 }
 
 VR_TEST(TestStartupAndSettings)
