@@ -2,12 +2,14 @@
 
 #include "data/DataReport.h"
 #include "data/SqlSupport.h"
+#include "data/TableCatalogue.h"
 #include "data/WriteTransaction.h"
 #include "platform/sqlite/Database.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QRegularExpression>
 #include <QVariant>
 
 using namespace SqlSupport;
@@ -17,6 +19,41 @@ namespace {
 QSqlDatabase db()
 {
     return Database::connection();
+}
+
+void setOk(bool *ok, bool value)
+{
+    if (ok)
+        *ok = value;
+}
+
+// The gate every name passes on its way into a statement: names the catalogue
+// does not know get the error report with the statement, which is not run.
+bool namesKnown(const QString &table, const QStringList &columns, const QString &sql, const QString &label)
+{
+    QString error;
+    if (TableCatalogue::checkNames(table, columns, &error))
+        return true;
+    reportError(QSqlError(QString(), error, QSqlError::StatementError), sql, label);
+    return false;
+}
+
+// Column names out of a column-list text such as " (A, B)".
+QStringList columnsOf(const QString &columnList)
+{
+    QString inner = columnList.trimmed();
+    if (inner.startsWith(u'(') && inner.endsWith(u')'))
+        inner = inner.mid(1, inner.size() - 2);
+    QStringList out;
+    for (const QString &name : inner.split(u','))
+        out << name.trimmed();
+    return out;
+}
+
+// The column an "A = literal" item assigns.
+QString assignedColumn(const QString &item)
+{
+    return item.section(u'=', 0, 0).trimmed();
 }
 
 // Runs a statement that returns at most what its first row says; the query is
@@ -53,11 +90,13 @@ bool run(const QString &sql, const QString &label)
     return false;
 }
 
-int countOf(const QString &sql, const QString &label)
+int countOf(const QString &sql, const QString &label, bool *ok)
 {
     QSqlQuery q(db());
     QVariantList row;
-    if (!firstRow(q, sql, &row, label) || row.isEmpty())
+    const bool ran = firstRow(q, sql, &row, label);
+    setOk(ok, ran);
+    if (!ran || row.isEmpty())
         return 0;
     return storedInt(row.first());
 }
@@ -73,11 +112,15 @@ QString filterOperator(int op)
 
 } // namespace
 
-int GetRecID(const QString &counterTable)
+int GetRecID(const QString &counterTable, bool *ok)
 {
     static const QString kLabel = QStringLiteral("GetRecID");
+    setOk(ok, false);
     QSqlDatabase conn = db();
     const QString table = companyTable(counterTable);
+    QString sql = QStringLiteral("Select REC_ID from ") + table;
+    if (!namesKnown(counterTable, {QStringLiteral("REC_ID")}, sql, kLabel))
+        return 0;
     // Inside a caller's batch the number belongs to that batch (a savepoint);
     // on its own it is committed at once, so a crash between read and write
     // cannot hand the same number out twice.
@@ -89,7 +132,6 @@ int GetRecID(const QString &counterTable)
 
     QSqlQuery q(conn);
     q.setForwardOnly(true);
-    QString sql = QStringLiteral("Select REC_ID from ") + table;
     auto fail = [&]() {
         const QSqlError err = q.lastError();
         q.finish();
@@ -113,24 +155,36 @@ int GetRecID(const QString &counterTable)
         reportError(QSqlError({}, tx.error(), QSqlError::TransactionError), QStringLiteral("COMMIT"), kLabel);
         return 0;
     }
+    setOk(ok, true);
     return n;
 }
 
-int GetRecordIDValue(const QString &counterTable)
+int GetRecordIDValue(const QString &counterTable, bool *ok)
 {
-    return countOf(QStringLiteral("SELECT REC_ID FROM ") + companyTable(counterTable),
-                   QStringLiteral("GetRecordIDValue"));
+    static const QString kLabel = QStringLiteral("GetRecordIDValue");
+    const QString sql = QStringLiteral("SELECT REC_ID FROM ") + companyTable(counterTable);
+    if (!namesKnown(counterTable, {QStringLiteral("REC_ID")}, sql, kLabel)) {
+        setOk(ok, false);
+        return 0;
+    }
+    return countOf(sql, kLabel, ok);
 }
 
 bool GetLastRecordInf(const QString &table, const QString &columnA, const QString &columnB,
                       const QString &keyColumn, QString *a, QString *b)
 {
-    const int n = GetRecordIDValue(QStringLiteral("ref_") + table);
+    static const QString kLabel = QStringLiteral("GetLastRecordInf");
+    bool ok = false;
+    const int n = GetRecordIDValue(QStringLiteral("ref_") + table, &ok);
+    if (!ok)
+        return false; // reported; the outputs stay as they were
     const QString sql = QStringLiteral("SELECT ") + columnA + QStringLiteral(", ") + columnB + QStringLiteral(" FROM ")
         + companyTable(table) + QStringLiteral(" Where ") + keyColumn + QStringLiteral(" = ") + QString::number(n);
+    if (!namesKnown(table, {columnA, columnB, keyColumn}, sql, kLabel))
+        return false;
     QSqlQuery q(db());
     QVariantList row;
-    if (!firstRow(q, sql, &row, QStringLiteral("GetLastRecordInf")))
+    if (!firstRow(q, sql, &row, kLabel))
         return false;
     if (a)
         *a = row.isEmpty() ? QString() : row.at(0).toString();
@@ -140,56 +194,112 @@ bool GetLastRecordInf(const QString &table, const QString &columnA, const QStrin
 }
 
 Currency GetFieldValueR(const QString &table, const QString &keyColumn, const QString &key,
-                        const QString &valueColumn, qint64 keyNumber)
+                        const QString &valueColumn, qint64 keyNumber, bool *ok)
 {
-    const QString value = keyNumber < 1 ? quoteSql(key) : QString::number(keyNumber);
+    static const QString kLabel = QStringLiteral("GetFieldValueR");
+    setOk(ok, false);
+    const SqlValue value = keyNumber < 1 ? SqlValue::exact(key) : SqlValue(keyNumber);
     const QString sql = QStringLiteral("SELECT  ") + valueColumn + QStringLiteral(" FROM ") + companyTable(table)
-        + QStringLiteral(" WHERE ") + keyColumn + QStringLiteral(" = ") + value;
+        + QStringLiteral(" WHERE ") + keyColumn + QStringLiteral(" = ") + value.literal();
+    if (!namesKnown(table, {valueColumn, keyColumn}, sql, kLabel))
+        return {};
     QSqlQuery q(db());
     QVariantList row;
-    if (!firstRow(q, sql, &row, QStringLiteral("GetFieldValueR")) || row.isEmpty())
+    if (!firstRow(q, sql, &row, kLabel))
         return {};
-    return storedCurrency(row.first());
+    setOk(ok, true);
+    return row.isEmpty() ? Currency() : storedCurrency(row.first());
 }
 
-static int sqlFilter(const QString &literal, const QString &column, const QString &table, int op)
+int SQLFILTER(const SqlValue &value, const QString &column, const QString &table, int op, bool *ok)
 {
-    return countOf(QStringLiteral("SELECT COUNT(*) AS RECC FROM ") + companyTable(table) + QStringLiteral(" WHERE ")
-                       + column + filterOperator(op) + literal,
-                   QStringLiteral("SQLFILTER"));
+    static const QString kLabel = QStringLiteral("SQLFILTER");
+    const QString sql = QStringLiteral("SELECT COUNT(*) AS RECC FROM ") + companyTable(table) + QStringLiteral(" WHERE ")
+        + column + filterOperator(op) + value.literal();
+    if (!namesKnown(table, {column}, sql, kLabel)) {
+        setOk(ok, false);
+        return 0;
+    }
+    return countOf(sql, kLabel, ok);
 }
 
-int SQLFILTER(const QString &value, const QString &column, const QString &table, int op)
+DuplicateCheck checkDuplicate(const SqlValue &value, const QString &column, const QString &table, int ownRows)
 {
-    return sqlFilter(quoteSql(value), column, table, op);
+    bool ok = false;
+    const int n = SQLFILTER(value, column, table, 0, &ok);
+    if (!ok)
+        return DuplicateCheck::Failed;
+    return n > ownRows ? DuplicateCheck::Taken : DuplicateCheck::Free;
 }
 
-int SQLFILTER(qint64 value, const QString &column, const QString &table, int op)
+int RCRD_CNT(const QString &table, const QString &condition, bool *ok)
 {
-    return sqlFilter(QString::number(value), column, table, op);
-}
-
-int RCRD_CNT(const QString &table, const QString &condition)
-{
+    static const QString kLabel = QStringLiteral("RCRD_CNT");
     QString sql = QStringLiteral("SELECT count(*) as RECCNT FROM ") + companyTable(table);
     if (!condition.isEmpty())
         sql += u'\n' + condition;
-    return countOf(sql, QStringLiteral("RCRD_CNT"));
+    if (!namesKnown(table, {}, sql, kLabel)) {
+        setOk(ok, false);
+        return 0;
+    }
+    return countOf(sql, kLabel, ok);
 }
 
-int InsertSQL(const QStringList &values, const QString &table, const QString &columns)
+static int insertRow(const QStringList &literals, const QString &table, const QString &columnList,
+                     const QStringList &columns)
 {
-    const QString sql = QStringLiteral("INSERT INTO ") + companyTable(table) + columns + QStringLiteral(" VALUES( \n")
-        + values.join(QStringLiteral(",\n")) + QStringLiteral("\n);");
-    return run(sql, QStringLiteral("InsertSQL")) ? 1 : 0;
+    static const QString kLabel = QStringLiteral("InsertSQL");
+    const QString sql = QStringLiteral("INSERT INTO ") + companyTable(table) + columnList + QStringLiteral(" VALUES( \n")
+        + literals.join(QStringLiteral(",\n")) + QStringLiteral("\n);");
+    if (!namesKnown(table, columns, sql, kLabel))
+        return 0;
+    return run(sql, kLabel) ? 1 : 0;
 }
 
-int Update_SQL_(const QStringList &items, const QString &table, qint64 key, const QString &keyColumn)
+int InsertSQL(const SqlValues &values, const QString &table, const QStringList &columns)
 {
+    QStringList literals;
+    literals.reserve(values.size());
+    for (const SqlValue &v : values)
+        literals << v.literal(true);
+    const QString columnList =
+        columns.isEmpty() ? QString() : QStringLiteral(" (") + columns.join(QStringLiteral(", ")) + u')';
+    return insertRow(literals, table, columnList, columns);
+}
+
+int InsertSQL(const SqlLiterals &values, const QString &table, const QString &columns)
+{
+    return insertRow(values.items(), table, columns, columns.isEmpty() ? QStringList() : columnsOf(columns));
+}
+
+static int updateRow(const QStringList &items, const QStringList &columns, const QString &table, qint64 key,
+                     const QString &keyColumn)
+{
+    static const QString kLabel = QStringLiteral("Update_SQL_");
     const QString sql = QStringLiteral("UPDATE ") + companyTable(table) + QStringLiteral(" SET\n")
         + items.join(QStringLiteral(",\n")) + QStringLiteral("\nWhere ") + keyColumn + QStringLiteral(" = ")
         + QString::number(key);
-    return run(sql, QStringLiteral("Update_SQL_")) ? 1 : 0;
+    if (!namesKnown(table, columns + QStringList{keyColumn}, sql, kLabel))
+        return 0;
+    return run(sql, kLabel) ? 1 : 0;
+}
+
+int Update_SQL_(const SqlAssignments &items, const QString &table, qint64 key, const QString &keyColumn)
+{
+    QStringList written, columns;
+    for (const auto &[column, value] : items) {
+        written << column + u'=' + value.literal(true);
+        columns << column;
+    }
+    return updateRow(written, columns, table, key, keyColumn);
+}
+
+int Update_SQL_(const SqlLiterals &items, const QString &table, qint64 key, const QString &keyColumn)
+{
+    QStringList columns;
+    for (const QString &item : items.items())
+        columns << assignedColumn(item);
+    return updateRow(items.items(), columns, table, key, keyColumn);
 }
 
 bool Update_SimpleSQL(const QString &sql)
@@ -197,30 +307,68 @@ bool Update_SimpleSQL(const QString &sql)
     return run(sql, QStringLiteral("Update_SimpleSQL"));
 }
 
+bool Update_SimpleSQL(const QString &table, const SqlAssignments &items, const QString &keyColumn,
+                      const SqlValue &key)
+{
+    static const QString kLabel = QStringLiteral("Update_SimpleSQL");
+    QStringList written, columns{keyColumn};
+    for (const auto &[column, value] : items) {
+        written << column + QStringLiteral(" = ") + value.literal();
+        columns << column;
+    }
+    const QString sql = QStringLiteral("Update ") + companyTable(table) + QStringLiteral(" SET ")
+        + written.join(QStringLiteral(" , ")) + QStringLiteral(" Where ") + keyColumn + QStringLiteral(" = ")
+        + key.literal();
+    if (items.isEmpty()) {
+        reportError(QSqlError({}, QStringLiteral("no column to update"), QSqlError::StatementError), sql, kLabel);
+        return false;
+    }
+    return namesKnown(table, columns, sql, kLabel) && run(sql, kLabel);
+}
+
 bool DELETE_RECORD_(const QString &table, qint64 key, const QString &keyColumn)
 {
     const QString sql = QStringLiteral("delete from ") + companyTable(table) + QStringLiteral(" where ") + keyColumn
         + QStringLiteral(" = ") + QString::number(key);
-    QSqlQuery q(db());
-    if (q.exec(sql))
-        return true;
-    DataReport::showErrorBox(QStringLiteral("Hata"),
-                             QStringLiteral("Hata Oluştu [DELETE_RECORD_] :\r\n\r\n") + engineMessage(q.lastError()));
+    QString message;
+    if (TableCatalogue::checkNames(table, {keyColumn}, &message)) {
+        QSqlQuery q(db());
+        if (q.exec(sql))
+            return true;
+        message = engineMessage(q.lastError());
+    }
+    DataReport::showErrorBox(QStringLiteral("Hata"), QStringLiteral("Hata Oluştu [DELETE_RECORD_] :\r\n\r\n") + message);
     return false;
 }
 
 void DELETE_ALL_OF_TMP_TABLE(const QString &workTableName)
 {
-    run(QStringLiteral("delete from ") + workTable(workTableName), QStringLiteral("DELETE_ALL_OF_TMP_TABLE"));
+    static const QString kLabel = QStringLiteral("DELETE_ALL_OF_TMP_TABLE");
+    // Work tables are not in the company catalogue; a plain name is all a statement can take.
+    static const QRegularExpression plainName(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+    const QString sql = QStringLiteral("delete from ") + workTable(workTableName);
+    if (!plainName.match(workTableName).hasMatch()) {
+        reportError(QSqlError({}, QStringLiteral("not a work table name: ") + workTableName, QSqlError::StatementError),
+                    sql, kLabel);
+        return;
+    }
+    run(sql, kLabel);
 }
 
 bool GetStokValue(const QString &column, const QString &value, int priceChoice, TStokValue &out, QString *error)
 {
+    static const QString kTable = QStringLiteral("anastokgirisi");
     out = TStokValue{};
     const QString sql = QStringLiteral("SELECT OTOSN,STOK_KODU,CINSI,FIYAT1,FIYAT2,FIYAT3,FIYAT4,BIRIMI,KDV,ISKONTO,"
                                        "BARKODNO FROM ")
-        + companyTable(QStringLiteral("anastokgirisi")) + QStringLiteral(" where ") + column + QStringLiteral(" = ")
-        + quoteSql(value);
+        + companyTable(kTable) + QStringLiteral(" where ") + column + QStringLiteral(" = ")
+        + SqlValue::exact(value).literal();
+    QString unknown;
+    if (!TableCatalogue::checkNames(kTable, {column}, &unknown)) {
+        if (error)
+            *error = unknown;
+        return false;
+    }
     QSqlQuery q(db());
     QVariantList row;
     QSqlError err;

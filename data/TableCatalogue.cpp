@@ -9,6 +9,8 @@
 #include <QSqlDatabase>
 #include <QUuid>
 
+#include <algorithm>
+
 namespace TableCatalogue {
 
 namespace {
@@ -121,6 +123,27 @@ const Table *findTable(const QString &baseName)
         if (t.name.compare(baseName, Qt::CaseInsensitive) == 0)
             return &t;
     return nullptr;
+}
+
+bool checkNames(const QString &baseName, const QStringList &columns, QString *error)
+{
+    const Table *table = findTable(baseName);
+    if (!table) {
+        if (error)
+            *error = QStringLiteral("no such table in the table catalogue: ") + baseName;
+        return false;
+    }
+    for (const QString &name : columns) {
+        const bool known = std::any_of(table->columns.cbegin(), table->columns.cend(), [&](const Column &c) {
+            return c.name.compare(name, Qt::CaseInsensitive) == 0;
+        });
+        if (!known) {
+            if (error)
+                *error = QStringLiteral("no such column in the table catalogue: ") + table->name + u'.' + name;
+            return false;
+        }
+    }
+    return true;
 }
 
 QString createTableSql(const Table &table, const QString &physicalName)

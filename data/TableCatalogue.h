@@ -33,6 +33,11 @@ struct Table
 const QList<Table> &companyTables();
 const Table *findTable(const QString &baseName); // case-insensitive, nullptr when unknown
 
+// The one check of names that code puts into SQL: the table must be a company
+// table of the catalogue and every column one of its columns (both compared
+// without regard to case, as SQLite does). False with the reason in *error.
+bool checkNames(const QString &baseName, const QStringList &columns, QString *error = nullptr);
+
 // CREATE TABLE for the table under the given physical name.
 QString createTableSql(const Table &table, const QString &physicalName);
 

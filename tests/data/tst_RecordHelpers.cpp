@@ -3,6 +3,7 @@
 #include "data/RecordHelpers.h"
 #include "data/SqlSupport.h"
 #include "data/WorkTables.h"
+#include "data/WriteTransaction.h"
 #include "platform/sqlite/Database.h"
 #include "support/TestProgramDir.h"
 #include "support/TestRegistry.h"
@@ -12,6 +13,11 @@
 #include <QTest>
 
 #include <memory>
+#include <optional>
+
+Q_DECLARE_METATYPE(SqlValue)
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -53,8 +59,15 @@ private Q_SLOTS:
     void getRecIdFailureLeavesCounterAndConnectionClean();
     void sqlFilterOperators_data();
     void sqlFilterOperators();
+    void typedValuesAsLiterals_data();
+    void typedValuesAsLiterals();
+    void typedValuesRoundTrip();
     void hostileTextNeverChangesTheStatement_data();
     void hostileTextNeverChangesTheStatement();
+    void namesOutsideTheCatalogueNeverRun_data();
+    void namesOutsideTheCatalogueNeverRun();
+    void namesCompareWithoutCase();
+    void failedCountsAreToldFromZero();
     void insertUpdateReadAndDeleteACard();
     void lastRecordOfACounter();
     void getStokValuePriceChoice_data();
@@ -85,8 +98,12 @@ void TestRecordHelpers::cleanup()
 void TestRecordHelpers::getRecIdCountsFromOne()
 {
     ReportRecorder report;
-    QCOMPARE(GetRecordIDValue(QStringLiteral("ref_stokhareketi")), 0);
-    QCOMPARE(GetRecID(QStringLiteral("ref_stokhareketi")), 1);
+    bool ok = false;
+    QCOMPARE(GetRecordIDValue(QStringLiteral("ref_stokhareketi"), &ok), 0);
+    QVERIFY(ok);
+    ok = false;
+    QCOMPARE(GetRecID(QStringLiteral("ref_stokhareketi"), &ok), 1);
+    QVERIFY(ok);
     QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM ref_stokhareketi_7")).toInt(), 1);
     QCOMPARE(scalar(QStringLiteral("SELECT REC_ID FROM ref_stokhareketi_7")).toInt(), 1);
     QCOMPARE(GetRecID(QStringLiteral("ref_stokhareketi")), 2);
@@ -107,17 +124,21 @@ void TestRecordHelpers::getRecIdJoinsTheCallersTransaction()
     QSqlDatabase db = Database::connection();
     QCOMPARE(GetRecID(QStringLiteral("ref_Notlar")), 1);
 
-    QVERIFY(Database::exec(db, QStringLiteral("BEGIN")));
-    QCOMPARE(GetRecID(QStringLiteral("ref_Notlar")), 2);
-    QCOMPARE(GetRecID(QStringLiteral("ref_Notlar")), 3);
-    QVERIFY(SqlSupport::inTransaction(db)); // the caller's batch is still open
-    QVERIFY(Database::exec(db, QStringLiteral("ROLLBACK")));
-    // A batch that is undone as a whole takes its numbers with it.
+    {
+        WriteTransaction batch;
+        QVERIFY(batch.isActive());
+        QCOMPARE(GetRecID(QStringLiteral("ref_Notlar")), 2);
+        QCOMPARE(GetRecID(QStringLiteral("ref_Notlar")), 3);
+        QVERIFY(SqlSupport::inTransaction(db)); // the caller's batch is still open
+        // Left without a commit: a batch that is undone as a whole takes its numbers with it.
+    }
     QCOMPARE(GetRecordIDValue(QStringLiteral("ref_Notlar")), 1);
 
-    QVERIFY(Database::exec(db, QStringLiteral("BEGIN")));
-    QCOMPARE(GetRecID(QStringLiteral("ref_Notlar")), 2);
-    QVERIFY(Database::exec(db, QStringLiteral("COMMIT")));
+    {
+        WriteTransaction batch;
+        QCOMPARE(GetRecID(QStringLiteral("ref_Notlar")), 2);
+        QVERIFY(batch.commit());
+    }
     QCOMPARE(GetRecID(QStringLiteral("ref_Notlar")), 3);
     QVERIFY(report.quiet());
 }
@@ -138,12 +159,15 @@ void TestRecordHelpers::getRecIdFailureLeavesCounterAndConnectionClean()
     // The write after the read fails.
     QVERIFY(Database::exec(db, QStringLiteral("CREATE TRIGGER sirket.counter_locked BEFORE UPDATE ON ref_stokhareketi_7 "
                                               "BEGIN SELECT RAISE(ABORT, 'sayac kilitli'); END")));
+    std::optional<WriteTransaction> batch;
     if (insideBatch) {
-        QVERIFY(Database::exec(db, QStringLiteral("BEGIN")));
-        QCOMPARE(InsertSQL({QStringLiteral("5")}, QStringLiteral("kdvoran")), 1);
+        batch.emplace();
+        QCOMPARE(InsertSQL({Currency::fromInt(5)}, QStringLiteral("kdvoran")), 1);
     }
 
-    QCOMPARE(GetRecID(QStringLiteral("ref_stokhareketi")), 0);
+    bool ok = true;
+    QCOMPARE(GetRecID(QStringLiteral("ref_stokhareketi"), &ok), 0);
+    QVERIFY(!ok);
     QCOMPARE(report.dialogs.size(), 1);
     QCOMPARE(report.dialogs[0].label, QStringLiteral("GetRecID"));
     QCOMPARE(report.dialogs[0].text, QStringLiteral("sayac kilitli\r\r\nUpdate ref_stokhareketi_7 SET REC_ID = 2"));
@@ -152,7 +176,7 @@ void TestRecordHelpers::getRecIdFailureLeavesCounterAndConnectionClean()
     if (insideBatch) {
         // The caller's own work before the failure is untouched.
         QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM kdvoran_7")).toInt(), 1);
-        QVERIFY(Database::exec(db, QStringLiteral("COMMIT")));
+        QVERIFY(batch->commit());
     }
     QCOMPARE(GetRecordIDValue(QStringLiteral("ref_stokhareketi")), 1);
 }
@@ -190,6 +214,84 @@ void TestRecordHelpers::sqlFilterOperators()
     QCOMPARE(SQLFILTER(qint64(3), QStringLiteral("OTOSN"), QStringLiteral("anastokgirisi"), 1), 4);
 }
 
+void TestRecordHelpers::typedValuesAsLiterals_data()
+{
+    QTest::addColumn<SqlValue>("value");
+    QTest::addColumn<QString>("quoted");  // by a routine that only quotes
+    QTest::addColumn<QString>("cleaned"); // by InsertSQL and Update_SQL_
+    QTest::newRow("text") << SqlValue(u"Vida 10"_s) << "'Vida 10'" << "'Vida 10'";
+    QTest::newRow("apostrophe doubled, or cleaned away") << SqlValue(u"O'Reilly"_s) << "'O''Reilly'" << "'OReilly'";
+    QTest::newRow("cleaned characters") << SqlValue(u"%50; a*b^c!d&e\"f"_s) << "'%50; a*b^c!d&e\"f'" << "'50 abcdef'";
+    QTest::newRow("exact is never cleaned") << SqlValue::exact(u"a'%;"_s) << "'a''%;'" << "'a''%;'";
+    QTest::newRow("cleaned is always cleaned") << SqlValue::cleaned(u"a'%;"_s) << "'a'" << "'a'";
+    QTest::newRow("NUL and escape dropped") << SqlValue(QStringLiteral("a") + QChar(0) + u"b\x1b"_s + u"c"_s) << "'abc'"
+                                            << "'abc'";
+    QTest::newRow("line breaks and tab kept") << SqlValue(u"a\r\nb\tc"_s) << "'a\r\nb\tc'" << "'a\r\nb\tc'";
+    QTest::newRow("empty text") << SqlValue(QString()) << "''" << "''";
+    QTest::newRow("currency") << SqlValue(Currency::fromScaled(125000)) << "12.5" << "12.5";
+    QTest::newRow("negative currency") << SqlValue(Currency::fromScaled(-15000)) << "-1.5" << "-1.5";
+    QTest::newRow("zero currency") << SqlValue(Currency()) << "0" << "0";
+    QTest::newRow("date") << SqlValue(QDate(2018, 3, 5)) << "'2018-03-05'" << "'2018-03-05'";
+    QTest::newRow("true") << SqlValue(true) << "true" << "true";
+    QTest::newRow("false") << SqlValue(false) << "false" << "false";
+    QTest::newRow("int") << SqlValue(-7) << "-7" << "-7";
+    QTest::newRow("qint64") << SqlValue(Q_INT64_C(9007199254740993)) << "9007199254740993" << "9007199254740993";
+    QTest::newRow("size") << SqlValue(QStringList(3).size()) << "3" << "3";
+    QTest::newRow("null") << SqlValue::null() << "NULL" << "NULL";
+}
+
+void TestRecordHelpers::typedValuesAsLiterals()
+{
+    QFETCH(SqlValue, value);
+    QFETCH(QString, quoted);
+    QFETCH(QString, cleaned);
+    QCOMPARE(value.literal(false), quoted);
+    QCOMPARE(value.literal(true), cleaned);
+}
+
+void TestRecordHelpers::typedValuesRoundTrip()
+{
+    ReportRecorder report;
+    // A movement row as the movement screen writes it: all 23 columns in stored order.
+    const SqlValues row = {GetRecID(QStringLiteral("ref_stokhareketi")), u"VİDA-10"_s, u"Vida 10 mm"_s,
+                           QDate(2018, 3, 5), u"Ahmet"_s, QString(), u"E-1"_s, Currency::fromScaled(-15000),
+                           Currency(), Currency::fromScaled(123456789), Currency::fromScaled(922337203685477),
+                           Currency::fromInt(5), Currency::fromInt(18), u"NORMAL"_s, QString(), Currency::fromScaled(1),
+                           Currency::fromScaled(-1), u"STOK"_s, QString(), 0, false, u"ADET"_s, 0};
+    QCOMPARE(InsertSQL(row, QStringLiteral("stokhareketi")), 1);
+    QCOMPARE(InsertSQL({2, u"VİDA-10"_s, true}, QStringLiteral("stokhareketi"),
+                       {QStringLiteral("GIZLI_NO"), QStringLiteral("STOK_KODU"), QStringLiteral("NORMAL_DEGIL")}),
+             1);
+
+    QSqlQuery q(Database::connection());
+    QVERIFY(q.exec(QStringLiteral("SELECT TARIHI, GIREN, FIYAT, TUTAR, KDV_TUT, NORMAL_DEGIL, ISK_TUT FROM "
+                                  "stokhareketi_7 WHERE GIZLI_NO = 1")));
+    QVERIFY(q.next());
+    QCOMPARE(SqlSupport::storedDate(q.value(0)), QDate(2018, 3, 5));
+    QCOMPARE(SqlSupport::storedCurrency(q.value(1)), Currency::fromScaled(-15000));
+    QCOMPARE(SqlSupport::storedCurrency(q.value(2)), Currency::fromScaled(123456789));
+    QCOMPARE(SqlSupport::storedCurrency(q.value(3)), Currency::fromScaled(922337203685477));
+    QCOMPARE(SqlSupport::storedCurrency(q.value(4)), Currency::fromScaled(-1));
+    QCOMPARE(SqlSupport::storedBool(q.value(5)), false);
+    QCOMPARE(SqlSupport::storedCurrency(q.value(6)), Currency::fromScaled(1));
+    q.finish();
+    // Logical values are stored so that the program's own comparisons find them.
+    QCOMPARE(RCRD_CNT(QStringLiteral("stokhareketi"), QStringLiteral("WHERE NORMAL_DEGIL = true")), 1);
+    QCOMPARE(SQLFILTER(false, QStringLiteral("NORMAL_DEGIL"), QStringLiteral("stokhareketi"), 0), 1);
+    QCOMPARE(SQLFILTER(QDate(2018, 3, 5), QStringLiteral("TARIHI"), QStringLiteral("stokhareketi"), 0), 1);
+    QCOMPARE(SQLFILTER(Currency::fromScaled(123456789), QStringLiteral("FIYAT"), QStringLiteral("stokhareketi"), 0), 1);
+
+    QCOMPARE(Update_SQL_({{QStringLiteral("NORMAL_DEGIL"), true}, {QStringLiteral("TARIHI"), QDate(2019, 12, 31)},
+                          {QStringLiteral("FIYAT"), Currency::fromScaled(5)}},
+                         QStringLiteral("stokhareketi"), 1, QStringLiteral("GIZLI_NO")),
+             1);
+    QCOMPARE(SQLFILTER(true, QStringLiteral("NORMAL_DEGIL"), QStringLiteral("stokhareketi"), 0), 2);
+    QCOMPARE(SQLFILTER(QDate(2019, 12, 31), QStringLiteral("TARIHI"), QStringLiteral("stokhareketi"), 0), 1);
+    QCOMPARE(GetFieldValueR(QStringLiteral("stokhareketi"), QStringLiteral("GIZLI_NO"), {}, QStringLiteral("FIYAT"), 1),
+             Currency::fromScaled(5));
+    QVERIFY(report.quiet());
+}
+
 void TestRecordHelpers::hostileTextNeverChangesTheStatement_data()
 {
     QTest::addColumn<QString>("text");
@@ -197,9 +299,14 @@ void TestRecordHelpers::hostileTextNeverChangesTheStatement_data()
     QTest::newRow("double quote") << "3\" vida";
     QTest::newRow("closing and a second statement") << "x'); DELETE FROM anastokgirisi_7; --";
     QTest::newRow("always true") << "' OR '1'='1";
+    QTest::newRow("comment") << "A1' --";
     QTest::newRow("percent and semicolon") << "%50; indirim";
     QTest::newRow("caret star bang ampersand") << "a^b*c!d&e";
     QTest::newRow("turkish letters") << "ığüşöç İĞÜŞÖÇ";
+    QTest::newRow("NUL before a second statement")
+        << QString(QStringLiteral("ab") + QChar(0) + QStringLiteral("'; DELETE FROM anastokgirisi_7; --"));
+    QTest::newRow("control characters") << QString(QStringLiteral("a\x01\x1b") + QChar(0x7f) + QStringLiteral("b"));
+    QTest::newRow("line break") << "iki\r\nsatır";
 }
 
 void TestRecordHelpers::hostileTextNeverChangesTheStatement()
@@ -207,34 +314,178 @@ void TestRecordHelpers::hostileTextNeverChangesTheStatement()
     QFETCH(QString, text);
     ReportRecorder report;
     QVERIFY(addCard(1, QStringLiteral("SABIT"), QStringLiteral("kalsın")));
+    const QString exact = withoutControlCharacters(text);
+    const QString cleaned = ClearSQLText(exact, false);
+    const QString table = QStringLiteral("anastokgirisi");
 
-    // Inserted text is cleaned as typed fields are (ClearSQLText with quotes).
-    QStringList values(25, QStringLiteral("NULL"));
-    values[0] = QStringLiteral("2");
-    values[1] = ClearSQLText(QStringLiteral("K2"), true);
-    values[2] = ClearSQLText(text, true);
-    QCOMPARE(InsertSQL(values, QStringLiteral("anastokgirisi")), 1);
-    QCOMPARE(scalar(QStringLiteral("SELECT CINSI FROM anastokgirisi_7 WHERE OTOSN = 2")).toString(),
-             ClearSQLText(text, false));
+    // Inserted text is cleaned as typed fields are.
+    SqlValues values(25, SqlValue::null());
+    values[0] = 2;
+    values[1] = QStringLiteral("K2");
+    values[2] = text;
+    QCOMPARE(InsertSQL(values, table), 1);
+    QCOMPARE(scalar(QStringLiteral("SELECT CINSI FROM anastokgirisi_7 WHERE OTOSN = 2")).toString(), cleaned);
+    QCOMPARE(InsertSQL({3, text}, table, {QStringLiteral("OTOSN"), QStringLiteral("ACIKLAMA1")}), 1);
+    QCOMPARE(scalar(QStringLiteral("SELECT ACIKLAMA1 FROM anastokgirisi_7 WHERE OTOSN = 3")).toString(), cleaned);
 
-    // Quoted text is stored exactly, apostrophes and all.
-    QCOMPARE(Update_SQL_({QStringLiteral("STOK_KODU = ") + quoteSql(text), QStringLiteral("CINSI = ") + quoteSql(text)},
-                         QStringLiteral("anastokgirisi"), 2, QStringLiteral("OTOSN")),
+    // Update_SQL_ cleans too, unless told to keep the text exactly.
+    QCOMPARE(Update_SQL_({{QStringLiteral("STOK_KODU"), SqlValue::exact(text)}, {QStringLiteral("GRUBU"), text}}, table,
+                         2, QStringLiteral("OTOSN")),
              1);
-    QCOMPARE(scalar(QStringLiteral("SELECT CINSI FROM anastokgirisi_7 WHERE OTOSN = 2")).toString(), text);
+    QCOMPARE(scalar(QStringLiteral("SELECT STOK_KODU FROM anastokgirisi_7 WHERE OTOSN = 2")).toString(), exact);
+    QCOMPARE(scalar(QStringLiteral("SELECT GRUBU FROM anastokgirisi_7 WHERE OTOSN = 2")).toString(), cleaned);
 
     // Looked up by that text, it finds exactly its own row.
-    QCOMPARE(SQLFILTER(text, QStringLiteral("STOK_KODU"), QStringLiteral("anastokgirisi"), 0), 1);
-    QCOMPARE(GetFieldValueR(QStringLiteral("anastokgirisi"), QStringLiteral("STOK_KODU"), text, QStringLiteral("OTOSN")),
-             Currency::fromInt(2));
+    QCOMPARE(SQLFILTER(text, QStringLiteral("STOK_KODU"), table, 0), 1);
+    QCOMPARE(checkDuplicate(text, QStringLiteral("STOK_KODU"), table), DuplicateCheck::Taken);
+    QCOMPARE(checkDuplicate(text, QStringLiteral("STOK_KODU"), table, 1), DuplicateCheck::Free);
+    QCOMPARE(GetFieldValueR(table, QStringLiteral("STOK_KODU"), text, QStringLiteral("OTOSN")), Currency::fromInt(2));
     TStokValue v;
     QVERIFY(GetStokValue(QStringLiteral("STOK_KODU"), text, 0, v));
     QCOMPARE(v.OTOSN, 2);
-    QCOMPARE(v.CINSI, text);
+    QCOMPARE(v.CINSI, cleaned);
 
-    QCOMPARE(RCRD_CNT(QStringLiteral("anastokgirisi")), 2);
-    QCOMPARE(scalar(QStringLiteral("SELECT CINSI FROM anastokgirisi_7 WHERE OTOSN = 1")).toString(), QStringLiteral("kalsın"));
+    // The key of an update may be the text itself.
+    QVERIFY(Update_SimpleSQL(table, {{QStringLiteral("ACIKLAMA2"), text}}, QStringLiteral("STOK_KODU"), text));
+    QCOMPARE(scalar(QStringLiteral("SELECT ACIKLAMA2 FROM anastokgirisi_7 WHERE OTOSN = 2")).toString(), exact);
+
+    QCOMPARE(RCRD_CNT(table), 3);
+    QCOMPARE(scalar(QStringLiteral("SELECT STOK_KODU || CINSI || IFNULL(ACIKLAMA2, '') FROM anastokgirisi_7 "
+                                   "WHERE OTOSN = 1"))
+                 .toString(),
+             QStringLiteral("SABITkalsın"));
     QVERIFY(report.quiet());
+}
+
+void TestRecordHelpers::namesOutsideTheCatalogueNeverRun_data()
+{
+    QTest::addColumn<int>("routine");
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<QString>("sql");
+    // "gizli_7" and anastokgirisi_7.EKSTRA exist in the file, so the engine would run these statements.
+    QTest::newRow("InsertSQL into a table not in the catalogue")
+        << 0 << "InsertSQL" << "INSERT INTO gizli_7 VALUES( \n1\n);";
+    QTest::newRow("InsertSQL naming a column not in the catalogue")
+        << 1 << "InsertSQL" << "INSERT INTO anastokgirisi_7 (OTOSN, EKSTRA) VALUES( \n1,\n1\n);";
+    QTest::newRow("InsertSQL with a column list that is not one")
+        << 2 << "InsertSQL" << "INSERT INTO anastokgirisi_7 (OTOSN); DELETE FROM gizli_7; -- VALUES( \n1\n);";
+    QTest::newRow("Update_SQL_ of a column not in the catalogue")
+        << 3 << "Update_SQL_" << "UPDATE anastokgirisi_7 SET\nEKSTRA=1\nWhere OTOSN = 1";
+    QTest::newRow("Update_SQL_ with an expression for a key column")
+        << 4 << "Update_SQL_" << "UPDATE anastokgirisi_7 SET\nCINSI='x'\nWhere OTOSN = 1 OR 1 = 1";
+    QTest::newRow("Update_SQL_ literal item of an unknown column")
+        << 5 << "Update_SQL_" << "UPDATE anastokgirisi_7 SET\nEKSTRA = 1\nWhere OTOSN = 1";
+    QTest::newRow("Update_SimpleSQL typed") << 6 << "Update_SimpleSQL" << "Update gizli_7 SET A = 2 Where A = 1";
+    QTest::newRow("SQLFILTER with an expression for a column")
+        << 7 << "SQLFILTER" << "SELECT COUNT(*) AS RECC FROM anastokgirisi_7 WHERE 1=1 OR OTOSN = 1";
+    QTest::newRow("RCRD_CNT of a table not in the catalogue") << 8 << "RCRD_CNT" << "SELECT count(*) as RECCNT FROM gizli_7";
+    QTest::newRow("GetRecID of a table that is no counter") << 9 << "GetRecID" << "Select REC_ID from gizli_7";
+    QTest::newRow("GetFieldValueR of an unknown column")
+        << 10 << "GetFieldValueR" << "SELECT  EKSTRA FROM anastokgirisi_7 WHERE OTOSN = 1";
+}
+
+void TestRecordHelpers::namesOutsideTheCatalogueNeverRun()
+{
+    QFETCH(int, routine);
+    QFETCH(QString, label);
+    QFETCH(QString, sql);
+    QSqlDatabase db = Database::connection();
+    QVERIFY(Database::exec(db, QStringLiteral("CREATE TABLE sirket.gizli_7 (A REAL, REC_ID REAL)")));
+    QVERIFY(Database::exec(db, QStringLiteral("INSERT INTO gizli_7 VALUES (1, 1)")));
+    QVERIFY(Database::exec(db, QStringLiteral("ALTER TABLE anastokgirisi_7 ADD COLUMN EKSTRA REAL")));
+    QVERIFY(addCard(1, QStringLiteral("A1"), QStringLiteral("Vida")));
+    const QString t = QStringLiteral("anastokgirisi");
+    const QString otosn = QStringLiteral("OTOSN");
+    ReportRecorder report;
+    qint64 result = -1;
+    switch (routine) {
+    case 0: result = InsertSQL({1}, QStringLiteral("gizli")); break;
+    case 1: result = InsertSQL({1, 1}, t, {otosn, QStringLiteral("EKSTRA")}); break;
+    case 2:
+        result = InsertSQL(SqlLiterals(QStringList{QStringLiteral("1")}), t, QStringLiteral(" (OTOSN); DELETE FROM gizli_7; --"));
+        break;
+    case 3: result = Update_SQL_({{QStringLiteral("EKSTRA"), 1}}, t, 1, otosn); break;
+    case 4: result = Update_SQL_({{QStringLiteral("CINSI"), u"x"_s}}, t, 1, QStringLiteral("OTOSN = 1 OR 1")); break;
+    case 5: result = Update_SQL_(SqlLiterals(QStringList{QStringLiteral("EKSTRA = 1")}), t, 1, otosn); break;
+    case 6:
+        result = Update_SimpleSQL(QStringLiteral("gizli"), {{QStringLiteral("A"), 2}}, QStringLiteral("A"), 1) ? 1 : 0;
+        break;
+    case 7: result = SQLFILTER(1, QStringLiteral("1=1 OR OTOSN"), t, 0); break;
+    case 8: result = RCRD_CNT(QStringLiteral("gizli")); break;
+    case 9: result = GetRecID(QStringLiteral("gizli")); break;
+    case 10: result = GetFieldValueR(t, otosn, {}, QStringLiteral("EKSTRA"), 1).scaled(); break;
+    }
+    QCOMPARE(result, 0);
+    QCOMPARE(report.dialogs.size(), 1);
+    QCOMPARE(report.dialogs[0].label, label);
+    QVERIFY2(report.dialogs[0].text.startsWith(QStringLiteral("no such ")), qPrintable(report.dialogs[0].text));
+    QVERIFY2(report.dialogs[0].text.endsWith(QStringLiteral("\r\r\n") + sql), qPrintable(report.dialogs[0].text));
+    // Nothing ran.
+    QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) || '/' || SUM(A) || '/' || SUM(REC_ID) FROM gizli_7")).toString(),
+             QStringLiteral("1/1.0/1.0"));
+    QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) || '/' || IFNULL(SUM(EKSTRA), 0) || CINSI FROM anastokgirisi_7"))
+                 .toString(),
+             QStringLiteral("1/0Vida"));
+    QVERIFY(!SqlSupport::inTransaction(db));
+}
+
+void TestRecordHelpers::namesCompareWithoutCase()
+{
+    ReportRecorder report;
+    QVERIFY(addCard(1, QStringLiteral("A1"), QStringLiteral("Vida")));
+    // Screens name the card table "AnaStokgirisi" in places; SQLite does not mind case, nor does the check.
+    QCOMPARE(SQLFILTER(u"A1"_s, QStringLiteral("stok_kodu"), QStringLiteral("AnaStokgirisi"), 0), 1);
+    QCOMPARE(Update_SQL_({{QStringLiteral("cinsi"), u"Somun"_s}}, QStringLiteral("AnaStokgirisi"), 1,
+                         QStringLiteral("otosn")),
+             1);
+    QCOMPARE(GetRecID(QStringLiteral("REF_NOTLAR")), 1);
+    QVERIFY(report.quiet());
+}
+
+void TestRecordHelpers::failedCountsAreToldFromZero()
+{
+    ReportRecorder report;
+    const QString t = QStringLiteral("anastokgirisi");
+    const QString code = QStringLiteral("STOK_KODU");
+    // A true zero.
+    bool ok = false;
+    QCOMPARE(SQLFILTER(u"A1"_s, code, t, 0, &ok), 0);
+    QVERIFY(ok);
+    ok = false;
+    QCOMPARE(RCRD_CNT(t, {}, &ok), 0);
+    QVERIFY(ok);
+    ok = false;
+    QCOMPARE(GetFieldValueR(t, code, u"A1"_s, QStringLiteral("FIYAT1"), 0, &ok), Currency());
+    QVERIFY(ok);
+    QCOMPARE(checkDuplicate(u"A1"_s, code, t), DuplicateCheck::Free);
+    QVERIFY(report.quiet());
+
+    // The same questions once the table is gone: failures, each reported once.
+    QSqlDatabase db = Database::connection();
+    QVERIFY(Database::exec(db, QStringLiteral("DROP TABLE anastokgirisi_7")));
+    QVERIFY(Database::exec(db, QStringLiteral("DROP TABLE ref_Notlar_7")));
+    QCOMPARE(SQLFILTER(u"A1"_s, code, t, 0, &ok), 0);
+    QVERIFY(!ok);
+    ok = true;
+    QCOMPARE(RCRD_CNT(t, {}, &ok), 0);
+    QVERIFY(!ok);
+    ok = true;
+    QCOMPARE(GetFieldValueR(t, code, u"A1"_s, QStringLiteral("FIYAT1"), 0, &ok), Currency());
+    QVERIFY(!ok);
+    ok = true;
+    QCOMPARE(GetRecordIDValue(QStringLiteral("ref_Notlar"), &ok), 0);
+    QVERIFY(!ok);
+    ok = true;
+    QCOMPARE(GetRecID(QStringLiteral("ref_Notlar"), &ok), 0);
+    QVERIFY(!ok);
+    QCOMPARE(report.dialogs.size(), 5);
+
+    // A duplicate check that could not count never lets the save go on.
+    report.clear();
+    QCOMPARE(checkDuplicate(u"A1"_s, code, t), DuplicateCheck::Failed);
+    QCOMPARE(checkDuplicate(u"A1"_s, code, t, 5), DuplicateCheck::Failed);
+    QCOMPARE(report.dialogs.size(), 2);
+    QCOMPARE(report.dialogs[0].label, QStringLiteral("SQLFILTER"));
 }
 
 void TestRecordHelpers::insertUpdateReadAndDeleteACard()
@@ -243,15 +494,11 @@ void TestRecordHelpers::insertUpdateReadAndDeleteACard()
     const int otosn = GetRecID(QStringLiteral("ref_anastokgirisi"));
     QCOMPARE(otosn, 1);
     // All 25 columns in stored order, as the card editor writes them.
-    const QStringList values = {QString::number(otosn), ClearSQLText(QStringLiteral("VİDA-10"), true),
-                                ClearSQLText(QStringLiteral("Vida 10 mm"), true), QStringLiteral("'ADET'"),
-                                QStringLiteral("'S1'"), QStringLiteral("'G1'"), QStringLiteral("''"),
-                                QStringLiteral("''"), QStringLiteral("''"), CurrToSQL(Currency::fromScaled(15000)),
-                                QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4"),
-                                CurrToSQL(Currency::fromScaled(-15000)), QStringLiteral("18"), QStringLiteral("0"),
-                                QStringLiteral("''"), QStringLiteral("''"), QStringLiteral("''"), QStringLiteral("10"),
-                                QStringLiteral("150"), QStringLiteral("'R1'"), QStringLiteral("'G1'"),
-                                QStringLiteral("'8690001'"), DateToSQL(QDate(2018, 3, 5))};
+    const SqlValues values = {otosn, u"VİDA-10"_s, u"Vida 10 mm"_s, u"ADET"_s, u"S1"_s, u"G1"_s, QString(),
+                              QString(), QString(), Currency::fromScaled(15000), Currency::fromInt(2),
+                              Currency::fromInt(3), Currency::fromInt(4), Currency::fromScaled(-15000),
+                              Currency::fromInt(18), Currency(), QString(), QString(), QString(), Currency::fromInt(10),
+                              Currency::fromInt(150), u"R1"_s, u"G1"_s, u"8690001"_s, QDate(2018, 3, 5)};
     QCOMPARE(InsertSQL(values, QStringLiteral("anastokgirisi")), 1);
 
     const QString table = QStringLiteral("anastokgirisi");
@@ -264,8 +511,7 @@ void TestRecordHelpers::insertUpdateReadAndDeleteACard()
     QCOMPARE(GetFieldValueR(table, QStringLiteral("STOK_KODU"), QStringLiteral("YOK"), QStringLiteral("FIYAT1")), Currency());
     QCOMPARE(scalar(QStringLiteral("SELECT KYTR FROM anastokgirisi_7")).toString(), QStringLiteral("2018-03-05"));
 
-    QCOMPARE(Update_SQL_({QStringLiteral("FIYAT1 = ") + CurrToSQL(Currency::fromScaled(123456)),
-                          QStringLiteral("CINSI = ") + quoteSql(QStringLiteral("Vida 12"))},
+    QCOMPARE(Update_SQL_({{QStringLiteral("FIYAT1"), Currency::fromScaled(123456)}, {QStringLiteral("CINSI"), u"Vida 12"_s}},
                          table, otosn, QStringLiteral("OTOSN")),
              1);
     QCOMPARE(GetFieldValueR(table, QStringLiteral("STOK_KODU"), code, QStringLiteral("FIYAT1")), Currency::fromScaled(123456));
@@ -359,9 +605,14 @@ void TestRecordHelpers::failuresReportMessageSqlAndLabel_data()
                                     << "SELECT  YOK FROM anastokgirisi_7 WHERE STOK_KODU = 'A''1'";
     QTest::newRow("SQLFILTER text") << 5 << "SQLFILTER" << "SELECT COUNT(*) AS RECC FROM yok_7 WHERE KOD Like 'A%'";
     QTest::newRow("SQLFILTER number") << 6 << "SQLFILTER" << "SELECT COUNT(*) AS RECC FROM yok_7 WHERE SN != 4";
-    QTest::newRow("InsertSQL with too few values") << 7 << "InsertSQL"
-                                                   << "INSERT INTO kdvoran_7 VALUES( \n1,\n2\n);";
-    QTest::newRow("Update_SQL_") << 8 << "Update_SQL_" << "UPDATE yok_7 SET\nA = 1,\nB = 'x'\nWhere SN = 3";
+    QTest::newRow("InsertSQL with too many values") << 7 << "InsertSQL"
+                                                    << "INSERT INTO kdvoran_7 VALUES( \n1,\n'x'\n);";
+    QTest::newRow("InsertSQL of literals") << 10 << "InsertSQL" << "INSERT INTO kdvoran_7 (YOK) VALUES( \n1\n);";
+    QTest::newRow("Update_SQL_") << 8 << "Update_SQL_" << "UPDATE yok_7 SET\nA=1,\nB='x'\nWhere SN = 3";
+    QTest::newRow("Update_SQL_ of literals") << 11 << "Update_SQL_"
+                                             << "UPDATE kdvoran_7 SET\nKDV_ORANI = 1,\nB = 'x'\nWhere SN = 3";
+    QTest::newRow("Update_SQL_ whose statement fails") << 12 << "Update_SQL_"
+                                                       << "UPDATE kdvoran_7 SET\nKDV_ORANI=1\nWhere KDV_ORANI = 3";
     QTest::newRow("Update_SimpleSQL") << 9 << "Update_SimpleSQL" << "UPDATE yok_7 SET A = 1";
 }
 
@@ -381,12 +632,25 @@ void TestRecordHelpers::failuresReportMessageSqlAndLabel()
     case 4: result = GetFieldValueR(t, QStringLiteral("STOK_KODU"), QStringLiteral("A'1"), QStringLiteral("YOK")).scaled(); break;
     case 5: result = SQLFILTER(QStringLiteral("A%"), QStringLiteral("KOD"), QStringLiteral("yok"), 2); break;
     case 6: result = SQLFILTER(qint64(4), QStringLiteral("SN"), QStringLiteral("yok"), 1); break;
-    case 7: result = InsertSQL({QStringLiteral("1"), QStringLiteral("2")}, QStringLiteral("kdvoran")); break;
-    case 8:
-        result = Update_SQL_({QStringLiteral("A = 1"), QStringLiteral("B = 'x'")}, QStringLiteral("yok"), 3,
-                             QStringLiteral("SN"));
+    case 7: result = InsertSQL({1, u"x"_s}, QStringLiteral("kdvoran")); break;
+    case 8: result = Update_SQL_({{QStringLiteral("A"), 1}, {QStringLiteral("B"), u"x"_s}}, QStringLiteral("yok"), 3,
+                                 QStringLiteral("SN"));
         break;
     case 9: result = Update_SimpleSQL(QStringLiteral("UPDATE yok_7 SET A = 1")) ? 1 : 0; break;
+    case 10: result = InsertSQL(SqlLiterals(QStringList{QStringLiteral("1")}), QStringLiteral("kdvoran"), QStringLiteral(" (YOK)")); break;
+    case 11:
+        result = Update_SQL_(SqlLiterals(QStringList{QStringLiteral("KDV_ORANI = 1"), QStringLiteral("B = 'x'")}),
+                             QStringLiteral("kdvoran"), 3, QStringLiteral("SN"));
+        break;
+    case 12: {
+        // The engine refuses what the catalogue allows: a trigger stands in for a full disk or the like.
+        QSqlDatabase db = Database::connection();
+        QVERIFY(Database::exec(db, QStringLiteral("CREATE TRIGGER sirket.kdv_locked BEFORE UPDATE ON kdvoran_7 "
+                                                  "BEGIN SELECT RAISE(ABORT, 'kilitli'); END")));
+        QVERIFY(Database::exec(db, QStringLiteral("INSERT INTO kdvoran_7 VALUES (3)")));
+        result = Update_SQL_({{QStringLiteral("KDV_ORANI"), 1}}, QStringLiteral("kdvoran"), 3, QStringLiteral("KDV_ORANI"));
+        break;
+    }
     }
     QCOMPARE(result, 0);
     QCOMPARE(report.dialogs.size(), 1);
@@ -407,8 +671,18 @@ void TestRecordHelpers::deleteRecordFailureShowsItsOwnMessage()
     QVERIFY(report.dialogs.isEmpty());
     QCOMPARE(report.boxes.size(), 1);
     QCOMPARE(report.boxes[0].label, QStringLiteral("Hata"));
-    QVERIFY2(report.boxes[0].text.startsWith(QStringLiteral("Hata Oluştu [DELETE_RECORD_] :\r\n\r\nno such table: yok_7")),
-             qPrintable(report.boxes[0].text));
+    QCOMPARE(report.boxes[0].text,
+             QStringLiteral("Hata Oluştu [DELETE_RECORD_] :\r\n\r\nno such table in the table catalogue: yok"));
+
+    // What the engine refuses is shown with the engine's message.
+    report.clear();
+    QSqlDatabase db = Database::connection();
+    QVERIFY(Database::exec(db, QStringLiteral("CREATE TRIGGER sirket.notes_kept BEFORE DELETE ON Notlar_7 "
+                                              "BEGIN SELECT RAISE(ABORT, 'silinemez'); END")));
+    QVERIFY(Database::exec(db, QStringLiteral("INSERT INTO Notlar_7 (SN) VALUES (5)")));
+    QVERIFY(!DELETE_RECORD_(QStringLiteral("Notlar"), 5, QStringLiteral("SN")));
+    QCOMPARE(report.boxes.size(), 1);
+    QCOMPARE(report.boxes[0].text, QStringLiteral("Hata Oluştu [DELETE_RECORD_] :\r\n\r\nsilinemez"));
 }
 
 void TestRecordHelpers::failuresWithoutReportGoToTheCaller()
