@@ -243,17 +243,33 @@ void Tfrmana::firstShowing()
     setWindowTitle(captionFor(appContext().companyName));
     if (isMaximized())
         showNormal();
-    // A thin bar across the top of the screen.
-    if (const QScreen *screen = this->screen()) {
-        const QRect avail = screen->availableGeometry();
-        resize(avail.width(), sizeHint().height());
-        move(avail.topLeft());
-    }
+    fitToScreenTop();
     Workspace::setUp(m_modules, appContext());
     writeSettingsTemplate(appContext());
     readToolbarSettings();
     m_generalSettings->loadSettings();
     yedek_hatirlatma(this);
+}
+
+void Tfrmana::fitToScreenTop()
+{
+    const QScreen *screen = this->screen();
+    if (!screen)
+        return;
+    // The window's minimum follows the font only when its layout runs, so it
+    // runs now rather than after the size below has been clamped to the old one.
+    QLayout *band = m_band->layout();
+    band->invalidate();
+    band->activate();
+    layout()->activate();
+    const QRect avail = screen->availableGeometry();
+    const int frameWidth = frameGeometry().width() - this->width();
+    const int width = qMax(avail.width() - frameWidth, minimumWidth());
+    // The height is taken at the width the bar gets: the menu bar's size hint
+    // depends on the width it had before, and a narrow one gives several rows.
+    const int height = band->hasHeightForWidth() ? band->totalHeightForWidth(width) : band->totalSizeHint().height();
+    resize(width, qMax(height, band->totalMinimumSize().height()));
+    move(avail.topLeft());
 }
 
 void Tfrmana::readToolbarSettings()
@@ -293,7 +309,7 @@ void Tfrmana::applyToolbarFont(const QString &family, int pointSize, int style)
     default: break; // leaves the style as designed
     }
     m_menu->setFont(f);
-    adjustSize();
+    fitToScreenTop();
 }
 
 QFont Tfrmana::toolbarFont() const
@@ -323,6 +339,7 @@ void Tfrmana::chooseToolbarFont()
         return;
     const QFont f = dialog.selectedFont();
     m_menu->setFont(f);
+    fitToScreenTop();
     IniFile ini(appContext().settingsPath());
     ini.writeString(coolbar(), QStringLiteral("font"), f.family());
     ini.writeString(coolbar(), QStringLiteral("size"), QString::number(f.pointSize()));
@@ -343,6 +360,7 @@ void Tfrmana::resetToolbarLook()
     m_band->setPalette(QPalette());
     m_band->update();
     m_menu->setFont(QFont(kDesignedFont, 8));
+    fitToScreenTop();
 }
 
 int Tfrmana::RC_foras(const QString &table, const QString &condition) const

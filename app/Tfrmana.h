@@ -57,6 +57,7 @@ private:
     QAction *addItem(QMenu *menu, const QString &name, const QString &caption, std::function<void()> run = {});
     void firstShowing();
     void readToolbarSettings();
+    void fitToScreenTop();
     void chooseToolbarPicture();
     void chooseToolbarFont();
 

@@ -17,6 +17,9 @@
 #include <QMenu>
 #include <QSqlQuery>
 #include <QStackedWidget>
+#include <QMenuBar>
+#include <QScreen>
+#include <QToolBar>
 #include <QTest>
 
 namespace {
@@ -46,6 +49,35 @@ void writeSettings(const QString &path, const QByteArray &text)
     f.write(text);
 }
 
+// The bar lies across the top of the screen, its menu items on one row, and
+// is no taller than that row and the icon toolbar need.
+void verifyOneRowBar(Tfrmana &w)
+{
+    const QRect avail = w.screen()->availableGeometry();
+    QCOMPARE(w.frameGeometry().topLeft(), avail.topLeft());
+    // As wide as the screen, unless the one row of menus and icons needs more
+    // (the offscreen test screen is only 800 pixels wide).
+    const int frame = w.frameGeometry().width() - w.width();
+    QCOMPARE(w.frameGeometry().width(), qMax(avail.width(), w.minimumWidth() + frame));
+    auto *menu = w.findChild<QMenuBar *>(QStringLiteral("MainMenu1"));
+    auto *tools = w.findChild<QToolBar *>(QStringLiteral("ToolBar2"));
+    int top = -1, rowHeight = 0;
+    for (QAction *a : menu->actions()) {
+        if (!a->isVisible())
+            continue;
+        const QRect r = menu->actionGeometry(a);
+        QVERIFY2(r.isValid() && r.right() < menu->width(), qPrintable(a->text()));
+        if (top < 0)
+            top = r.top();
+        QCOMPARE(r.top(), top);
+        rowHeight = qMax(rowHeight, r.height());
+    }
+    QVERIFY(rowHeight > 0);
+    const int oneRow = qMax(rowHeight, tools->sizeHint().height());
+    QVERIFY2(w.height() <= oneRow + 8, qPrintable(QStringLiteral("%1 > %2").arg(w.height()).arg(oneRow)));
+    QVERIFY(menu->geometry().bottom() < w.height());
+}
+
 } // namespace
 
 class TestTfrmana : public QObject
@@ -57,6 +89,8 @@ private Q_SLOTS:
     void toolbarFontFromSettings_data();
     void toolbarFontFromSettings();
     void resetWritesTheDesignedLook();
+    void barKeepsOneRowAfterARestart_data();
+    void barKeepsOneRowAfterARestart();
     void recordCount();
     void closingAsksTheExitDialog();
     void menuItemsOpenTheirDialogs_data();
@@ -143,6 +177,37 @@ void TestTfrmana::resetWritesTheDesignedLook()
     QCOMPARE(ini.readInteger(QStringLiteral("Coolbar"), QStringLiteral("style"), 0), 4);
     QVERIFY(ini.valueExists(QStringLiteral("Coolbar"), QStringLiteral("Picturepath")));
     QCOMPARE(s.window.toolbarFont().pointSize(), 8);
+}
+
+void TestTfrmana::barKeepsOneRowAfterARestart_data()
+{
+    QTest::addColumn<QByteArray>("settings");
+    QTest::newRow("as the reset writes it") << QByteArray("[Coolbar]\r\nPicturepath=\r\nfont=MS Sans Serif\r\nsize=8\r\nstyle=4\r\n");
+    QTest::newRow("bold and italic") << QByteArray("[Coolbar]\r\nfont=DejaVu Sans\r\nsize=9\r\nstyle=3\r\n");
+    QTest::newRow("large") << QByteArray("[Coolbar]\r\nfont=DejaVu Serif\r\nsize=14\r\nstyle=4\r\n");
+    QTest::newRow("no stored font") << QByteArray();
+}
+
+// A run that stored a toolbar font, then a new start: the bar comes up one row
+// high across the screen, and the reset brings it back to the designed row.
+void TestTfrmana::barKeepsOneRowAfterARestart()
+{
+    QFETCH(QByteArray, settings);
+    LoggedIn s;
+    if (!settings.isEmpty())
+        writeSettings(s.dir.file(QStringLiteral("Ayarlar.ini")), settings);
+    s.window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&s.window));
+    verifyOneRowBar(s.window);
+    if (!qEnvironmentVariableIsEmpty("VR_GRAB_DIR"))
+        s.window.grab().save(qEnvironmentVariable("VR_GRAB_DIR") + QStringLiteral("/frmana_%1.png").arg(QTest::currentDataTag()).replace(u' ', u'_'));
+    const int height = s.window.height();
+    const int storedSize = s.window.toolbarFont().pointSize();
+    s.window.action(QStringLiteral("VarsayilanAyarlar"))->trigger();
+    QCoreApplication::processEvents(); // the layout's own pass comes later and must not undo it
+    verifyOneRowBar(s.window);
+    if (storedSize > 8)
+        QVERIFY(s.window.height() <= height);
 }
 
 void TestTfrmana::recordCount()
