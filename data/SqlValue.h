@@ -85,7 +85,7 @@ using SqlAssignments = QList<std::pair<QString, SqlValue>>;
 // Values or items the caller has already written as SQL literals (the routines'
 // original form). Only for code that writes them from constants; it has to be
 // spelled out, so a list of user texts can never end up here by accident.
-//   InsertSQL(SqlLiterals(QStringList{QStringLiteral("1"), QStringLiteral("'ADET'")}), "tablo");
+//   InsertSQL(SqlLiterals(QStringList{QStringLiteral("18")}), "kdvoran");
 class SqlLiterals
 {
 public:
