@@ -2,6 +2,7 @@
 
 #include "data/DataReport.h"
 #include "data/SqlSupport.h"
+#include "data/TableCatalogue.h"
 #include "platform/sqlite/Database.h"
 #include "platform/text/TurkishText.h"
 
@@ -64,13 +65,6 @@ TStokOrtalama readTotals(QSqlQuery &q)
     return t;
 }
 
-QString totalsSql(const QString &quantityColumn, const QString &extra)
-{
-    return QStringLiteral("select SUM(") + quantityColumn + QStringLiteral(") AS GC, SUM(TUTAR) AS GCT, SUM(TUTAR) / SUM(")
-        + quantityColumn + QStringLiteral(") AS GCO, COUNT(*) AS ROWC from ") + movementTable()
-        + QStringLiteral("\nWhere (STOK_KODU = ?) and ( ") + quantityColumn + QStringLiteral(" <> 0 )") + extra;
-}
-
 // A one-off statement with bound values for the labelled routines: on failure
 // the error report shows the statement with its values written in.
 bool runReported(QSqlQuery &q, const QString &sql, const QVariantList &values, const QString &label)
@@ -85,6 +79,101 @@ bool runReported(QSqlQuery &q, const QString &sql, const QVariantList &values, c
 }
 
 } // namespace
+
+// --- the statements -----------------------------------------------------------
+
+QString StockFigureSql::coveringIndex()
+{
+    static const QString name = [] {
+        const QStringList columns{QStringLiteral("STOK_KODU"), QStringLiteral("TARIHI"), QStringLiteral("GIREN"),
+                                  QStringLiteral("CIKAN"), QStringLiteral("TUTAR")};
+        if (const TableCatalogue::Table *t = TableCatalogue::findTable(QStringLiteral("stokhareketi")))
+            for (const TableCatalogue::Index &ix : t->indexes)
+                if (ix.columns == columns)
+                    return ix.name;
+        return QString();
+    }();
+    return name;
+}
+
+QString StockFigureSql::cardQuantities()
+{
+    return QStringLiteral("SELECT  KRITIK, YILB_MIK FROM ") + companyTable(QStringLiteral("anastokgirisi"))
+        + QStringLiteral(" WHERE STOK_KODU = ?");
+}
+
+QString StockFigureSql::balance()
+{
+    return QStringLiteral("SELECT SUM(GIREN) AS GIREN_MIK, SUM(CIKAN) AS CIKAN_MIK\nFROM ") + movementTable()
+        + QStringLiteral("\nWHERE STOK_KODU = ?");
+}
+
+QString StockFigureSql::totals(const QString &quantityColumn, const QString &condition)
+{
+    return QStringLiteral("select SUM(") + quantityColumn + QStringLiteral(") AS GC, SUM(TUTAR) AS GCT, SUM(TUTAR) / SUM(")
+        + quantityColumn + QStringLiteral(") AS GCO, COUNT(*) AS ROWC from ") + movementTable()
+        + QStringLiteral("\nWhere (STOK_KODU = ?) and ( ") + quantityColumn + QStringLiteral(" <> 0 )") + condition;
+}
+
+QString StockFigureSql::totalsInPeriod(const QString &quantityColumn)
+{
+    return totals(quantityColumn, QStringLiteral(" and ( TARIHI BETWEEN ? AND ?)"));
+}
+
+QString StockFigureSql::lastMovement(const QString &quantityColumn)
+{
+    // The latest dated movement of the direction. Read backwards along the
+    // (STOK_KODU, TARIHI, ...) index it stops at the first match instead of
+    // scanning the stock's movements for their latest date first.
+    return QStringLiteral("SELECT STOK_KODU,GIREN,CIKAN,TARIHI,FIYAT,TUTAR FROM ") + movementTable()
+        + QStringLiteral("\nWHERE (STOK_KODU = ?) AND (") + quantityColumn
+        + QStringLiteral(">0) AND TARIHI IS NOT NULL\nORDER BY TARIHI DESC LIMIT 1");
+}
+
+QString StockFigureSql::extremes(const QString &quantityColumn)
+{
+    return QStringLiteral("SELECT MAX(TUTAR) AS ENYTUT, MIN(TUTAR) AS ENDTUT FROM ") + movementTable()
+        + QStringLiteral("\nWHERE (") + quantityColumn + QStringLiteral(" <> 0) AND ( STOK_KODU = ? )");
+}
+
+// Both directions' totals and amount extremes of one stock, one row per
+// direction: 0 entries (GIREN <> 0), 1 exits (CIKAN <> 0). Each half seeks the
+// stock in the covering index and keeps its aggregates plain. The figures are
+// those of GetStokOrtalama and GetStokEnuEnP: same rows, same order, same sums.
+QString StockFigureSql::cardFigures()
+{
+    QStringList halves;
+    for (const QString &q : {QStringLiteral("GIREN"), QStringLiteral("CIKAN")}) {
+        halves << QStringLiteral("SELECT ") + (q == u"GIREN" ? QStringLiteral("0") : QStringLiteral("1"))
+                + QStringLiteral(", SUM(") + q + QStringLiteral("), SUM(TUTAR), SUM(TUTAR) / SUM(") + q
+                + QStringLiteral("), COUNT(*), MIN(TUTAR), MAX(TUTAR) FROM ") + movementTable()
+                + QStringLiteral(" WHERE STOK_KODU = ? AND ") + q + QStringLiteral(" <> 0");
+    }
+    return halves.join(QStringLiteral("\nUNION ALL\n"));
+}
+
+// One row per stock with entry totals (columns 1-4) and exit totals (5-8), in
+// one pass grouped in the order of the covering index: no sort and no table
+// rows touched. Company files carry no statistics, and without them the engine
+// takes the date index for a period and looks up every row it finds (several
+// times slower), so the covering index is named. A quantity sum over all rows
+// equals the sum over the direction's rows (zeros add nothing); amounts and
+// counts are filtered to the direction, so the figures are GetStokOrtalama's.
+QString StockFigureSql::allStockTotals(bool period)
+{
+    QString sql = QStringLiteral("SELECT STOK_KODU");
+    for (const QString &q : {QStringLiteral("GIREN"), QStringLiteral("CIKAN")}) {
+        const QString amount = QStringLiteral("SUM(TUTAR) FILTER (WHERE ") + q + QStringLiteral(" <> 0)");
+        sql += QStringLiteral(", SUM(") + q + QStringLiteral("), ") + amount + QStringLiteral(", ") + amount
+            + QStringLiteral(" / SUM(") + q + QStringLiteral("), COUNT(*) FILTER (WHERE ") + q + QStringLiteral(" <> 0)");
+    }
+    sql += QStringLiteral("\nFROM ") + movementTable();
+    if (!coveringIndex().isEmpty())
+        sql += QStringLiteral(" INDEXED BY ") + coveringIndex();
+    if (period)
+        sql += QStringLiteral("\nWHERE TARIHI BETWEEN ? AND ?");
+    return sql + QStringLiteral("\nGROUP BY STOK_KODU");
+}
 
 // --- StockFigures ---------------------------------------------------------------
 
@@ -136,9 +225,7 @@ bool StockFigures::cardQuantities(const QString &stockCode, Currency &critical, 
 {
     critical = opening = {};
     // The first card with the code, as a lookup by code finds it.
-    const QString sql = QStringLiteral("SELECT  KRITIK, YILB_MIK FROM ") + companyTable(QStringLiteral("anastokgirisi"))
-        + QStringLiteral(" WHERE STOK_KODU = ?");
-    QSqlQuery *card = run(sql, {stockCode});
+    QSqlQuery *card = run(StockFigureSql::cardQuantities(), {stockCode});
     if (!card)
         return false;
     if (card->next()) {
@@ -155,9 +242,7 @@ bool StockFigures::balance(const QString &stockCode, Currency &balance, Currency
     Currency opening;
     if (!cardQuantities(stockCode, critical, opening))
         return false;
-    const QString sql = QStringLiteral("SELECT SUM(GIREN) AS GIREN_MIK, SUM(CIKAN) AS CIKAN_MIK\nFROM ")
-        + movementTable() + QStringLiteral("\nWHERE STOK_KODU = ?");
-    QSqlQuery *sums = run(sql, {stockCode});
+    QSqlQuery *sums = run(StockFigureSql::balance(), {stockCode});
     if (!sums)
         return false;
     balance = opening;
@@ -172,7 +257,8 @@ bool StockFigures::totals(const QString &quantityColumn, const QString &stockCod
 {
     out = {};
     const bool period = from.isValid() && to.isValid();
-    const QString sql = totalsSql(quantityColumn, period ? QStringLiteral(" and ( TARIHI BETWEEN ? AND ?)") : QString());
+    const QString sql = period ? StockFigureSql::totalsInPeriod(quantityColumn)
+                               : StockFigureSql::totals(quantityColumn, QString());
     QVariantList values{stockCode};
     if (period)
         values << isoDate(from) << isoDate(to);
@@ -189,13 +275,7 @@ bool StockFigures::lastMovements(const QString &stockCode, TStokSonHareket &out)
     out = {};
     for (const bool entry : {true, false}) {
         const QString column = entry ? QStringLiteral("GIREN") : QStringLiteral("CIKAN");
-        // The latest dated movement of the direction. Read backwards along the
-        // (STOK_KODU, TARIHI, ...) index it stops at the first match instead of
-        // scanning the stock's movements for their latest date first.
-        const QString sql = QStringLiteral("SELECT STOK_KODU,GIREN,CIKAN,TARIHI,FIYAT,TUTAR FROM ") + movementTable()
-            + QStringLiteral("\nWHERE (STOK_KODU = ?) AND (") + column
-            + QStringLiteral(">0) AND TARIHI IS NOT NULL\nORDER BY TARIHI DESC LIMIT 1");
-        QSqlQuery *q = run(sql, {stockCode});
+        QSqlQuery *q = run(StockFigureSql::lastMovement(column), {stockCode});
         if (!q)
             return false;
         if (q->next()) {
@@ -224,9 +304,7 @@ bool StockFigures::extremes(const QString &stockCode, TStokEnuEnP &out)
     out = {};
     for (const bool entry : {true, false}) {
         const QString column = entry ? QStringLiteral("GIREN") : QStringLiteral("CIKAN");
-        const QString sql = QStringLiteral("SELECT MAX(TUTAR) AS ENYTUT, MIN(TUTAR) AS ENDTUT FROM ") + movementTable()
-            + QStringLiteral("\nWHERE (") + column + QStringLiteral(" <> 0) AND ( STOK_KODU = ? )");
-        QSqlQuery *q = run(sql, {stockCode});
+        QSqlQuery *q = run(StockFigureSql::extremes(column), {stockCode});
         if (!q)
             return false;
         if (q->next()) {
@@ -239,25 +317,6 @@ bool StockFigures::extremes(const QString &stockCode, TStokEnuEnP &out)
 }
 
 namespace {
-
-// Both directions' totals (and amount extremes) of the movements matching the
-// condition, one row per direction: 0 entries (GIREN <> 0), 1 exits (CIKAN <> 0).
-// Each half filters along the covering index and keeps its aggregates plain,
-// which costs less than one pass with conditional aggregates. The figures are
-// those of GetStokOrtalama: same rows, same order, same sums.
-QString directionsSql(const QString &selectKey, const QString &condition, const QString &groupBy, bool extremes)
-{
-    QStringList halves;
-    for (const QString &q : {QStringLiteral("GIREN"), QStringLiteral("CIKAN")}) {
-        halves << QStringLiteral("SELECT ") + selectKey + (q == u"GIREN" ? QStringLiteral("0") : QStringLiteral("1"))
-                + QStringLiteral(", SUM(") + q + QStringLiteral("), SUM(TUTAR), SUM(TUTAR) / SUM(") + q
-                + QStringLiteral("), COUNT(*)") + (extremes ? QStringLiteral(", MIN(TUTAR), MAX(TUTAR)") : QString())
-                + QStringLiteral(" FROM ") + movementTable()
-                + QStringLiteral(" WHERE ") + condition + QStringLiteral(" AND ") + q + QStringLiteral(" <> 0")
-                + groupBy;
-    }
-    return halves.join(QStringLiteral("\nUNION ALL\n"));
-}
 
 TStokOrtalama directionFrom(const QSqlQuery &q, int first)
 {
@@ -277,8 +336,7 @@ bool StockFigures::cardFigures(const QString &stockCode, StockCardFigures &out)
     Currency opening;
     if (!cardQuantities(stockCode, out.critical, opening))
         return false;
-    const QString sql = directionsSql({}, QStringLiteral("STOK_KODU = ?"), {}, true);
-    QSqlQuery *q = run(sql, {stockCode, stockCode});
+    QSqlQuery *q = run(StockFigureSql::cardFigures(), {stockCode, stockCode});
     if (!q)
         return false;
     double entered = 0, issued = 0;
@@ -402,7 +460,7 @@ bool GetStokOrtalama(const QString &quantityColumn, const QString &stockCode, co
     out = {};
     QSqlQuery q(Database::connection());
     q.setForwardOnly(true);
-    if (!q.prepare(totalsSql(quantityColumn, condition)) || !bindAndRun(q, {stockCode})) {
+    if (!q.prepare(StockFigureSql::totals(quantityColumn, condition)) || !bindAndRun(q, {stockCode})) {
         if (error)
             *error = engineMessage(q.lastError());
         q.finish();
@@ -435,26 +493,22 @@ bool GetAllStockTotals(QHash<QString, StockTotals> &out, const QDate &from, cons
 {
     out.clear();
     const bool period = from.isValid() && to.isValid();
-    // Grouped in the order of the covering index (STOK_KODU, TARIHI, GIREN,
-    // CIKAN, TUTAR): no sort and no table rows touched. One statement, so both
-    // directions come from one snapshot.
-    const QString sql = directionsSql(QStringLiteral("STOK_KODU, "),
-                                      period ? QStringLiteral("TARIHI BETWEEN ? AND ?") : QStringLiteral("1"),
-                                      QStringLiteral(" GROUP BY STOK_KODU"), false);
     QVariantList values;
     if (period)
-        values << isoDate(from) << isoDate(to) << isoDate(from) << isoDate(to);
+        values << isoDate(from) << isoDate(to);
     QSqlQuery q(Database::connection());
     q.setForwardOnly(true);
-    if (!q.prepare(sql) || !bindAndRun(q, values)) {
+    if (!q.prepare(StockFigureSql::allStockTotals(period)) || !bindAndRun(q, values)) {
         if (error)
             *error = engineMessage(q.lastError());
         q.finish();
         return false;
     }
     while (q.next()) {
-        StockTotals &t = out[q.value(0).toString()];
-        (q.value(1).toInt() == 0 ? t.entries : t.exits) = directionFrom(q, 2);
+        StockTotals t{directionFrom(q, 1), directionFrom(q, 5)};
+        // Movements whose quantities are both 0 count in neither direction.
+        if (t.entries.ROWC + t.exits.ROWC > 0)
+            out.insert(q.value(0).toString(), t);
     }
     q.finish();
     return true;

@@ -100,5 +100,24 @@ private:
 // Entry and exit totals of every stock that has movements (in the period, when
 // both dates are valid), keyed by stock code, in one grouped pass over the
 // movements' covering index. A stock missing from the map has no movements.
+// The pass names that index, so its plan does not depend on statistics.
 bool GetAllStockTotals(QHash<QString, StockTotals> &out, const QDate &from = {}, const QDate &to = {},
                        QString *error = nullptr);
+
+// The statements behind the figures, for the active company, with ? for the
+// stock code (and the dates where a period is asked for). Exposed so that their
+// plans can be checked: on a file without ANALYZE statistics every one of them
+// must still read the movements along the covering index.
+namespace StockFigureSql {
+QString cardQuantities();
+QString balance();
+// GetStokOrtalama's statement; condition is appended as it is.
+QString totals(const QString &quantityColumn, const QString &condition);
+QString totalsInPeriod(const QString &quantityColumn);
+QString lastMovement(const QString &quantityColumn);
+QString extremes(const QString &quantityColumn);
+QString cardFigures();
+QString allStockTotals(bool period);
+// The index every statement above reads the movements through.
+QString coveringIndex();
+} // namespace StockFigureSql

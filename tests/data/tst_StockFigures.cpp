@@ -68,11 +68,18 @@ const QDate d3(2018, 6, 1);
 // A: opening 10, entries 5 and 3, exit 4 -> balance 14.
 // B: a card without movements. C: entries all on one date, one marked NORMAL_DEGIL.
 // O'K: a code with an apostrophe. M: movements without a card.
+// D: entries of 35, 50 and 80 and exits of 30, 45, 12 and 20, neither amount
+// order following the dates, so lowest and highest cannot be mixed up unseen.
 const QList<Move> kMoves = {
     {"A", d1, 5, 0, 10, 50},       {"A", d2, 3, 0, 20, 60},      {"A", d2, 0, 4, 30, 120},
     {"C", d3, 2, 0, 50, 100},      {"C", d3, 2, 0, 50, 250, true}, {"C", d1, 0, 1, 40, 40},
     {"O'K", d1, 7, 0, 2, 14},      {"M", d2, 0, 2.5, 4, 10},
+    {"D", d1, 5, 0, 7, 35},        {"D", d2, 5, 0, 10, 50},      {"D", d3, 8, 0, 10, 80},
+    {"D", d1, 0, 2, 15, 30},       {"D", d2, 0, 3, 15, 45},      {"D", d2, 0, 1, 12, 12},
+    {"D", d3, 0, 1, 20, 20},
 };
+
+const char *const kCodes[] = {"A", "B", "C", "D", "O'K", "M"};
 
 QString figures(const TStokOrtalama &t)
 {
@@ -94,13 +101,17 @@ private Q_SLOTS:
     void directionTotals();
     void lastMovements_data();
     void lastMovements();
-    void extremesAreAmountsNotPrices();
+    void extremes_data();
+    void extremes();
+    void lastEntryAmongSeveralOnOneDate();
     void wholeCardRow();
     void wholeMovementRow();
     void allStocksPassAgreesWithPerStockFigures_data();
     void allStocksPassAgreesWithPerStockFigures();
     void cardFiguresAgreeWithTheRoutines_data();
     void cardFiguresAgreeWithTheRoutines();
+    void plansWithoutStatistics_data();
+    void plansWithoutStatistics();
     void failures();
 
 private:
@@ -119,6 +130,7 @@ void TestStockFigures::init()
     QVERIFY(addCard(2, QStringLiteral("B"), 6.5, 1));
     QVERIFY(addCard(3, QStringLiteral("C"), 0, 0));
     QVERIFY(addCard(4, QStringLiteral("O'K"), 1, 0));
+    QVERIFY(addCard(5, QStringLiteral("D"), 0, 0));
     QVERIFY(addMoves(kMoves));
     QVERIFY(Database::exec(db, QStringLiteral("COMMIT")));
 }
@@ -137,6 +149,7 @@ void TestStockFigures::balance_data()
     QTest::newRow("no movements: the opening quantity") << "B" << "6.5" << "1";
     QTest::newRow("NORMAL_DEGIL movements count") << "C" << "3" << "0";
     QTest::newRow("apostrophe in the code") << "O'K" << "8" << "0";
+    QTest::newRow("several movements each way") << "D" << "11" << "0";
     QTest::newRow("movements without a card") << "M" << "-2.5" << "0";
     QTest::newRow("unknown code") << "YOK" << "0" << "0";
     QTest::newRow("codes compare exactly") << "a" << "0" << "0";
@@ -227,26 +240,48 @@ void TestStockFigures::lastMovements()
     QVERIFY(report.quiet());
 }
 
-void TestStockFigures::extremesAreAmountsNotPrices()
+void TestStockFigures::extremes_data()
 {
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QString>("entries"); // lowest/highest amount
+    QTest::addColumn<QString>("exits");
+    QTest::newRow("amounts, not unit prices") << "C" << "100/250" << "40/40";
+    QTest::newRow("several exits of different amounts") << "D" << "35/80" << "12/45";
+    QTest::newRow("no entries") << "M" << "0/0" << "10/10";
+    QTest::newRow("no movements") << "B" << "0/0" << "0/0";
+}
+
+void TestStockFigures::extremes()
+{
+    QFETCH(QString, code);
+    QFETCH(QString, entries);
+    QFETCH(QString, exits);
+    auto pair = [](const Currency &low, const Currency &high) {
+        return QStringLiteral("%1/%2").arg(CurrToSQL(low), CurrToSQL(high));
+    };
     ReportRecorder report;
     TStokEnuEnP e;
-    // C: two entries at the same unit price with amounts 100 and 250; one exit of 40.
-    QVERIFY(GetStokEnuEnP(QStringLiteral("C"), e));
-    QCOMPARE(e.lowestEntryAmount, Currency::fromInt(100));
-    QCOMPARE(e.highestEntryAmount, Currency::fromInt(250));
-    QCOMPARE(e.lowestExitAmount, Currency::fromInt(40));
-    QCOMPARE(e.highestExitAmount, Currency::fromInt(40));
+    QVERIFY(GetStokEnuEnP(code, e));
+    QCOMPARE(pair(e.lowestEntryAmount, e.highestEntryAmount), entries);
+    QCOMPARE(pair(e.lowestExitAmount, e.highestExitAmount), exits);
 
-    // Several entries on the latest date: one of them is the last entry.
+    // The card screen's one-pass figures.
+    StockFigures f;
+    StockCardFigures card;
+    QVERIFY(f.cardFigures(code, card));
+    QCOMPARE(pair(card.extremes.lowestEntryAmount, card.extremes.highestEntryAmount), entries);
+    QCOMPARE(pair(card.extremes.lowestExitAmount, card.extremes.highestExitAmount), exits);
+    QVERIFY(report.quiet());
+}
+
+void TestStockFigures::lastEntryAmongSeveralOnOneDate()
+{
+    ReportRecorder report;
+    // C: two entries on its latest entry date, amounts 100 and 250.
     TStokSonHareket s;
     QVERIFY(GetStokSonHareket(QStringLiteral("C"), s));
     QCOMPARE(s.entryDate, d3);
     QVERIFY(s.entryAmount == Currency::fromInt(100) || s.entryAmount == Currency::fromInt(250));
-
-    QVERIFY(GetStokEnuEnP(QStringLiteral("B"), e));
-    QCOMPARE(e.highestEntryAmount, Currency());
-    QCOMPARE(e.lowestExitAmount, Currency());
     QVERIFY(report.quiet());
 }
 
@@ -323,7 +358,7 @@ void TestStockFigures::allStocksPassAgreesWithPerStockFigures()
     QVERIFY(GetAllStockTotals(all, from, to));
     StockFigures f;
     int withMovements = 0;
-    for (const char *c : {"A", "B", "C", "O'K", "M"}) {
+    for (const char *c : kCodes) {
         const QString code = QString::fromUtf8(c);
         TStokOrtalama in, out;
         QVERIFY(f.totals(QStringLiteral("GIREN"), code, in, from, to));
@@ -343,8 +378,9 @@ void TestStockFigures::allStocksPassAgreesWithPerStockFigures()
 void TestStockFigures::cardFiguresAgreeWithTheRoutines_data()
 {
     QTest::addColumn<QString>("code");
-    for (const char *c : {"A", "B", "C", "O'K", "M", "YOK"})
+    for (const char *c : kCodes)
         QTest::newRow(c) << QString::fromUtf8(c);
+    QTest::newRow("YOK") << QStringLiteral("YOK");
 }
 
 void TestStockFigures::cardFiguresAgreeWithTheRoutines()
@@ -379,6 +415,94 @@ void TestStockFigures::cardFiguresAgreeWithTheRoutines()
     QCOMPARE(card.extremes.lowestExitAmount, r.extremes.lowestExitAmount);
     QCOMPARE(card.extremes.highestExitAmount, r.extremes.highestExitAmount);
     QVERIFY(report.quiet());
+}
+
+void TestStockFigures::plansWithoutStatistics_data()
+{
+    // Each statement (built in the test: the table names need the company),
+    // the index its plan must name for the table, and whether it must seek one
+    // stock (SEARCH) rather than read the index through (SCAN).
+    QTest::addColumn<QString>("statement");
+    QTest::addColumn<QString>("column");
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QString>("index");
+    QTest::addColumn<bool>("seek");
+    const QString moves = QStringLiteral("stokhareketi_7");
+    const QString covering = QStringLiteral("COVERING INDEX ") + StockFigureSql::coveringIndex();
+    // The last movement's price is not in the index: one row is read, found backwards.
+    const QString reading = QStringLiteral("INDEX ") + StockFigureSql::coveringIndex();
+    QTest::newRow("card quantities") << "card" << "" << "anastokgirisi_7" << "INDEX ix_anastok_kod" << true;
+    QTest::newRow("balance") << "balance" << "" << moves << covering << true;
+    for (const char *q : {"GIREN", "CIKAN"}) {
+        QTest::addRow("%s totals", q) << "totals" << q << moves << covering << true;
+        QTest::addRow("%s totals in a period", q) << "period" << q << moves << covering << true;
+        QTest::addRow("%s totals, a report's date condition", q) << "condition" << q << moves << covering << true;
+        QTest::addRow("last %s", q) << "last" << q << moves << reading << true;
+        QTest::addRow("%s extremes", q) << "extremes" << q << moves << covering << true;
+    }
+    QTest::newRow("card figures") << "cardFigures" << "" << moves << covering << true;
+    QTest::newRow("all stocks") << "all" << "" << moves << covering << false;
+    QTest::newRow("all stocks in a period") << "allPeriod" << "" << moves << covering << false;
+}
+
+void TestStockFigures::plansWithoutStatistics()
+{
+    QFETCH(QString, statement);
+    QFETCH(QString, column);
+    QFETCH(QString, table);
+    QFETCH(QString, index);
+    QFETCH(bool, seek);
+    const QHash<QString, QString> statements{
+        {QStringLiteral("card"), StockFigureSql::cardQuantities()},
+        {QStringLiteral("balance"), StockFigureSql::balance()},
+        {QStringLiteral("totals"), StockFigureSql::totals(column, {})},
+        {QStringLiteral("period"), StockFigureSql::totalsInPeriod(column)},
+        {QStringLiteral("condition"),
+         StockFigureSql::totals(column, QStringLiteral(" and ( TARIHI BETWEEN '2018-01-01' AND '2018-12-31')"))},
+        {QStringLiteral("last"), StockFigureSql::lastMovement(column)},
+        {QStringLiteral("extremes"), StockFigureSql::extremes(column)},
+        {QStringLiteral("cardFigures"), StockFigureSql::cardFigures()},
+        {QStringLiteral("all"), StockFigureSql::allStockTotals(false)},
+        {QStringLiteral("allPeriod"), StockFigureSql::allStockTotals(true)},
+    };
+    const QString sql = statements.value(statement);
+    QVERIFY(!sql.isEmpty());
+    QVERIFY(!StockFigureSql::coveringIndex().isEmpty());
+    QSqlDatabase db = Database::connection();
+    // A company file as users have it: no ANALYZE statistics anywhere.
+    QSqlQuery q(db);
+    QVERIFY(q.exec(QStringLiteral("SELECT name FROM pragma_database_list")));
+    QStringList schemas;
+    while (q.next())
+        schemas << q.value(0).toString();
+    QVERIFY(schemas.size() > 1);
+    for (const QString &schema : std::as_const(schemas)) {
+        QVERIFY(q.exec(QStringLiteral("SELECT count(*) FROM \"%1\".sqlite_master WHERE name LIKE 'sqlite_stat%'")
+                           .arg(schema)));
+        QVERIFY(q.next());
+        QCOMPARE(q.value(0).toInt(), 0);
+    }
+
+    QVERIFY2(q.prepare(QStringLiteral("EXPLAIN QUERY PLAN ") + sql), qPrintable(q.lastError().text()));
+    // The plan does not depend on the values; every placeholder needs one.
+    for (int i = 0; i < int(sql.count(u'?')); ++i)
+        q.bindValue(i, QStringLiteral("A"));
+    QVERIFY2(q.exec(), qPrintable(q.lastError().text()));
+    QStringList plan;
+    while (q.next())
+        plan << q.value(3).toString();
+    q.finish();
+    const QString shown = plan.join(QStringLiteral(" | "));
+    int reads = 0;
+    for (const QString &step : std::as_const(plan)) {
+        QVERIFY2(!step.contains(QStringLiteral("TEMP B-TREE")), qPrintable(shown));
+        if (!step.contains(table))
+            continue;
+        ++reads;
+        QVERIFY2(step.contains(index + u' ') || step.endsWith(index), qPrintable(shown));
+        QVERIFY2(step.startsWith(seek ? QStringLiteral("SEARCH") : QStringLiteral("SCAN")), qPrintable(shown));
+    }
+    QVERIFY2(reads > 0, qPrintable(shown));
 }
 
 void TestStockFigures::failures()
