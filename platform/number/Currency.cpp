@@ -2,36 +2,117 @@
 
 #include <cmath>
 
-Currency Currency::fromDouble(double value)
-{
-    if (!std::isfinite(value))
-        return {};
-    return fromScaled(qint64(std::llround(value * kScale)));
-}
-
 namespace {
 
-qint64 roundedDiv(__int128 num, __int128 den)
+constexpr qint64 kMax = std::numeric_limits<qint64>::max();
+constexpr qint64 kMin = std::numeric_limits<qint64>::min();
+
+std::optional<Currency> fitted(__int128 v)
+{
+    if (v > kMax || v < kMin)
+        return std::nullopt;
+    return Currency::fromScaled(qint64(v));
+}
+
+Currency saturated(__int128 v)
+{
+    return Currency::fromScaled(v > kMax ? kMax : v < kMin ? kMin : qint64(v));
+}
+
+__int128 roundedDiv(__int128 num, __int128 den)
 {
     const bool negative = (num < 0) != (den < 0);
     if (num < 0) num = -num;
     if (den < 0) den = -den;
-    __int128 q = (num + den / 2) / den;
-    return qint64(negative ? -q : q);
+    const __int128 q = (num + den / 2) / den;
+    return negative ? -q : q;
+}
+
+// value x 10000 rounded half away from zero, as a double (may be out of range).
+double scaledDouble(double value)
+{
+    return std::round(value * Currency::kScale);
 }
 
 } // namespace
 
+std::optional<Currency> Currency::fromDoubleChecked(double value)
+{
+    if (!std::isfinite(value))
+        return std::nullopt;
+    const double s = scaledDouble(value);
+    // 2^63 is exactly representable; every double below it converts safely.
+    if (s >= 9223372036854775808.0 || s < -9223372036854775808.0)
+        return std::nullopt;
+    return fromScaled(qint64(s));
+}
+
+std::optional<Currency> Currency::fromIntChecked(qint64 value)
+{
+    return fitted(__int128(value) * kScale);
+}
+
+Currency Currency::fromDouble(double value)
+{
+    if (std::isnan(value))
+        return {};
+    if (const auto c = fromDoubleChecked(value))
+        return *c;
+    return value > 0 ? max() : min();
+}
+
+Currency Currency::fromInt(qint64 value)
+{
+    return saturated(__int128(value) * kScale);
+}
+
+std::optional<Currency> Currency::checkedAdd(Currency o) const
+{
+    return fitted(__int128(m_scaled) + o.m_scaled);
+}
+
+std::optional<Currency> Currency::checkedSub(Currency o) const
+{
+    return fitted(__int128(m_scaled) - o.m_scaled);
+}
+
+std::optional<Currency> Currency::checkedMul(Currency o) const
+{
+    return fitted(roundedDiv(__int128(m_scaled) * o.m_scaled, kScale));
+}
+
+std::optional<Currency> Currency::checkedDiv(Currency o) const
+{
+    if (o.m_scaled == 0)
+        return std::nullopt;
+    return fitted(roundedDiv(__int128(m_scaled) * kScale, o.m_scaled));
+}
+
+Currency Currency::operator+(Currency o) const
+{
+    return saturated(__int128(m_scaled) + o.m_scaled);
+}
+
+Currency Currency::operator-(Currency o) const
+{
+    return saturated(__int128(m_scaled) - o.m_scaled);
+}
+
+Currency Currency::operator-() const
+{
+    return saturated(-__int128(m_scaled));
+}
+
 Currency Currency::operator*(Currency o) const
 {
-    return fromScaled(roundedDiv(__int128(m_scaled) * o.m_scaled, kScale));
+    return saturated(roundedDiv(__int128(m_scaled) * o.m_scaled, kScale));
 }
 
 Currency Currency::operator/(Currency o) const
 {
     if (o.m_scaled == 0)
         return {};
-    return fromScaled(roundedDiv(__int128(m_scaled) * kScale, o.m_scaled));
+    return saturated(roundedDiv(__int128(m_scaled) * kScale, o.m_scaled));
 }
 
 QString CurrToSQL(Currency value)

@@ -3,9 +3,16 @@
 #include <QtGlobal>
 #include <QString>
 
+#include <limits>
+#include <optional>
+
 // Quantities, prices, amounts and rates in memory: value x 10000 in a
 // 64-bit integer. Stored numbers are 8-byte floats; they are scaled and
 // rounded to nearest (halves away from zero) when read.
+//
+// Nothing wraps: the checked forms give nullopt for a value that does not
+// fit; the plain forms and the operators saturate at min()/max(), so a value
+// too large for the type can never come out as a large negative one.
 class Currency
 {
 public:
@@ -13,18 +20,31 @@ public:
 
     constexpr Currency() = default;
     static constexpr Currency fromScaled(qint64 scaled) { Currency c; c.m_scaled = scaled; return c; }
+    static constexpr Currency max() { return fromScaled(std::numeric_limits<qint64>::max()); }
+    static constexpr Currency min() { return fromScaled(std::numeric_limits<qint64>::min()); }
+
+    // nullopt for NaN, infinities and values outside [min(), max()].
+    static std::optional<Currency> fromDoubleChecked(double value);
+    static std::optional<Currency> fromIntChecked(qint64 value);
+    // Not-a-number gives zero; out-of-range values saturate.
     static Currency fromDouble(double value);
-    static constexpr Currency fromInt(qint64 value) { return fromScaled(value * kScale); }
+    static Currency fromInt(qint64 value);
 
     constexpr qint64 scaled() const { return m_scaled; }
     double toDouble() const { return double(m_scaled) / kScale; }
     constexpr bool isZero() const { return m_scaled == 0; }
 
-    constexpr Currency operator+(Currency o) const { return fromScaled(m_scaled + o.m_scaled); }
-    constexpr Currency operator-(Currency o) const { return fromScaled(m_scaled - o.m_scaled); }
-    constexpr Currency operator-() const { return fromScaled(-m_scaled); }
-    Currency &operator+=(Currency o) { m_scaled += o.m_scaled; return *this; }
-    Currency &operator-=(Currency o) { m_scaled -= o.m_scaled; return *this; }
+    std::optional<Currency> checkedAdd(Currency o) const;
+    std::optional<Currency> checkedSub(Currency o) const;
+    std::optional<Currency> checkedMul(Currency o) const;
+    // nullopt also for division by zero.
+    std::optional<Currency> checkedDiv(Currency o) const;
+
+    Currency operator+(Currency o) const;
+    Currency operator-(Currency o) const;
+    Currency operator-() const;
+    Currency &operator+=(Currency o) { return *this = *this + o; }
+    Currency &operator-=(Currency o) { return *this = *this - o; }
     // Products and quotients are rounded to four decimals, halves away from zero.
     Currency operator*(Currency o) const;
     Currency operator/(Currency o) const; // division by zero gives zero

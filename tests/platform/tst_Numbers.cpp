@@ -4,6 +4,9 @@
 
 #include <QTest>
 
+#include <cmath>
+#include <limits>
+
 class TestNumbers : public QObject
 {
     Q_OBJECT
@@ -11,13 +14,22 @@ private Q_SLOTS:
     void currencyFromDouble_data();
     void currencyFromDouble();
     void currencyArithmetic();
+    void nothingWraps_data();
+    void nothingWraps();
     void currToSql_data();
     void currToSql();
     void formatFloat_data();
     void formatFloat();
+    void everyMaskAtEveryWidth_data();
+    void everyMaskAtEveryWidth();
     void parseNumber_data();
     void parseNumber();
+    void currencyTypedOrPasted_data();
+    void currencyTypedOrPasted();
+    void numberErrorsAreTurkish();
     void dates();
+    void datesTypedOrPasted_data();
+    void datesTypedOrPasted();
 };
 
 void TestNumbers::currencyFromDouble_data()
@@ -31,6 +43,11 @@ void TestNumbers::currencyFromDouble_data()
     QTest::newRow("below half") << 1.23444 << qint64(12344);
     QTest::newRow("large") << 123456789.1234 << qint64(1234567891234);
     QTest::newRow("not a number") << std::nan("") << qint64(0);
+    // Out of range saturates instead of wrapping to a large negative value.
+    QTest::newRow("too large") << 1e20 << std::numeric_limits<qint64>::max();
+    QTest::newRow("critical quantity typed") << 8555578584584574.0 << std::numeric_limits<qint64>::max();
+    QTest::newRow("too small") << -1e20 << std::numeric_limits<qint64>::min();
+    QTest::newRow("infinity") << std::numeric_limits<double>::infinity() << std::numeric_limits<qint64>::max();
 }
 
 void TestNumbers::currencyFromDouble()
@@ -49,6 +66,60 @@ void TestNumbers::currencyArithmetic()
     QCOMPARE((Currency::fromInt(-2) / Currency::fromInt(3)).scaled(), qint64(-6667));
     QCOMPARE((Currency::fromInt(5) / Currency{}).scaled(), qint64(0));
     QCOMPARE((Currency::fromInt(10) + Currency::fromInt(5) - Currency::fromInt(1)).scaled(), qint64(140000));
+    // The checked conversions refuse what does not fit.
+    QVERIFY(!Currency::fromDoubleChecked(8555578584584574.0));
+    QVERIFY(!Currency::fromDoubleChecked(-1e20));
+    QVERIFY(!Currency::fromDoubleChecked(std::nan("")));
+    QVERIFY(!Currency::fromDoubleChecked(922337203685477.6));
+    QVERIFY(Currency::fromDoubleChecked(922337203685477.0));
+    QCOMPARE(Currency::fromDoubleChecked(1e14)->scaled(), qint64(1000000000000000000));
+    QCOMPARE(Currency::fromIntChecked(922337203685477)->scaled(), qint64(9223372036854770000));
+    QVERIFY(!Currency::fromIntChecked(922337203685478));
+    QCOMPARE(Currency::fromInt(922337203685478), Currency::max());
+}
+
+void TestNumbers::nothingWraps_data()
+{
+    QTest::addColumn<qint64>("a");
+    QTest::addColumn<qint64>("b");
+    QTest::addColumn<char>("op");
+    QTest::addColumn<bool>("fits");
+    QTest::addColumn<qint64>("result"); // the checked result, or what the operator saturates to
+    const qint64 max = std::numeric_limits<qint64>::max(), min = std::numeric_limits<qint64>::min();
+    QTest::newRow("sum at the top") << max - 1 << qint64(1) << '+' << true << max;
+    QTest::newRow("sum past the top") << max << qint64(1) << '+' << false << max;
+    QTest::newRow("sum past the bottom") << min << qint64(-1) << '+' << false << min;
+    QTest::newRow("difference past the bottom") << min + 5 << qint64(6) << '-' << false << min;
+    QTest::newRow("difference past the top") << max << qint64(-1) << '-' << false << max;
+    QTest::newRow("product fits") << qint64(30000) << qint64(13333) << '*' << true << qint64(39999);
+    QTest::newRow("product too large") << qint64(8555578584584574) << qint64(8555578584584574) << '*' << false << max;
+    QTest::newRow("product too small") << qint64(-10000000000000) << qint64(10000000000000) << '*' << false << min;
+    QTest::newRow("quotient too large") << max << qint64(1) << '/' << false << max; // divided by 0.0001
+    QTest::newRow("quotient by zero") << qint64(10000) << qint64(0) << '/' << false << qint64(0);
+    QTest::newRow("negated bottom") << min << qint64(0) << 'n' << false << max;
+}
+
+void TestNumbers::nothingWraps()
+{
+    QFETCH(qint64, a);
+    QFETCH(qint64, b);
+    QFETCH(char, op);
+    QFETCH(bool, fits);
+    QFETCH(qint64, result);
+    const Currency x = Currency::fromScaled(a), y = Currency::fromScaled(b);
+    std::optional<Currency> checked;
+    Currency plain;
+    switch (op) {
+    case '+': checked = x.checkedAdd(y); plain = x + y; break;
+    case '-': checked = x.checkedSub(y); plain = x - y; break;
+    case '*': checked = x.checkedMul(y); plain = x * y; break;
+    case '/': checked = x.checkedDiv(y); plain = x / y; break;
+    case 'n': checked = Currency::fromScaled(0).checkedSub(x); plain = -x; break;
+    }
+    QCOMPARE(checked.has_value(), fits);
+    if (checked)
+        QCOMPARE(checked->scaled(), result);
+    QCOMPARE(plain.scaled(), result);
 }
 
 void TestNumbers::currToSql_data()
@@ -88,6 +159,7 @@ void TestNumbers::formatFloat_data()
     QTest::newRow("two decimals, grouping") << twoDec << 12345.678 << "12.345,68";
     QTest::newRow("two decimals, negative section") << twoDec << -0.5 << "-0,50";
     QTest::newRow("two decimals, half away from zero") << twoDec << 2.675 << "2,68";
+    QTest::newRow("two decimals, tiny negative is zero") << twoDec << -0.001 << "0,00";
     const QString price = QStringLiteral(",0.###;-,0.###");
     QTest::newRow("price") << price << 1.5 << "1,5";
     QTest::newRow("price, negative") << price << -1500.125 << "-1.500,125";
@@ -106,6 +178,52 @@ void TestNumbers::formatFloat()
     QCOMPARE(FormatFloat(pattern, value), text);
 }
 
+// Every mask the program shows numbers with, at 1, 2, 3, 4, 6 and 7 integer
+// digits: a group point in the wrong place (150 as ".150") shows up here.
+// Each shown text must also read back as the shown value.
+void TestNumbers::everyMaskAtEveryWidth_data()
+{
+    QTest::addColumn<QString>("mask");
+    QTest::addColumn<double>("value");
+    QTest::addColumn<QString>("text");
+    const QList<double> values{7.25, 42.5, 150, 2277, 150000.5, 1234567.125};
+    const QList<std::pair<QString, QStringList>> masks{
+        {QStringLiteral("#,###0.###"), {"7,25", "42,5", "150", "2.277", "150.000,5", "1.234.567,125"}},
+        {QStringLiteral(",0.00;-,0.00"), {"7,25", "42,50", "150,00", "2.277,00", "150.000,50", "1.234.567,13"}},
+        {QStringLiteral(",0.###;-,0.###"), {"7,25", "42,5", "150", "2.277", "150.000,5", "1.234.567,125"}},
+        {QStringLiteral(",0.######;-,0.######"), {"7,25", "42,5", "150", "2.277", "150.000,5", "1.234.567,125"}},
+        {QStringLiteral("###0.###"), {"7,25", "42,5", "150", "2277", "150000,5", "1234567,125"}},
+        {QStringLiteral("###0.##"), {"7,25", "42,5", "150", "2277", "150000,5", "1234567,13"}},
+        {QStringLiteral("###0.#"), {"7,3", "42,5", "150", "2277", "150000,5", "1234567,1"}},
+        {QStringLiteral("###0"), {"7", "43", "150", "2277", "150001", "1234567"}},
+        {QStringLiteral("###"), {"7", "43", "150", "2277", "150001", "1234567"}},
+        {QStringLiteral("0"), {"7", "43", "150", "2277", "150001", "1234567"}},
+    };
+    for (const auto &[mask, texts] : masks) {
+        for (qsizetype i = 0; i < values.size(); ++i) {
+            const QString name = mask + QStringLiteral(" %1").arg(values[i], 0, 'f');
+            QTest::newRow(qPrintable(name)) << mask << values[i] << texts[i];
+            // Every mask shows a negative value as a minus before the positive text.
+            QTest::newRow(qPrintable(name + QStringLiteral(" negative"))) << mask << -values[i] << u'-' + texts[i];
+        }
+    }
+}
+
+void TestNumbers::everyMaskAtEveryWidth()
+{
+    QFETCH(QString, mask);
+    QFETCH(double, value);
+    QFETCH(QString, text);
+    QCOMPARE(FormatFloat(mask, value), text);
+    QCOMPARE(FormatFloat(mask, Currency::fromDouble(value)), text);
+    const auto back = ::parseCurrency(text);
+    QVERIFY2(back, qPrintable(text));
+    QCOMPARE(FormatFloat(mask, *back), text);
+    double d = 0;
+    QVERIFY(parseTurkishNumber(text, &d));
+    QCOMPARE(Currency::fromDouble(d), *back);
+}
+
 void TestNumbers::parseNumber_data()
 {
     QTest::addColumn<QString>("text");
@@ -118,6 +236,14 @@ void TestNumbers::parseNumber_data()
     QTest::newRow("negative") << "-3,25" << true << -3.25;
     QTest::newRow("blank") << "  " << false << 0.0;
     QTest::newRow("letters") << "12a" << false << 0.0;
+    QTest::newRow("shown thousands") << "2.277" << true << 2277.0;
+    QTest::newRow("point before two digits") << "0.75" << true << 0.75;
+    QTest::newRow("point after a zero head") << "0.750" << true << 0.75;
+    QTest::newRow("point before four digits") << "12.3456" << true << 12.3456;
+    QTest::newRow("two points, not groups") << "1.2.3" << false << 0.0;
+    QTest::newRow("exponent") << "1e20" << true << 1e20;
+    QTest::newRow("huge exponent") << "1e999999" << false << 0.0;
+    QTest::newRow("infinity") << "inf" << false << 0.0;
 }
 
 void TestNumbers::parseNumber()
@@ -131,6 +257,73 @@ void TestNumbers::parseNumber()
         QCOMPARE(v, value);
 }
 
+void TestNumbers::currencyTypedOrPasted_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("error");
+    QTest::addColumn<qint64>("scaled");
+    const int ok = int(NumberError::None), nan = int(NumberError::NotANumber), big = int(NumberError::OutOfRange);
+    QTest::newRow("shown with grouping and decimals") << "1.250,50" << ok << qint64(12505000);
+    QTest::newRow("shown whole thousands") << "2.277" << ok << qint64(22770000);
+    QTest::newRow("shown millions") << "-1.234.567" << ok << qint64(-12345670000);
+    QTest::newRow("point as decimal, one digit") << "2.5" << ok << qint64(25000);
+    QTest::newRow("point as decimal, zero head") << "0.750" << ok << qint64(7500);
+    QTest::newRow("point as decimal, two digits") << "1.25" << ok << qint64(12500);
+    QTest::newRow("point as decimal, four digits") << "12.3456" << ok << qint64(123456);
+    QTest::newRow("point as decimal, long head") << "1234.567" << ok << qint64(12345670);
+    QTest::newRow("leading comma") << ",25" << ok << qint64(2500);
+    QTest::newRow("trailing comma") << "5," << ok << qint64(50000);
+    QTest::newRow("plus sign and blanks") << " +3,5 " << ok << qint64(35000);
+    QTest::newRow("fifth decimal rounds up") << "0,00005" << ok << qint64(1);
+    QTest::newRow("fifth decimal rounds down") << "-0,00004" << ok << qint64(0);
+    QTest::newRow("negative half away from zero") << "-1,23455" << ok << qint64(-12346);
+    QTest::newRow("exponent") << "1,5e3" << ok << qint64(15000000);
+    QTest::newRow("negative exponent") << "25e-4" << ok << qint64(25);
+    QTest::newRow("largest") << "922.337.203.685.477,5807" << ok << std::numeric_limits<qint64>::max();
+    QTest::newRow("smallest") << "-922337203685477,5808" << ok << std::numeric_limits<qint64>::min();
+    QTest::newRow("many leading zeros") << "000000000000000000012" << ok << qint64(120000);
+    QTest::newRow("one step too large") << "922337203685477,5808" << big << qint64(0);
+    QTest::newRow("rounds past the top") << "922337203685477,58075" << big << qint64(0);
+    QTest::newRow("critical quantity typed") << "8555578584584574" << big << qint64(0);
+    QTest::newRow("VAT rate typed") << "1e20" << big << qint64(0);
+    QTest::newRow("very long") << QString(400, u'9') << big << qint64(0);
+    QTest::newRow("empty") << " " << int(NumberError::Empty) << qint64(0);
+    QTest::newRow("misplaced group") << "1.25,5" << nan << qint64(0);
+    QTest::newRow("group with zero head") << "0.250,5" << nan << qint64(0);
+    QTest::newRow("point after comma") << "1,5.3" << nan << qint64(0);
+    QTest::newRow("two commas") << "1,2,3" << nan << qint64(0);
+    QTest::newRow("two points, not groups") << "1.234.5" << nan << qint64(0);
+    QTest::newRow("sign only") << "-" << nan << qint64(0);
+    QTest::newRow("two signs") << "--5" << nan << qint64(0);
+    QTest::newRow("inner blank") << "1 000" << nan << qint64(0);
+    QTest::newRow("Arabic-Indic digits") << QStringLiteral("\u0661\u0662") << nan << qint64(0);
+    QTest::newRow("bare exponent") << "e5" << nan << qint64(0);
+    QTest::newRow("hex") << "0x10" << nan << qint64(0);
+    QTest::newRow("NUL inside") << (QStringLiteral("1") + QChar(0) + u'2') << nan << qint64(0);
+}
+
+void TestNumbers::currencyTypedOrPasted()
+{
+    QFETCH(QString, text);
+    QFETCH(int, error);
+    QFETCH(qint64, scaled);
+    NumberError e = NumberError::None;
+    const auto value = ::parseCurrency(text, &e);
+    QCOMPARE(int(e), error);
+    QCOMPARE(value.has_value(), error == int(NumberError::None));
+    if (value)
+        QCOMPARE(value->scaled(), scaled);
+}
+
+void TestNumbers::numberErrorsAreTurkish()
+{
+    QCOMPARE(numberErrorText(NumberError::OutOfRange),
+             QStringLiteral("Sayı çok büyük. Yazılabilecek en büyük değer 922.337.203.685.477,5807, "
+                            "en küçük değer -922.337.203.685.477,5808."));
+    QCOMPARE(numberErrorText(NumberError::NotANumber), QStringLiteral("Geçerli bir sayı yazın."));
+    QVERIFY(numberErrorText(NumberError::None).isEmpty());
+}
+
 void TestNumbers::dates()
 {
     QCOMPARE(formatDate(QDate(2018, 3, 5)), QStringLiteral("05.03.2018"));
@@ -140,6 +333,34 @@ void TestNumbers::dates()
     QVERIFY(!parseDate(QStringLiteral("31.02.2018")).isValid());
     QCOMPARE(DateToSQL(QDate(2018, 3, 5)), QStringLiteral("'2018-03-05'"));
     QCOMPARE(formatDateLong(QDate(2018, 3, 5)), QStringLiteral("05 Mart 2018 Pazartesi"));
+}
+
+void TestNumbers::datesTypedOrPasted_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QDate>("date"); // invalid: refused
+    QTest::newRow("full") << "5.3.2018" << QDate(2018, 3, 5);
+    QTest::newRow("two-digit year, this century") << "05.03.18" << QDate(2018, 3, 5);
+    QTest::newRow("two-digit year, last century") << "1.1.75" << QDate(1975, 1, 1);
+    QTest::newRow("blanks around") << " 8.8.2025 " << QDate(2025, 8, 8);
+    QTest::newRow("minus in the year") << "8.8.-25" << QDate();
+    QTest::newRow("plus in the year") << "8.8.+25" << QDate();
+    QTest::newRow("minus in the day") << "-8.8.2025" << QDate();
+    QTest::newRow("blank inside") << "8. 8.2025" << QDate();
+    QTest::newRow("three-digit year") << "8.8.218" << QDate();
+    QTest::newRow("five-digit year") << "8.8.20250" << QDate();
+    QTest::newRow("year zero") << "1.1.0000" << QDate();
+    QTest::newRow("long day") << "008.8.2025" << QDate();
+    QTest::newRow("empty part") << "8..2025" << QDate();
+    QTest::newRow("ISO") << "2018-03-05" << QDate();
+    QTest::newRow("no such day") << "31.02.2018" << QDate();
+}
+
+void TestNumbers::datesTypedOrPasted()
+{
+    QFETCH(QString, text);
+    QFETCH(QDate, date);
+    QCOMPARE(::parseDate(text), date);
 }
 
 VR_TEST(TestNumbers)
