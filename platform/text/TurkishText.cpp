@@ -27,12 +27,37 @@ QString TRUpperCase(const QString &text)
     return out;
 }
 
+bool isDroppedControlChar(QChar c)
+{
+    const char16_t u = c.unicode();
+    if (u == u'\t' || u == u'\n' || u == u'\r')
+        return false;
+    return u < 0x20 || (u >= 0x7F && u <= 0x9F);
+}
+
+QString dropControlChars(const QString &text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+            out.append(c);
+            out.append(text[++i]);
+            continue;
+        }
+        if (!isDroppedControlChar(c) && !c.isSurrogate())
+            out.append(c);
+    }
+    return out;
+}
+
 QString ClearSQLText(const QString &text, bool quote)
 {
     static const QString kDropped = QStringLiteral("%'\";*^!&");
     QString out;
     out.reserve(text.size() + 2);
-    for (QChar c : text)
+    for (QChar c : dropControlChars(text))
         if (!kDropped.contains(c))
             out.append(c);
     return quote ? u'\'' + out + u'\'' : out;
@@ -40,7 +65,7 @@ QString ClearSQLText(const QString &text, bool quote)
 
 QString quoteSql(const QString &text)
 {
-    QString inner = text;
+    QString inner = dropControlChars(text);
     inner.replace(u'\'', QStringLiteral("''"));
     return u'\'' + inner + u'\'';
 }

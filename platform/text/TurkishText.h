@@ -9,12 +9,21 @@
 QChar TRUpCaseChar(QChar c);
 QString TRUpperCase(const QString &text);
 
-// Removes % ' " ; * ^ ! & from user text; with quote set the result is
-// enclosed in apostrophes (nothing is left inside that would need doubling).
+// Removes % ' " ; * ^ ! & and control characters (see dropControlChars)
+// from user text; with quote set the result is enclosed in apostrophes
+// (nothing is left inside that would need doubling).
 QString ClearSQLText(const QString &text, bool quote);
 
-// An SQL text literal: enclosed in apostrophes, inner apostrophes doubled.
+// An SQL text literal: enclosed in apostrophes, inner apostrophes doubled,
+// control characters dropped.
 QString quoteSql(const QString &text);
+
+// Drops the control characters a typed or pasted text can carry (NUL, the
+// other C0 codes, DEL, C1) and lone UTF-16 surrogates; tab, CR and LF stay,
+// as multi-line fields keep them. A NUL would otherwise cut the statement
+// short inside the SQL engine and make it fail.
+QString dropControlChars(const QString &text);
+bool isDroppedControlChar(QChar c);
 
 // Case folding for comparisons that ignore case the Turkish way
 // (I/ı and İ/i are pairs); used by the filters, lookups and the SQL functions.

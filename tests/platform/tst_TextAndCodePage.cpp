@@ -4,6 +4,9 @@
 #include "support/TestRegistry.h"
 
 #include <QCryptographicHash>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QTest>
 
 class TestTextAndCodePage : public QObject
@@ -20,6 +23,7 @@ private Q_SLOTS:
     void upperCase();
     void clearAndQuote_data();
     void clearAndQuote();
+    void controlCharsNeverReachSql();
     void turkishOrder();
     void passwordDigest_data();
     void passwordDigest();
@@ -105,6 +109,14 @@ void TestTextAndCodePage::clearAndQuote_data()
     QTest::newRow("statement attempt") << "x'; DROP TABLE kblg; --" << "x DROP TABLE kblg --"
                                        << "'x''; DROP TABLE kblg; --'";
     QTest::newRow("turkish kept") << "Çağ Şirketi" << "Çağ Şirketi" << "'Çağ Şirketi'";
+    // A NUL ends the statement inside the SQL engine; pasted control codes go.
+    QTest::newRow("NUL") << (QStringLiteral("ab") + QChar(0) + QStringLiteral("c")) << "abc" << "'abc'";
+    QTest::newRow("other control codes")
+        << (QStringLiteral("a") + QChar(0x01) + QChar(0x1B) + QChar(0x7F) + QChar(0x85) + QStringLiteral("b")) << "ab"
+        << "'ab'";
+    QTest::newRow("line breaks and tabs kept") << "a\tb\r\nc" << "a\tb\r\nc" << "'a\tb\r\nc'";
+    QTest::newRow("lone surrogate") << (QStringLiteral("a") + QChar(0xD800) + QStringLiteral("b")) << "ab" << "'ab'";
+    QTest::newRow("surrogate pair kept") << QStringLiteral("a😀b") << QStringLiteral("a😀b") << QStringLiteral("'a😀b'");
 }
 
 void TestTextAndCodePage::clearAndQuote()
@@ -115,6 +127,28 @@ void TestTextAndCodePage::clearAndQuote()
     QCOMPARE(ClearSQLText(in, false), cleared);
     QCOMPARE(ClearSQLText(in, true), u'\'' + cleared + u'\'');
     QCOMPARE(quoteSql(in), quoted);
+}
+
+void TestTextAndCodePage::controlCharsNeverReachSql()
+{
+    // The literals run: a NUL inside made every such statement fail before.
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("nul"));
+    db.setDatabaseName(QStringLiteral(":memory:"));
+    QVERIFY(db.open());
+    {
+        QSqlQuery q(db);
+        QVERIFY(q.exec(QStringLiteral("CREATE TABLE t (a TEXT, b TEXT)")));
+        const QString typed = QStringLiteral("Vida") + QChar(0) + QStringLiteral(" 5") + QChar(0x07);
+        QVERIFY2(q.exec(QStringLiteral("INSERT INTO t VALUES (%1, %2)").arg(quoteSql(typed), ClearSQLText(typed, true))),
+                 qPrintable(q.lastError().text()));
+        QVERIFY(q.exec(QStringLiteral("SELECT a, b FROM t")));
+        QVERIFY(q.next());
+        QCOMPARE(q.value(0).toString(), QStringLiteral("Vida 5"));
+        QCOMPARE(q.value(1).toString(), QStringLiteral("Vida 5"));
+    }
+    db.close();
+    db = QSqlDatabase();
+    QSqlDatabase::removeDatabase(QStringLiteral("nul"));
 }
 
 void TestTextAndCodePage::turkishOrder()
