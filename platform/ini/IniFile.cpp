@@ -161,6 +161,32 @@ std::optional<int> parseInteger(const QString &s)
     return v;
 }
 
+// A written text stays on its one line: CR and LF (a CR LF pair as one) and
+// the other control characters become a blank, so a value can never start a
+// new line, and with it a section or key of its own.
+QString oneLine(const QString &text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
+            continue; // the LF that follows becomes the blank
+        const char16_t u = c.unicode();
+        const bool control = (u < 0x20 && u != u'\t') || (u >= 0x7F && u <= 0x9F) || u == 0x2028 || u == 0x2029;
+        out.append(control ? QChar(u' ') : c);
+    }
+    return out;
+}
+
+// Section and key names that would read back as something else are not written.
+bool writableName(const QString &section, const QString &key)
+{
+    const QString k = key.trimmed();
+    return !section.contains(u']') && !k.isEmpty() && !k.contains(u'=') && !k.startsWith(u'[')
+           && !k.startsWith(u';');
+}
+
 } // namespace
 
 IniFile::IniFile(QString path)
@@ -231,8 +257,11 @@ QList<QPair<QString, QString>> IniFile::readSectionValues(const QString &section
     return out;
 }
 
-bool IniFile::writeString(const QString &section, const QString &key, const QString &value)
+bool IniFile::writeString(const QString &sectionIn, const QString &keyIn, const QString &valueIn)
 {
+    const QString section = oneLine(sectionIn), key = oneLine(keyIn), value = oneLine(valueIn);
+    if (!writableName(section, key))
+        return false;
     IniText t = load(m_path);
     if (!t.readable && QFile::exists(m_path))
         return false; // never overwrite a file we could not read

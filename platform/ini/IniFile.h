@@ -32,7 +32,10 @@ public:
     QStringList readSection(const QString &section) const;                           // keys, in file order
     QList<QPair<QString, QString>> readSectionValues(const QString &section) const;   // key, value pairs
 
-    // Each returns false when the file could not be written.
+    // Each returns false when the file could not be written. Line breaks and
+    // other control characters in a section, key or value are written as
+    // blanks; a key that could not be read back (empty, holding "=", starting
+    // with "[" or ";") or a section holding "]" is refused (false).
     bool writeString(const QString &section, const QString &key, const QString &value);
     bool writeInteger(const QString &section, const QString &key, int value);
     bool writeBool(const QString &section, const QString &key, bool value);

@@ -57,6 +57,10 @@ private Q_SLOTS:
     void writeKeepsUnixLineEndsAndUtf8Bom();
     void writeCreatesMissingFile();
     void neverOverwritesAFileItCannotRead();
+    void writtenTextsStayOnTheirLine_data();
+    void writtenTextsStayOnTheirLine();
+    void namesThatCannotReadBackAreRefused_data();
+    void namesThatCannotReadBackAreRefused();
     void sectionListing();
 
 private:
@@ -216,6 +220,59 @@ void TestIniFile::sectionListing()
     QVERIFY(writable.eraseSection(QStringLiteral("KLST_C")));
     QVERIFY(!writable.sectionExists(QStringLiteral("KLST_C")));
     QCOMPARE(writable.readString(QStringLiteral("AYARLAR"), QStringLiteral("OTOYEDEK")), QStringLiteral("0"));
+}
+
+void TestIniFile::writtenTextsStayOnTheirLine_data()
+{
+    QTest::addColumn<QString>("section");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("readBack");
+    QTest::newRow("value with CR LF") << "A" << "k" << "x\r\n[Evil]\r\nk=v" << "x [Evil] k=v";
+    QTest::newRow("value with LF only") << "A" << "k" << "x\n[Evil]\nk=v" << "x [Evil] k=v";
+    QTest::newRow("value with CR only") << "A" << "k" << "x\r[Evil]\rk=v" << "x [Evil] k=v";
+    QTest::newRow("value with NUL") << "A" << "k" << (QStringLiteral("x") + QChar(0) + QStringLiteral("y")) << "x y";
+    QTest::newRow("key with CR LF") << "A" << "k\r\n[Evil]\r\nz" << "v" << "v";
+    QTest::newRow("section with CR LF") << "A\r\n[Evil" << "k" << "v" << "v";
+}
+
+void TestIniFile::writtenTextsStayOnTheirLine()
+{
+    QFETCH(QString, section);
+    QFETCH(QString, key);
+    QFETCH(QString, value);
+    QFETCH(QString, readBack);
+    for (int pass = 0; pass < 2; ++pass) { // a new section, then the key replaced in place
+        IniFile ini(m_path);
+        QVERIFY(ini.writeString(section, key, value));
+        QVERIFY(!ini.sectionExists(QStringLiteral("Evil")));
+        const QString line = Cp1254::decode(readAll(m_path)).split(QStringLiteral("\r\n")).filter(QStringLiteral("=")).last();
+        QVERIFY2(!line.contains(u'\r') && !line.contains(u'\n'), qPrintable(line));
+        if (section == u"A" && key == u"k")
+            QCOMPARE(ini.readString(QStringLiteral("A"), QStringLiteral("k")), readBack);
+        QCOMPARE(ini.readSection(QStringLiteral("AYARLAR")).size(), 7); // the sample is untouched
+    }
+}
+
+void TestIniFile::namesThatCannotReadBackAreRefused_data()
+{
+    QTest::addColumn<QString>("section");
+    QTest::addColumn<QString>("key");
+    QTest::newRow("key holding =") << "A" << "a=b";
+    QTest::newRow("key like a section") << "A" << "[Evil]";
+    QTest::newRow("key like a comment") << "A" << ";k";
+    QTest::newRow("empty key") << "A" << " ";
+    QTest::newRow("section holding ]") << "A]x" << "k";
+    QTest::newRow("section breaking its line") << "A]\r\n[Evil]" << "k";
+}
+
+void TestIniFile::namesThatCannotReadBackAreRefused()
+{
+    QFETCH(QString, section);
+    QFETCH(QString, key);
+    IniFile ini(m_path);
+    QVERIFY(!ini.writeString(section, key, QStringLiteral("v")));
+    QCOMPARE(readAll(m_path), kSample);
 }
 
 VR_TEST(TestIniFile)
