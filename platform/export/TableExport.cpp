@@ -68,7 +68,35 @@ QString htmlText(const QString &text)
     return s;
 }
 
+// A cell's text for CSV and HTML: text values guarded against formulas.
+QString safeCellText(const QVariant &value, ValueKind kind, const QString &numberFormat)
+{
+    const QString text = textValue(value, kind, numberFormat);
+    return Report::isNumberValue(value) ? text : formulaSafe(text);
+}
+
 } // namespace
+
+bool startsLikeFormula(const QString &text)
+{
+    for (QChar c : text) {
+        if (c == u' ' || c == u'\u3000')
+            continue;
+        switch (c.unicode()) {
+        case u'=': case u'+': case u'-': case u'@': case u'\t': case u'\r': case u'\n':
+        case u'\uFF1D': case u'\uFF0B': case u'\uFF0D': case u'\uFF20': // full-width = + - @
+            return true;
+        default:
+            return false;
+        }
+    }
+    return false;
+}
+
+QString formulaSafe(const QString &text)
+{
+    return startsLikeFormula(text) ? u'\'' + text : text;
+}
 
 QList<Format> formats()
 {
@@ -156,12 +184,12 @@ bool writeCsv(const Report::RowSet &rows, const Options &options, const QString 
     QString out;
     QStringList fields;
     for (int c : columns)
-        fields.append(csvField(rows.captions().value(c)));
+        fields.append(csvField(formulaSafe(rows.captions().value(c))));
     out += fields.join(u';') + QStringLiteral("\r\n");
     for (int r = 0; r < rows.rowCount(); ++r) {
         fields.clear();
         for (int i = 0; i < columns.size(); ++i)
-            fields.append(csvField(textValue(rows.value(r, columns[i]), kinds[i], QString())));
+            fields.append(csvField(safeCellText(rows.value(r, columns[i]), kinds[i], QString())));
         out += fields.join(u';') + QStringLiteral("\r\n");
     }
     return saveText(path, QByteArray("\xEF\xBB\xBF") + out.toUtf8(), error);
@@ -182,17 +210,17 @@ bool writeHtml(const Report::RowSet &rows, const Options &options, const QString
               "th { background: #eee; text-align: left; }\n"
               ".n { text-align: right; }\n"
               "</style>\n</head>\n<body>\n<h1>")
-           + htmlText(options.title) + QStringLiteral("</h1>\n<table>\n<thead>\n<tr>");
+           + htmlText(formulaSafe(options.title)) + QStringLiteral("</h1>\n<table>\n<thead>\n<tr>");
     for (int i = 0; i < columns.size(); ++i) {
         out += kinds[i] == ValueKind::Number ? QStringLiteral("<th class=\"n\">") : QStringLiteral("<th>");
-        out += htmlText(rows.captions().value(columns[i])) + QStringLiteral("</th>");
+        out += htmlText(formulaSafe(rows.captions().value(columns[i]))) + QStringLiteral("</th>");
     }
     out += QStringLiteral("</tr>\n</thead>\n<tbody>\n");
     for (int r = 0; r < rows.rowCount(); ++r) {
         out += QStringLiteral("<tr>");
         for (int i = 0; i < columns.size(); ++i) {
             out += kinds[i] == ValueKind::Number ? QStringLiteral("<td class=\"n\">") : QStringLiteral("<td>");
-            out += htmlText(textValue(rows.value(r, columns[i]), kinds[i], options.numberFormat))
+            out += htmlText(safeCellText(rows.value(r, columns[i]), kinds[i], options.numberFormat))
                    + QStringLiteral("</td>");
         }
         out += QStringLiteral("</tr>\n");

@@ -168,6 +168,9 @@ private Q_SLOTS:
     void xlsxCellsReadBackWithTheirTypes();
     void csvQuotesWhatItMust();
     void htmlEscapesEveryCell();
+    void userTextNeverBecomesAFormula_data();
+    void userTextNeverBecomesAFormula();
+    void odtHeaderRowRepeats();
     void everyFormatWritesTheChosenColumnsInOrder_data();
     void everyFormatWritesTheChosenColumnsInOrder();
     void failureIsReportedAndLeavesNothing_data();
@@ -279,6 +282,100 @@ void TestExportWriters::htmlEscapesEveryCell()
     QCOMPARE(rows.size(), 3);
     for (const QString &row : rows)
         QCOMPARE(row.count(QStringLiteral("<td")), 5);
+}
+
+void TestExportWriters::userTextNeverBecomesAFormula_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("written"); // in CSV and HTML
+    QTest::newRow("equals") << "=1+1" << "'=1+1";
+    QTest::newRow("plus") << "+1+1" << "'+1+1";
+    QTest::newRow("minus") << "-1+1" << "'-1+1";
+    QTest::newRow("at") << "@SUM(A1)" << "'@SUM(A1)";
+    QTest::newRow("tab") << "\t=1" << "'\t=1";
+    QTest::newRow("carriage return") << "\r=1" << "'\r=1";
+    QTest::newRow("after blanks") << "  =1+1" << "'  =1+1";
+    QTest::newRow("full-width equals") << QStringLiteral("＝1+1") << QStringLiteral("'＝1+1");
+    QTest::newRow("plain text") << "Vida 5 mm" << "Vida 5 mm";
+    QTest::newRow("sign inside") << "A-1=2" << "A-1=2";
+}
+
+// A spreadsheet opening the export takes a cell starting with =, +, -, @ as a
+// formula; such texts get the apostrophe that keeps them text. The numbers of
+// the same rows keep their sign.
+void TestExportWriters::userTextNeverBecomesAFormula()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, written);
+    RowSet rows({QStringLiteral("CINSI"), QStringLiteral("MIKTAR"), QStringLiteral("KARISIK")},
+                {QStringLiteral("Cinsi"), QStringLiteral("Miktar"), QStringLiteral("Karışık")});
+    rows.appendRow({text, -5.0, qlonglong(-3)});
+    rows.appendRow({QStringLiteral("x"), 2.5, QStringLiteral("-2")});
+
+    const QString csvPath = m_dir.filePath(QStringLiteral("formul.csv"));
+    QVERIFY(Export::writeCsv(rows, {}, csvPath));
+    const QStringList lines = exportedText(Format::Csv, csvPath).mid(1).split(QStringLiteral("\r\n"));
+    const bool quoted = text.contains(u'\r');
+    QCOMPARE(lines.value(1), (quoted ? u'"' + written + u'"' : written) + QStringLiteral(";-5;-3"));
+    QCOMPARE(lines.value(2), QStringLiteral("x;2,5;'-2")); // a text in a mixed column is guarded, the number not
+
+    const QString htmlPath = m_dir.filePath(QStringLiteral("formul.html"));
+    QVERIFY(Export::writeHtml(rows, {}, htmlPath));
+    const QString html = exportedText(Format::Html, htmlPath);
+    const QString htmlWritten = written.toHtmlEscaped();
+    QVERIFY2(html.contains(QStringLiteral("<td>") + htmlWritten + QStringLiteral("</td>")), qPrintable(html));
+    QVERIFY(html.contains(QStringLiteral("<td class=\"n\">-5</td>")));
+    QVERIFY(html.contains(QStringLiteral("<td>-3</td>")));
+
+    // A workbook cell written as a string is text already: no formula, no apostrophe.
+    const QString xlsxPath = m_dir.filePath(QStringLiteral("formul.xlsx"));
+    QVERIFY(Export::writeXlsx(rows, {}, xlsxPath));
+    const Workbook book = readXlsx(xlsxPath);
+    QCOMPARE(book.cells.value(QStringLiteral("A2")).type, QStringLiteral("s"));
+    QCOMPARE(book.cells.value(QStringLiteral("A2")).value.replace(QStringLiteral("_x000D_"), QStringLiteral("\r")), text);
+    QVERIFY(book.cells.value(QStringLiteral("B2")).type.isEmpty());
+    QCOMPARE(book.cells.value(QStringLiteral("B2")).value.toDouble(), -5.0);
+    QVERIFY(!zipEntry(xlsxPath, "xl/worksheets/sheet1.xml").contains("<f>"));
+
+    // A word-processor table keeps text as text; the cell holds what was typed.
+    const QString odtPath = m_dir.filePath(QStringLiteral("formul.odt"));
+    QVERIFY(Export::writeOdt(rows, {}, odtPath));
+    const QByteArray content = zipEntry(odtPath, "content.xml");
+    QVERIFY(!content.contains("table:formula"));
+    QVERIFY(!content.contains("office:value-type"));
+}
+
+void TestExportWriters::odtHeaderRowRepeats()
+{
+    const QString path = m_dir.filePath(QStringLiteral("baslik.odt"));
+    QVERIFY(Export::writeOdt(sampleRows(), {}, path));
+    QXmlStreamReader xml(zipEntry(path, "content.xml"));
+    int depth = 0, headerDepth = -1, headerRows = 0, headerCells = 0;
+    QString headerText;
+    int bodyRows = 0;
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (xml.isStartElement()) {
+            ++depth;
+            if (xml.qualifiedName() == QLatin1String("table:table-header-rows"))
+                headerDepth = depth;
+            else if (xml.qualifiedName() == QLatin1String("table:table-row"))
+                ++(headerDepth >= 0 ? headerRows : bodyRows);
+            else if (headerDepth >= 0 && xml.qualifiedName() == QLatin1String("table:table-cell"))
+                ++headerCells;
+        } else if (xml.isEndElement()) {
+            if (depth == headerDepth)
+                headerDepth = -1;
+            --depth;
+        } else if (xml.isCharacters() && headerDepth >= 0) {
+            headerText += xml.text();
+        }
+    }
+    QVERIFY(!xml.hasError());
+    QCOMPARE(headerRows, 1);
+    QCOMPARE(headerCells, 5);
+    QCOMPARE(headerText.simplified(), QStringLiteral("Stok Kodu Cinsi 1.Fiyat Kayıt Tarihi Adet"));
+    QCOMPARE(bodyRows, 3);
 }
 
 void TestExportWriters::everyFormatWritesTheChosenColumnsInOrder_data()
