@@ -124,6 +124,7 @@ QString QtTurkish::Supplement::translate(const char *context, const char *source
 QtTurkish::QtTurkish(QObject *parent)
     : QObject(parent)
 {
+    // Dates and sizes in Qt's dialogs follow the default locale.
     QLocale::setDefault(QLocale(QLocale::Turkish, QLocale::Turkey));
     const QString dir = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
     m_qtLoaded = m_qtbase.load(QStringLiteral("qtbase_tr"), dir) || m_qtbase.load(QStringLiteral("qt_tr"), dir);
@@ -146,6 +147,7 @@ QtTurkish::~QtTurkish()
             QCoreApplication::removeTranslator(&m_qtbase);
     }
     QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs, m_nativeDialogsWereOff);
+    QLocale::setDefault(m_previousLocale);
 }
 
 QString QtTurkish::styleName(const QString &style)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QLocale>
 #include <QObject>
 #include <QTranslator>
 
@@ -44,4 +45,5 @@ private:
     Supplement m_supplement;
     bool m_qtLoaded = false;
     bool m_nativeDialogsWereOff = false;
+    QLocale m_previousLocale;
 };

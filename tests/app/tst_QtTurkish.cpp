@@ -63,8 +63,10 @@ void TestQtTurkish::texts()
     QFETCH(QByteArray, context);
     QFETCH(QByteArray, source);
     QFETCH(QString, turkish);
+    const QLocale before;
     {
         QtTurkish installed;
+        QCOMPARE(QLocale().language(), QLocale::Turkish);
         QVERIFY(installed.qtTranslationLoaded()); // qt6-translations-l10n is a dependency
         QVERIFY(QCoreApplication::testAttribute(Qt::AA_DontUseNativeDialogs));
         QCOMPARE(QCoreApplication::translate(context.constData(), source.constData()), turkish);
@@ -72,6 +74,7 @@ void TestQtTurkish::texts()
     // Only for its lifetime.
     QCOMPARE(QCoreApplication::translate(context.constData(), source.constData()), QString::fromUtf8(source));
     QVERIFY(!QCoreApplication::testAttribute(Qt::AA_DontUseNativeDialogs));
+    QCOMPARE(QLocale(), before);
 }
 
 void TestQtTurkish::styleNames_data()
