@@ -16,6 +16,7 @@
 
 #include <QComboBox>
 #include <QDateEdit>
+#include <QFocusEvent>
 #include <QImage>
 #include <QLabel>
 #include <QListWidget>
@@ -48,6 +49,7 @@ private Q_SLOTS:
     void dateRangeCancelledAfterARefusal();
     void dateRangeEnterPressesNothingEscCancels();
     void criticalQuantityKeepsTheLastValue();
+    void criticalQuantityRefusesWhatDoesNotFit();
     void busyNoticeClosesOnEveryWayOut();
     void nestedBusyNoticesGiveTheOuterTextBack();
     void progressNotice();
@@ -176,6 +178,28 @@ void TestCommonDialogs::criticalQuantityKeepsTheLastValue()
     // Each showing starts from what was typed the time before, even when cancelled.
     QCOMPARE(shown, QList<Currency>({Currency(), Currency::fromScaled(25000), Currency::fromInt(9)}));
     QCOMPARE(Tkritik_miktar_sec::instance()->CurrencyEdit1->displayFormat(), QStringLiteral(",0.00;-,0.00"));
+}
+
+// 8555578584584574 typed here came back as -922337203685477.5808.
+void TestCommonDialogs::criticalQuantityRefusesWhatDoesNotFit()
+{
+    QString message;
+    ModalScript modal([&](QDialog *d) {
+        auto *dialog = qobject_cast<Tkritik_miktar_sec *>(d);
+        CurrencyEdit *edit = dialog->CurrencyEdit1;
+        QObject::connect(edit, &CurrencyEdit::inputRefused, dialog, [&](const QString &m) { message = m; });
+        QFocusEvent in(QEvent::FocusIn, Qt::TabFocusReason);
+        QCoreApplication::sendEvent(edit, &in);
+        edit->selectAll();
+        edit->del();
+        QTest::keyClicks(edit, QStringLiteral("8555578584584574"));
+        dialog->Tamam->click();
+        return dialog->result();
+    });
+    Currency quantity;
+    QVERIFY(Tkritik_miktar_sec::ask(&quantity));
+    QCOMPARE(quantity, Currency::fromInt(855557858458457));
+    QVERIFY(message.startsWith(QStringLiteral("Sayı çok büyük.")));
 }
 
 void TestCommonDialogs::busyNoticeClosesOnEveryWayOut()

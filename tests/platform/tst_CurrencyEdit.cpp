@@ -1,7 +1,9 @@
 #include "platform/widgets/CurrencyEdit.h"
 #include "support/TestRegistry.h"
 
+#include <QClipboard>
 #include <QFocusEvent>
+#include <QGuiApplication>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -13,7 +15,22 @@ private Q_SLOTS:
     void typedTextBecomesTheValue();
     void displayOutOfFocusPlainInFocus();
     void wholeNumbersOnly();
+    void shownTextPastesBackAsTheValue_data();
+    void shownTextPastesBackAsTheValue();
+    void tooLargeIsRefusedWithAMessage_data();
+    void tooLargeIsRefusedWithAMessage();
 };
+
+namespace {
+
+void focusIn(CurrencyEdit &edit)
+{
+    QFocusEvent in(QEvent::FocusIn, Qt::TabFocusReason);
+    QCoreApplication::sendEvent(&edit, &in);
+    edit.selectAll();
+}
+
+} // namespace
 
 void TestCurrencyEdit::typedTextBecomesTheValue_data()
 {
@@ -74,6 +91,70 @@ void TestCurrencyEdit::wholeNumbersOnly()
     QCoreApplication::sendEvent(&edit, &in);
     QTest::keyClicks(&edit, QStringLiteral("12,5"));
     QCOMPARE(edit.value(), Currency::fromInt(125));
+}
+
+// What one field shows, copied and pasted into another, is the same value.
+void TestCurrencyEdit::shownTextPastesBackAsTheValue_data()
+{
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<qint64>("scaled");
+    QTest::newRow("grouped with decimals") << ",0.00;-,0.00" << qint64(12505000);
+    QTest::newRow("whole thousands") << "#,###0.###" << qint64(22770000);
+    QTest::newRow("millions, negative") << ",0.###;-,0.###" << qint64(-12345671250);
+    QTest::newRow("three decimals") << "#,###0.###" << qint64(22770);
+    QTest::newRow("no grouping") << "###0.##" << qint64(22770000);
+}
+
+void TestCurrencyEdit::shownTextPastesBackAsTheValue()
+{
+    QFETCH(QString, format);
+    QFETCH(qint64, scaled);
+    CurrencyEdit source;
+    source.setDisplayFormat(format);
+    source.setValue(Currency::fromScaled(scaled));
+    CurrencyEdit target;
+    focusIn(target);
+    QGuiApplication::clipboard()->setText(source.text());
+    target.paste();
+    QCOMPARE(target.text(), source.text());
+    QCOMPARE(target.value().scaled(), scaled);
+}
+
+void TestCurrencyEdit::tooLargeIsRefusedWithAMessage_data()
+{
+    QTest::addColumn<bool>("paste");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<qint64>("scaled"); // the value after the refusal
+    QTest::addColumn<QString>("shown"); // the field's text after it
+    // Typed digit by digit, the digit that would not fit is refused.
+    QTest::newRow("typed") << false << "8555578584584574" << qint64(8555578584584570000) << "855557858458457";
+    QTest::newRow("typed negative") << false << "-9999999999999999" << qint64(-999999999999990000)
+                                    << "-99999999999999";
+    QTest::newRow("pasted") << true << "8555578584584574" << qint64(70000) << "7";
+    QTest::newRow("pasted grouped") << true << "922.337.203.685.478" << qint64(70000) << "7";
+}
+
+void TestCurrencyEdit::tooLargeIsRefusedWithAMessage()
+{
+    QFETCH(bool, paste);
+    QFETCH(QString, text);
+    QFETCH(qint64, scaled);
+    QFETCH(QString, shown);
+    CurrencyEdit edit;
+    edit.setValue(Currency::fromInt(7));
+    QSignalSpy refused(&edit, &CurrencyEdit::inputRefused);
+    focusIn(edit);
+    if (paste) {
+        QGuiApplication::clipboard()->setText(text);
+        edit.paste();
+    } else {
+        edit.del();
+        QTest::keyClicks(&edit, text);
+    }
+    QCOMPARE(edit.text(), shown);
+    QCOMPARE(edit.value().scaled(), scaled);
+    QVERIFY(refused.count() >= 1);
+    QVERIFY(refused.first().first().toString().startsWith(QStringLiteral("Sayı çok büyük.")));
 }
 
 VR_TEST(TestCurrencyEdit)
