@@ -1,8 +1,12 @@
 #include "platform/widgets/CharFilter.h"
 
+#include "platform/text/TurkishText.h"
+
 #include <QApplication>
+#include <QClipboard>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QWidget>
 
 namespace {
@@ -28,6 +32,31 @@ CharFilter::CharFilter(Mode mode, const QString &refused, QWidget *field)
     : QObject(field), m_mode(mode), m_refused(refused)
 {
     field->installEventFilter(this);
+    if (auto *line = qobject_cast<QLineEdit *>(field)) {
+        // Paste from the context menu and drops arrive as an edit; take the
+        // control characters out again at once.
+        connect(line, &QLineEdit::textEdited, this, [line](const QString &text) {
+            const QString clean = dropControlChars(text);
+            if (clean == text)
+                return;
+            const int pos = line->cursorPosition();
+            const int before = int(pos - dropControlChars(text.left(pos)).size());
+            line->setText(clean);
+            line->setCursorPosition(pos - before);
+            // After the current emission has reached every receiver, so the
+            // last edit they see is the clean text.
+            QMetaObject::invokeMethod(line, [line] { Q_EMIT line->textEdited(line->text()); }, Qt::QueuedConnection);
+        });
+    }
+}
+
+void CharFilter::pasteCleaned(QWidget *field)
+{
+    auto *line = static_cast<QLineEdit *>(field);
+    const QString text = QGuiApplication::clipboard()->text();
+    if (text.isEmpty() && !line->hasSelectedText())
+        return;
+    line->insert(dropControlChars(text));
 }
 
 CharFilter *CharFilter::freeText(QWidget *field)
@@ -65,6 +94,11 @@ bool CharFilter::eventFilter(QObject *watched, QEvent *event)
         const bool shortcut = (mods & (Qt::ControlModifier | Qt::MetaModifier)) && !(mods & Qt::AltModifier);
         if (!shortcut)
             typed = key->text();
+        auto *line = qobject_cast<QLineEdit *>(watched);
+        if (line && !line->isReadOnly() && key->matches(QKeySequence::Paste)) {
+            pasteCleaned(line);
+            return true;
+        }
     }
     else if (event->type() == QEvent::InputMethod)
         typed = static_cast<QInputMethodEvent *>(event)->commitString();

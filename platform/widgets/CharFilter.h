@@ -7,7 +7,9 @@ class QWidget;
 
 // Refuses characters as they are typed into a field. Only typed characters
 // are checked: editing and navigation keys, shortcuts and paste pass, so a
-// user can still paste any text (validation afterwards decides).
+// user can still paste any text (validation afterwards decides). What no
+// field keeps is dropped from pasted or dropped text of a line edit as well:
+// NUL and the other control characters (dropControlChars).
 // Installed on the field and owned by it.
 class CharFilter : public QObject
 {
@@ -30,6 +32,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void pasteCleaned(QWidget *field);
     enum class Mode { Refuse, DigitsOnly };
     CharFilter(Mode mode, const QString &refused, QWidget *field);
 
