@@ -43,6 +43,8 @@ private Q_SLOTS:
     void rateIsStoredAndReread();
     void vazgecKeepsTheStoredRate_data();
     void vazgecKeepsTheStoredRate();
+    void rateThatDoesNotFitIsRefused_data();
+    void rateThatDoesNotFitIsRefused();
 };
 
 void TestKdvOrani::rateIsStoredAndReread_data()
@@ -117,6 +119,34 @@ void TestKdvOrani::vazgecKeepsTheStoredRate()
         else
             d->findChild<QPushButton *>(QStringLiteral("Vazgec"))->click();
         QCOMPARE(d->result(), int(QDialog::Rejected));
+    });
+    VERIFY_MESSAGES(script);
+    QCOMPARE(storedValues(kTable, kColumn), QStringList{QStringLiteral("18")});
+}
+
+// A pasted "1e20" was stored as -922337203685477.5808.
+void TestKdvOrani::rateThatDoesNotFitIsRefused_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("too large") << "1e20" << "Sayı çok büyük.";
+    QTest::newRow("not a number") << "1.2.3" << "Geçerli bir oran yazın.";
+}
+
+void TestKdvOrani::rateThatDoesNotFitIsRefused()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, message);
+    DefinitionsCompany c;
+    QVERIFY(c.ready);
+    QVERIFY(storeValues(kTable, kColumn, {18.0}));
+    MessageScript script;
+    script.expect(message);
+    runDialog(c, [&](QDialog *d) {
+        rateEdit(d)->setText(text); // as a paste that passed the field's check would
+        d->findChild<QPushButton *>(QStringLiteral("Tamam"))->click();
+        QCOMPARE(d->result(), 0); // still open
+        d->findChild<QPushButton *>(QStringLiteral("Vazgec"))->click();
     });
     VERIFY_MESSAGES(script);
     QCOMPARE(storedValues(kTable, kColumn), QStringList{QStringLiteral("18")});
