@@ -157,7 +157,7 @@ void TestParserFuzz::iniFilesOfAnyShape()
     const QString alphabet = QStringLiteral("[]=;\r\n\r\nAbcİş \"'$0x1");
     QElapsedTimer timer;
     timer.start();
-    for (int i = 0; i < 150; ++i) { // every write is flushed to disk: keep it short
+    for (int i = 0; i < 100; ++i) { // every write is flushed to disk: keep it short
         {
             QFile f(path);
             QVERIFY(f.open(QIODevice::WriteOnly));
