@@ -39,8 +39,18 @@ function(vr_folder_tests folder)
   endif()
   add_executable(test_${folder} ${_src})
   vr_rerun_moc_after_configure(test_${folder})
-  target_link_libraries(test_${folder} PRIVATE testsupport ${ARG_LINK})
-  add_test(NAME ${folder} COMMAND test_${folder})
-  set_tests_properties(${folder} PROPERTIES TIMEOUT 300
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LANG=C.UTF-8")
+  target_link_libraries(test_${folder} PRIVATE ${ARG_LINK})
+  # Each test class is its own CTest entry in its own process, so a crash in
+  # one class cannot hide the results of the classes after it. The classes are
+  # read from the VR_TEST lines; editing a test file re-reads them.
+  foreach(_file IN LISTS _src)
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${_file})
+    file(STRINGS ${_file} _lines REGEX "^VR_TEST\\([A-Za-z0-9_]+\\)")
+    foreach(_line IN LISTS _lines)
+      string(REGEX REPLACE "^VR_TEST\\(([A-Za-z0-9_]+)\\).*" "\\1" _class "${_line}")
+      add_test(NAME ${folder}.${_class} COMMAND test_${folder} -class ${_class})
+      set_tests_properties(${folder}.${_class} PROPERTIES TIMEOUT 300
+        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LANG=C.UTF-8")
+    endforeach()
+  endforeach()
 endfunction()

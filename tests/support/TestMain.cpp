@@ -40,11 +40,18 @@ int main(int argc, char **argv)
         args.remove(at, 2);
     }
     int failed = 0;
+    int ran = 0;
     for (const auto &[name, factory] : TestRegistry::all()) {
         if (!only.isEmpty() && only != QLatin1String(name))
             continue;
         std::unique_ptr<QObject> test(factory());
         failed += QTest::qExec(test.get(), args);
+        ++ran;
+    }
+    // A misspelt class name must not pass as a run with nothing in it.
+    if (ran == 0) {
+        qCritical("No test class named %s", qPrintable(only));
+        return 1;
     }
     return failed == 0 ? 0 : 1;
 }
