@@ -3,7 +3,7 @@
 #include "admin/SettingsFailure.h"
 #include "admin/Tbakimyedekuyari.h"
 #include "dialogs/ModalRunner.h"
-#include "platform/AppContext.h"
+#include "data/Session.h"
 #include "platform/ini/IniFile.h"
 #include "platform/number/Formats.h"
 
@@ -63,7 +63,7 @@ ReminderCheck checkReminders(const ReminderSettings &s, const QDate &today)
 
 void yedek_hatirlatma(QWidget *parent, const QDate &today)
 {
-    IniFile ini(appContext().settingsPath());
+    IniFile ini(session().settingsPath());
     const ReminderSettings settings = ReminderSettings::read(ini);
     const ReminderCheck check = checkReminders(settings, today);
     if (check.stopped)

@@ -2,7 +2,7 @@
 
 #include "admin/SettingsFailure.h"
 #include "dialogs/Messages.h"
-#include "platform/AppContext.h"
+#include "data/Session.h"
 #include "platform/ini/IniFile.h"
 
 #include <QCheckBox>
@@ -71,7 +71,7 @@ void Tbakimyedekuyari::setFlags(bool ye, bool ba)
 
 void Tbakimyedekuyari::done(int result)
 {
-    IniFile ini(appContext().settingsPath());
+    IniFile ini(session().settingsPath());
     if (!ini.writeBool(QStringLiteral("AYARLAR"), QStringLiteral("YE"), m_ye->isChecked())
         || !ini.writeBool(QStringLiteral("AYARLAR"), QStringLiteral("BA"), m_ba->isChecked()))
         reportSettingsWriteFailure(ini.path(), this);

@@ -2,7 +2,7 @@
 
 #include "platform/widgets/BackgroundDrag.h"
 #include "dialogs/ModalRunner.h"
-#include "platform/AppContext.h"
+#include "data/Session.h"
 #include "platform/ini/IniFile.h"
 
 #include <QCheckBox>
@@ -34,7 +34,7 @@ Tcikis_formu::Tcikis_formu(QWidget *parent)
     m_otoYedek = new QCheckBox(QStringLiteral("Çıkışta otomatik yedekleme yap."), this);
     m_otoYedek->setObjectName(QStringLiteral("otoyedek"));
     m_otoYedek->hide();
-    m_backupFolder = new QLabel(appContext().autoBackupFolder, this);
+    m_backupFolder = new QLabel(session().autoBackupFolder, this);
     m_backupFolder->setObjectName(QStringLiteral("otoyedekdizini"));
     m_backupFolder->hide();
 
@@ -78,7 +78,7 @@ bool Tcikis_formu::otoYedek() const
 
 void Tcikis_formu::loadOtoYedek()
 {
-    m_otoYedek->setChecked(IniFile(appContext().settingsPath()).readBool(kAyarlar, kOtoYedek, true));
+    m_otoYedek->setChecked(IniFile(session().settingsPath()).readBool(kAyarlar, kOtoYedek, true));
 }
 
 void Tcikis_formu::showEvent(QShowEvent *event)
@@ -92,6 +92,6 @@ void Tcikis_formu::done(int result)
 {
     // Nothing acts on the value, so a file that refuses it must not keep the
     // user from leaving: the write is not checked.
-    IniFile(appContext().settingsPath()).writeBool(kAyarlar, kOtoYedek, m_otoYedek->isChecked());
+    IniFile(session().settingsPath()).writeBool(kAyarlar, kOtoYedek, m_otoYedek->isChecked());
     QDialog::done(result);
 }

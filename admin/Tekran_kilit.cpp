@@ -3,7 +3,7 @@
 #include "platform/widgets/BackgroundDrag.h"
 #include "data/Workspace.h"
 #include "dialogs/Messages.h"
-#include "platform/AppContext.h"
+#include "data/Session.h"
 #include "platform/crypto/PasswordDigest.h"
 
 #include <QCloseEvent>
@@ -107,7 +107,7 @@ void Tekran_kilit::lock(QWidget *mainWindow)
 {
     // A login through the second password leaves no digest: a lock then could
     // never be opened again and would only end in "SONLANDIR".
-    if (appContext().companyDigest.isEmpty()) {
+    if (session().companyDigest.isEmpty()) {
         Msg::warning(QStringLiteral("\r\nBu oturum ikinci parola ile açıldığından ekran kilitlenemez."), mainWindow);
         return;
     }
@@ -151,7 +151,7 @@ void Tekran_kilit::showEvent(QShowEvent *event)
     m_unlocked = false;
     m_password->clear();
     m_password->setPalette(QPalette());
-    setWindowTitle(QStringLiteral("Ekran Kilitleme [Kullanıcı :") + appContext().companyName + u']');
+    setWindowTitle(QStringLiteral("Ekran Kilitleme [Kullanıcı :") + session().companyName + u']');
     m_password->setFocus();
 }
 
@@ -160,7 +160,7 @@ bool Tekran_kilit::tryPassword()
     if (m_tries >= kMaxTries)
         return false;
     ++m_tries;
-    const QString &digest = appContext().companyDigest;
+    const QString &digest = session().companyDigest;
     return !digest.isEmpty() && passwordDigest(m_password->text()) == digest;
 }
 

@@ -2,7 +2,7 @@
 
 #include "admin/TemporaryTables.h"
 #include "dialogs/ModalRunner.h"
-#include "platform/AppContext.h"
+#include "data/Session.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -61,7 +61,7 @@ void Tgecici_dosyalar::showEvent(QShowEvent *event)
 void Tgecici_dosyalar::fillList()
 {
     m_list->clear();
-    m_list->addItems(TemporaryTables::find(appContext().programDir));
+    m_list->addItems(TemporaryTables::find(session().programDir));
     m_status->setText(QStringLiteral("Durum: "));
     m_deleteAll->setEnabled(true);
 }

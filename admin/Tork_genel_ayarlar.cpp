@@ -4,7 +4,7 @@
 #include "admin/SettingsFailure.h"
 #include "dialogs/Messages.h"
 #include "dialogs/ModalRunner.h"
-#include "platform/AppContext.h"
+#include "data/Session.h"
 #include "platform/ini/IniFile.h"
 
 #include <QCheckBox>
@@ -133,7 +133,7 @@ QStringList Tork_genel_ayarlar::priceItems()
 
 void Tork_genel_ayarlar::loadSettings()
 {
-    const IniFile ini(appContext().settingsPath());
+    const IniFile ini(session().settingsPath());
     m_fiy5->setCurrentIndex(priceIndex(ini, QStringLiteral("FIY5")));
     m_fiy6->setCurrentIndex(priceIndex(ini, QStringLiteral("FIY6")));
     m_ay1->setChecked(ini.readBool(kGenel, QStringLiteral("AY1"), false));
@@ -146,7 +146,7 @@ void Tork_genel_ayarlar::loadSettings()
 
 bool Tork_genel_ayarlar::saveSettings()
 {
-    IniFile ini(appContext().settingsPath());
+    IniFile ini(session().settingsPath());
     const bool ok = ini.writeInteger(kGenel, QStringLiteral("FIY6"), FIY6())
         && ini.writeInteger(kGenel, QStringLiteral("FIY5"), FIY5())
         && ini.writeBool(kGenel, QStringLiteral("AY1"), AY1())

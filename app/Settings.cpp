@@ -1,6 +1,6 @@
 #include "app/Settings.h"
 
-#include "platform/AppContext.h"
+#include "data/Session.h"
 #include "platform/files/ResourceWriter.h"
 #include "platform/ini/IniFile.h"
 
@@ -73,7 +73,7 @@ const Key *findKey(const QString &section, const QString &name)
     return nullptr;
 }
 
-QVariant read(const AppContext &context, const QString &section, const QString &name)
+QVariant read(const Session &context, const QString &section, const QString &name)
 {
     const Key *k = findKey(section, name);
     if (!k)
@@ -92,7 +92,7 @@ QVariant read(const AppContext &context, const QString &section, const QString &
 
 } // namespace Settings
 
-void readStartupSettings(AppContext &context)
+void readStartupSettings(Session &context)
 {
     const IniFile ini(context.settingsPath());
     context.displayFormat = ini.readString(QStringLiteral("DUV_GENEL"), QStringLiteral("GDisplayFormat"),
@@ -109,7 +109,7 @@ void readStartupSettings(AppContext &context)
     context.showCompanyNumbers = ini.readBool(QStringLiteral("AYARLAR"), QStringLiteral("usdUserCode"), true);
 }
 
-bool writeSettingsTemplate(const AppContext &context)
+bool writeSettingsTemplate(const Session &context)
 {
     return writeResourceFile(context.settingsPath(), QStringLiteral("Ayarlar.ini"), false);
 }

@@ -4,7 +4,7 @@
 #include <QString>
 #include <QVariant>
 
-struct AppContext;
+struct Session;
 
 // Ayarlar.ini: the index of every key the program reads, with its type and
 // the value a missing or unreadable key gives.
@@ -25,16 +25,16 @@ const Key *findKey(const QString &section, const QString &name);
 
 // Reads a key of the index from the settings file: QString for text and colour,
 // int, bool, or QDate (invalid when empty or unreadable).
-QVariant read(const AppContext &context, const QString &section, const QString &name);
+QVariant read(const Session &context, const QString &section, const QString &name);
 
 } // namespace Settings
 
 // The values read once at start: display format, the two backup folders and
 // whether the login list shows company numbers.
-void readStartupSettings(AppContext &context);
+void readStartupSettings(Session &context);
 
 // Writes Ayarlar.ini from the embedded template when the file is missing.
-bool writeSettingsTemplate(const AppContext &context);
+bool writeSettingsTemplate(const Session &context);
 
 // The three sections of GridAyarlari.ini.
 inline constexpr char kGridStockBrowser[] = "StokKayitGezgini";

@@ -13,7 +13,8 @@
 #include "dialogs/InstallErrorForm.h"
 #include "dialogs/Messages.h"
 #include "dialogs/ModalRunner.h"
-#include "platform/AppContext.h"
+#include "data/Session.h"
+#include "platform/ProgramDir.h"
 
 #include <QApplication>
 #include <QDir>
@@ -77,7 +78,7 @@ int runProgram(int argc, char **argv)
 int runSession()
 {
     QLocale::setDefault(QLocale(QLocale::Turkish, QLocale::Turkey));
-    AppContext &ctx = appContext();
+    Session &ctx = session();
     ctx.setProgramDir(resolveProgramDir());
     QDir().mkpath(ctx.programDir);
 

@@ -16,7 +16,7 @@
 #include "dialogs/ModalRunner.h"
 #include "dialogs/Tiletisim_formu.h"
 #include "dialogs/Tucretsiz_yazilimlar_icin_bilgi.h"
-#include "platform/AppContext.h"
+#include "data/Session.h"
 #include "platform/ini/IniFile.h"
 #include "platform/sqlite/Database.h"
 
@@ -47,8 +47,8 @@ QString coolbar() { return QStringLiteral("Coolbar"); }
 // Starts one of the maker's programs from the program directory, or says it is missing.
 void startProgram(const QString &exe)
 {
-    const QString path = appContext().programDir + exe;
-    if (!QFileInfo::exists(path) || !QProcess::startDetached(path, {}, appContext().programDir))
+    const QString path = session().programDir + exe;
+    if (!QFileInfo::exists(path) || !QProcess::startDetached(path, {}, session().programDir))
         Msg::error(QStringLiteral("\r\nDosya bulunamadı.\r\n\r\n") + exe);
 }
 
@@ -59,7 +59,7 @@ Tfrmana::Tfrmana(QWidget *parent)
                               | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint)
 {
     setObjectName(QStringLiteral("frmana"));
-    setWindowTitle(captionFor(appContext().companyName));
+    setWindowTitle(captionFor(session().companyName));
 
     m_band = new QWidget(this);
     m_band->setObjectName(QStringLiteral("CoolBar1"));
@@ -240,12 +240,12 @@ void Tfrmana::showEvent(QShowEvent *event)
 
 void Tfrmana::firstShowing()
 {
-    setWindowTitle(captionFor(appContext().companyName));
+    setWindowTitle(captionFor(session().companyName));
     if (isMaximized())
         showNormal();
     fitToScreenTop();
-    Workspace::setUp(m_modules, appContext());
-    writeSettingsTemplate(appContext());
+    Workspace::setUp(m_modules, session());
+    writeSettingsTemplate(session());
     readToolbarSettings();
     m_generalSettings->loadSettings();
     yedek_hatirlatma(this);
@@ -274,7 +274,7 @@ void Tfrmana::fitToScreenTop()
 
 void Tfrmana::readToolbarSettings()
 {
-    const IniFile ini(appContext().settingsPath());
+    const IniFile ini(session().settingsPath());
     const QString picture = ini.readString(coolbar(), QStringLiteral("Picturepath"));
     if (!picture.isEmpty() && QFileInfo::exists(picture))
         applyToolbarPicture(picture);
@@ -319,9 +319,9 @@ QFont Tfrmana::toolbarFont() const
 
 void Tfrmana::chooseToolbarPicture()
 {
-    const QString coolbarDir = appContext().programDir + QStringLiteral("Coolbar");
+    const QString coolbarDir = session().programDir + QStringLiteral("Coolbar");
     QFileDialog dialog(this, QStringLiteral("Araç Çubuğu Zemin Resim Belirle"),
-                       QFileInfo::exists(coolbarDir) ? coolbarDir : appContext().programDir,
+                       QFileInfo::exists(coolbarDir) ? coolbarDir : session().programDir,
                        QStringLiteral("Bitmaps (*.bmp)"));
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setDefaultSuffix(QStringLiteral("bmp"));
@@ -329,7 +329,7 @@ void Tfrmana::chooseToolbarPicture()
         return;
     const QString path = QFileInfo(dialog.selectedFiles().first()).absoluteFilePath();
     applyToolbarPicture(path);
-    IniFile(appContext().settingsPath()).writeString(coolbar(), QStringLiteral("Picturepath"), path);
+    IniFile(session().settingsPath()).writeString(coolbar(), QStringLiteral("Picturepath"), path);
 }
 
 void Tfrmana::chooseToolbarFont()
@@ -340,7 +340,7 @@ void Tfrmana::chooseToolbarFont()
     const QFont f = dialog.selectedFont();
     m_menu->setFont(f);
     fitToScreenTop();
-    IniFile ini(appContext().settingsPath());
+    IniFile ini(session().settingsPath());
     ini.writeString(coolbar(), QStringLiteral("font"), f.family());
     ini.writeString(coolbar(), QStringLiteral("size"), QString::number(f.pointSize()));
     if (f.underline() || f.strikeOut())
@@ -351,7 +351,7 @@ void Tfrmana::chooseToolbarFont()
 
 void Tfrmana::resetToolbarLook()
 {
-    IniFile ini(appContext().settingsPath());
+    IniFile ini(session().settingsPath());
     ini.writeString(coolbar(), QStringLiteral("Picturepath"), QString());
     ini.writeString(coolbar(), QStringLiteral("font"), kDesignedFont);
     ini.writeString(coolbar(), QStringLiteral("size"), QStringLiteral("8"));
@@ -365,7 +365,7 @@ void Tfrmana::resetToolbarLook()
 
 int Tfrmana::RC_foras(const QString &table, const QString &condition) const
 {
-    QString sql = QStringLiteral("SELECT count(*) as RECCNT FROM ") + table + u'_' + appContext().companyCode;
+    QString sql = QStringLiteral("SELECT count(*) as RECCNT FROM ") + table + u'_' + session().companyCode;
     if (!condition.isEmpty())
         sql += u'\n' + condition;
     QSqlQuery q(Database::connection());

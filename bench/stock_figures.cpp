@@ -18,7 +18,7 @@
 #include "data/StockFigures.h"
 #include "data/TableCatalogue.h"
 #include "data/Workspace.h"
-#include "platform/AppContext.h"
+#include "data/Session.h"
 #include "platform/sqlite/Database.h"
 
 #include <QCoreApplication>
@@ -190,7 +190,7 @@ bool dropStatistics(const QString &file)
 
 bool prepareCompany()
 {
-    AppContext &ctx = appContext();
+    Session &ctx = session();
     QDir().mkpath(ctx.workDir);
     QString error;
     if (!TableCatalogue::ensureTemplateSet(ctx.templateDir(), &error))
@@ -509,7 +509,7 @@ int main(int argc, char **argv)
     if (folder.isEmpty())
         folder = QDir::temp().filePath(QStringLiteral("vr_bench_stock_figures_%1_%2").arg(kCards).arg(kMovements));
     QDir().mkpath(folder);
-    appContext().setProgramDir(QDir(folder).absolutePath());
+    session().setProgramDir(QDir(folder).absolutePath());
     if (!prepareCompany())
         return 1;
     out() << "Movements: " << scalar(QStringLiteral("SELECT COUNT(*) FROM stokhareketi_") + kCode).toLongLong()

@@ -1,7 +1,7 @@
 #include "data/CompanyList.h"
 
 #include "data/TableCatalogue.h"
-#include "platform/AppContext.h"
+#include "data/Session.h"
 #include "platform/sqlite/Database.h"
 
 #include <QDir>
@@ -27,7 +27,7 @@ bool run(const QString &sql, const QVariantList &values)
 
 bool openConnection(QString *error)
 {
-    const QString dir = appContext().dataDir();
+    const QString dir = session().dataDir();
     QDir().mkpath(dir);
     return Database::open(dir + QStringLiteral("/kblg.db"), error);
 }

@@ -3,7 +3,7 @@
 #include "data/CompanyFiles.h"
 #include "data/TableCatalogue.h"
 #include "data/WriteTransaction.h"
-#include "platform/AppContext.h"
+#include "data/Session.h"
 #include "platform/crypto/PasswordDigest.h"
 #include "platform/sqlite/Database.h"
 #include "platform/text/TurkishText.h"
@@ -103,7 +103,7 @@ QString reportedError(const QString &text)
 
 Folders Folders::current()
 {
-    const AppContext &ctx = appContext();
+    const Session &ctx = session();
     return {stripSlash(ctx.programDir), stripSlash(ctx.dataDir()), stripSlash(ctx.templateDir()),
             stripSlash(ctx.workDir)};
 }

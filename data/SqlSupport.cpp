@@ -3,7 +3,7 @@
 #include "data/CompanyFiles.h"
 #include "data/DataReport.h"
 #include "data/Workspace.h"
-#include "platform/AppContext.h"
+#include "data/Session.h"
 #include "platform/sqlite/Database.h"
 
 #include <QSqlDriver>
@@ -17,7 +17,7 @@ namespace SqlSupport {
 
 QString companyTable(const QString &base)
 {
-    return CompanyFiles::tableName(base, appContext().companyCode);
+    return CompanyFiles::tableName(base, session().companyCode);
 }
 
 QString workTable(const QString &name)

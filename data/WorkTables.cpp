@@ -4,7 +4,7 @@
 #include "data/SqlSupport.h"
 #include "data/TDATAMOD_TMP.h"
 #include "data/Workspace.h"
-#include "platform/AppContext.h"
+#include "data/Session.h"
 #include "platform/files/ResourceWriter.h"
 #include "platform/sqlite/Database.h"
 #include "platform/text/Cp1254.h"
@@ -72,7 +72,7 @@ QString inWorkSchema(const QString &createSql)
 
 QString ReadSection(const QString &openMarker, const QString &closeMarker, const QString &fileName)
 {
-    QFile file(QDir(appContext().programDir).filePath(fileName));
+    QFile file(QDir(session().programDir).filePath(fileName));
     if (!file.open(QIODevice::ReadOnly))
         return {};
     QString text = decodeTextFile(file.readAll());
@@ -102,7 +102,7 @@ QString ReadSection(const QString &openMarker, const QString &closeMarker, const
 
 bool ensureSqlScript()
 {
-    const QString path = appContext().programDir + QLatin1String(kScriptName);
+    const QString path = session().programDir + QLatin1String(kScriptName);
     if (QFile::exists(path))
         return true;
     return writeResourceFile(path, QLatin1String(kScriptName), false);
@@ -115,11 +115,11 @@ bool CreateTempTable(int n)
         return false;
 
     QSqlDatabase db = Database::connection();
-    QDir().mkpath(appContext().workDir);
+    QDir().mkpath(session().workDir);
     if (!workSchemaAttached(db)) {
         QString error;
         if (!Database::attach(db, QLatin1String(Workspace::kWorkSchema),
-                              appContext().workDir + QLatin1String(Workspace::kWorkFileName), &error))
+                              session().workDir + QLatin1String(Workspace::kWorkFileName), &error))
             return false;
     }
     ensureSqlScript();

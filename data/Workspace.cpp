@@ -5,7 +5,7 @@
 #include "data/TDATALAR.h"
 #include "data/TDATAMOD_TMP.h"
 #include "data/TDATA_TABLOLAR.h"
-#include "platform/AppContext.h"
+#include "data/Session.h"
 #include "platform/sqlite/Database.h"
 
 #include <QCoreApplication>
@@ -22,7 +22,7 @@ void reportAttachFailure(const QString &file, const QString &error)
                              QStringLiteral("Hata Oluşan Tablo > ") + file + QStringLiteral("\r\r\r\nHata > ") + error);
 }
 
-void attachFiles(const AppContext &context)
+void attachFiles(const Session &context)
 {
     QSqlDatabase db = Database::connection();
     if (!db.isOpen())
@@ -71,7 +71,7 @@ void applyCompanySuffix(DataModule &module, const QString &code)
     }
 }
 
-void setUp(const DataModules &modules, const AppContext &context)
+void setUp(const DataModules &modules, const Session &context)
 {
     attachFiles(context);
     if (modules.tmp)

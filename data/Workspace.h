@@ -6,7 +6,7 @@ class DataModule;
 class TDATALAR;
 class TDATA_TABLOLAR;
 class TDATAMOD_TMP;
-struct AppContext;
+struct Session;
 
 // The data modules of one run, created after login and handed to the screens.
 struct DataModules
@@ -26,7 +26,7 @@ inline constexpr char kWorkSchema[] = "work";
 // datasets their company names. Runs once per run: the suffix step is not
 // idempotent. Attach failures are reported through DataReport and do not stop
 // the rest.
-void setUp(const DataModules &modules, const AppContext &context);
+void setUp(const DataModules &modules, const Session &context);
 
 // The suffix step for one module: tag-2 tables get "_" + code, tag-3 queries
 // have every "%userid" replaced. A dataset that refuses is reported and skipped.

@@ -1,6 +1,6 @@
 #include "dialogs/ListFillers.h"
 
-#include "platform/AppContext.h"
+#include "data/Session.h"
 #include "platform/sqlite/Database.h"
 
 #include <QComboBox>
@@ -17,7 +17,7 @@ bool readColumn(const QString &table, const QString &column, const QString &seco
     QString sql = QStringLiteral("Select ") + column;
     if (!second.isEmpty())
         sql += u',' + second;
-    sql += QStringLiteral(" from ") + table + u'_' + appContext().companyCode + QStringLiteral(" order by ") + column
+    sql += QStringLiteral(" from ") + table + u'_' + session().companyCode + QStringLiteral(" order by ") + column
         + QStringLiteral(" COLLATE TURKCE");
     QSqlQuery q(Database::connection());
     q.setForwardOnly(true);

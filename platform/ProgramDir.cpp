@@ -34,3 +34,8 @@ ProgramDirSources currentProgramDirSources()
     sources.userDataDir = userDataProgramDir();
     return sources;
 }
+
+QString resolveProgramDir()
+{
+    return chooseProgramDir(currentProgramDirSources());
+}

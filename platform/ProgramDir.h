@@ -25,3 +25,6 @@ QString userDataProgramDir();
 
 // The sources of this run: the environment and the executable's folder.
 ProgramDirSources currentProgramDirSources();
+
+// The program directory of this run: chooseProgramDir over currentProgramDirSources().
+QString resolveProgramDir();

@@ -4,7 +4,7 @@
 #include "data/CompanyService.h"
 #include "dialogs/Messages.h"
 #include "dialogs/ModalRunner.h"
-#include "platform/AppContext.h"
+#include "data/Session.h"
 #include "platform/crypto/PasswordDigest.h"
 #include "platform/sqlite/Database.h"
 #include "platform/text/TurkishText.h"
@@ -213,7 +213,7 @@ QWidget *Tkullanici_islemleri::buildCreatePage()
 
     // The directory named here is never made (the files go to dbs), but the
     // line is what users of this screen have always read.
-    layout->addWidget(makeLabel(QStringLiteral("DİKKAT:Bu işlem sonrasında ") + native(appContext().programDir)
+    layout->addWidget(makeLabel(QStringLiteral("DİKKAT:Bu işlem sonrasında ") + native(session().programDir)
                                     + QStringLiteral(" Dizininde Girmiş olduğunuz KULLANICI KODU adında dizin "
                                                      "oluşturulacaktır. Her kullanıcının verileri birbirinden "
                                                      "bağımsızdır..."),
@@ -292,7 +292,7 @@ QWidget *Tkullanici_islemleri::buildDeletePage()
     layout->addWidget(makeLabel(QStringLiteral("Silinecek şirket adı :") + m_row.AD + QStringLiteral(" ; ") + m_row.KOD,
                                 QStringLiteral("silSirketAdi")));
 
-    m_files = CompanyFiles::companyFiles(appContext().dataDir(), m_AKTIFKNO);
+    m_files = CompanyFiles::companyFiles(session().dataDir(), m_AKTIFKNO);
     m_dosyaListesi = new QListWidget;
     m_dosyaListesi->setObjectName(QStringLiteral("dosyaListesi"));
     // A company has a handful of files; a short list keeps the pages alike in size.
@@ -426,7 +426,7 @@ void Tkullanici_islemleri::createCompany()
         return;
     }
     showResult(QStringLiteral("Sonuç : Şirket başarıyla oluşturuldu...\r\n")
-               + native(appContext().dataDir() + QStringLiteral("/*_") + company.number + QStringLiteral(".*")));
+               + native(session().dataDir() + QStringLiteral("/*_") + company.number + QStringLiteral(".*")));
 }
 
 void Tkullanici_islemleri::changePassword()

@@ -9,7 +9,7 @@
 #include "dialogs/Messages.h"
 #include "dialogs/ModalRunner.h"
 #include "dialogs/Tiletisim_formu.h"
-#include "platform/AppContext.h"
+#include "data/Session.h"
 #include "platform/crypto/PasswordDigest.h"
 #include "platform/ini/IniFile.h"
 #include "platform/number/Formats.h"
@@ -389,10 +389,10 @@ void Tsifreyigirin::putBackInterruptedWork()
 void Tsifreyigirin::loadColours()
 {
     m_colours = LoginColours::theme(1);
-    const IniFile ini(appContext().settingsPath());
+    const IniFile ini(session().settingsPath());
     if (ini.exists())
         m_colours.read(ini);
-    const QString path = loginPicturePath(appContext().programDir, m_colours.picture);
+    const QString path = loginPicturePath(session().programDir, m_colours.picture);
     m_picture = (!path.isEmpty() && QFile::exists(path)) ? QPixmap(path) : QPixmap();
 }
 
@@ -423,7 +423,7 @@ void Tsifreyigirin::applyColours()
 
 void Tsifreyigirin::saveColours(bool withPicture)
 {
-    IniFile ini(appContext().settingsPath());
+    IniFile ini(session().settingsPath());
     // The colours stay applied for this showing; the user must learn they were not kept.
     if (!m_colours.write(ini, withPicture))
         reportSettingsWriteFailure(ini.path(), this);
@@ -432,7 +432,7 @@ void Tsifreyigirin::saveColours(bool withPicture)
 void Tsifreyigirin::applyTheme(int n)
 {
     m_colours = LoginColours::theme(n);
-    const QString path = loginPicturePath(appContext().programDir, m_colours.picture);
+    const QString path = loginPicturePath(session().programDir, m_colours.picture);
     m_picture = QFile::exists(path) ? QPixmap(path) : QPixmap();
     applyColours();
     saveColours(true);
@@ -511,7 +511,7 @@ void Tsifreyigirin::reloadCompanies(qint64 keepRowId)
         m_list->clear();
         int current = 0;
         for (qsizetype i = 0; i < m_rows.size(); ++i) {
-            m_list->addItem(CompanyList::displayText(m_rows[i], appContext().showCompanyNumbers));
+            m_list->addItem(CompanyList::displayText(m_rows[i], session().showCompanyNumbers));
             if (m_rows[i].rowId == keepRowId)
                 current = int(i);
         }
@@ -567,11 +567,8 @@ void Tsifreyigirin::login()
         m_password->setFocus();
         return;
     }
-    AppContext &ctx = appContext();
-    ctx.companyCode = row.KOD;
-    ctx.companyName = row.AD;
     // Only the first password gives the screen lock something to compare with.
-    ctx.companyDigest = match == CompanyService::PasswordMatch::First ? row.SIFRE : QString();
+    session().enterCompany(row.KOD, row.AD, match == CompanyService::PasswordMatch::First ? row.SIFRE : QString());
     if (!CompanyList::recordLogin(row.rowId, QDateTime::currentDateTime()))
         qWarning("Login time could not be recorded for company %s", qPrintable(row.KOD));
     m_entered = true;

@@ -1,7 +1,7 @@
 #include "platform/widgets/ExportDialog.h"
 
-#include "platform/AppContext.h"
 #include "platform/ini/IniFile.h"
+#include "platform/ini/SettingsFile.h"
 
 #include <QCheckBox>
 #include <QDesktopServices>
@@ -353,19 +353,18 @@ void ExportDialog::accept()
 
 QString ExportDialog::lastFolder()
 {
-    const AppContext &ctx = appContext();
     QString folder;
-    if (!ctx.programDir.isEmpty())
-        folder = IniFile(ctx.settingsPath()).readString(kSection, kKey);
+    if (!SettingsFile::path().isEmpty())
+        folder = IniFile(SettingsFile::path()).readString(kSection, kKey);
     return !folder.isEmpty() && QFileInfo(folder).isDir() ? folder : QDir::homePath();
 }
 
 void ExportDialog::rememberFolder(const QString &folder)
 {
-    const AppContext &ctx = appContext();
     // Only into an existing settings file: creating it here would stop the
     // main window from writing the full settings template later.
-    IniFile ini(ctx.programDir.isEmpty() ? QString() : ctx.settingsPath());
-    if (!ctx.programDir.isEmpty() && ini.exists())
+    const QString path = SettingsFile::path();
+    IniFile ini(path);
+    if (!path.isEmpty() && ini.exists())
         ini.writeString(kSection, kKey, QDir::toNativeSeparators(folder));
 }

@@ -1,7 +1,7 @@
 #include "admin/BackupReminder.h"
 #include "admin/Tbakimyedekuyari.h"
 #include "dialogs/ModalRunner.h"
-#include "platform/AppContext.h"
+#include "data/Session.h"
 #include "platform/ini/IniFile.h"
 #include "support/MessageScript.h"
 #include "support/TestProgramDir.h"
@@ -183,7 +183,7 @@ void TestBackupReminder::settingsFileDrivesTheDialog()
     QFETCH(QStringList, after);
 
     TestProgramDir dir;
-    IniFile ini(appContext().settingsPath());
+    IniFile ini(session().settingsPath());
     if (lines != QStringList{QStringLiteral("-")})
         for (const QString &line : lines)
             QVERIFY(ini.writeString(kAyarlar, line.section(u'=', 0, 0), line.section(u'=', 1)));
@@ -204,7 +204,7 @@ void TestBackupReminder::unwritableSettingsAreReported()
 {
     TestProgramDir dir;
     // A directory in the file's place cannot be written as any user.
-    QVERIFY(QDir().mkpath(appContext().settingsPath()));
+    QVERIFY(QDir().mkpath(session().settingsPath()));
     ReminderDialogs dialogs;
     MessageScript script;
     script.expect(QStringLiteral("Ayar dosyasına yazılamadı."));
@@ -226,7 +226,7 @@ void TestBackupReminder::dialogLooksRight()
         dialog.grab().save(qEnvironmentVariable("VR_GRAB_DIR") + QStringLiteral("/Tbakimyedekuyari.png"));
     // Closing by Esc stores the boxes too.
     QTest::keyClick(&dialog, Qt::Key_Escape);
-    IniFile ini(appContext().settingsPath());
+    IniFile ini(session().settingsPath());
     QCOMPARE(ini.readString(kAyarlar, QStringLiteral("YE")), QStringLiteral("0"));
     QCOMPARE(ini.readString(kAyarlar, QStringLiteral("BA")), QStringLiteral("1"));
 }

@@ -1,6 +1,6 @@
 #include "admin/Tcikis_formu.h"
 #include "dialogs/ModalRunner.h"
-#include "platform/AppContext.h"
+#include "data/Session.h"
 #include "platform/files/ResourceWriter.h"
 #include "platform/ini/IniFile.h"
 #include "support/MessageScript.h"
@@ -48,9 +48,9 @@ void TestTcikis_formu::hiddenBoxFollowsOtoYedek()
     QFETCH(bool, expected);
     TestProgramDir dir;
     if (setup == QLatin1String("template")) {
-        QVERIFY(writeResourceFile(appContext().settingsPath(), QStringLiteral("Ayarlar.ini"), false));
+        QVERIFY(writeResourceFile(session().settingsPath(), QStringLiteral("Ayarlar.ini"), false));
     } else if (setup != QLatin1String("none")) {
-        QFile f(appContext().settingsPath());
+        QFile f(session().settingsPath());
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write(setup.toUtf8());
     }
@@ -88,7 +88,7 @@ void TestTcikis_formu::answers()
     QFETCH(bool, toggle);
     QFETCH(bool, confirmed);
     TestProgramDir dir;
-    QVERIFY(writeResourceFile(appContext().settingsPath(), QStringLiteral("Ayarlar.ini"), false));
+    QVERIFY(writeResourceFile(session().settingsPath(), QStringLiteral("Ayarlar.ini"), false));
 
     setModalHandler([&](QDialog *d) {
         d->show();
@@ -111,7 +111,7 @@ void TestTcikis_formu::answers()
     VERIFY_MESSAGES(script);
     QCOMPARE(answer, confirmed);
     // Written back whichever way the dialog closed.
-    QCOMPARE(IniFile(appContext().settingsPath()).readString(kAyarlar, kOtoYedek),
+    QCOMPARE(IniFile(session().settingsPath()).readString(kAyarlar, kOtoYedek),
              toggle ? QStringLiteral("1") : QStringLiteral("0"));
 }
 

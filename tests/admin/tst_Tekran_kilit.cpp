@@ -1,5 +1,5 @@
 #include "admin/Tekran_kilit.h"
-#include "platform/AppContext.h"
+#include "data/Session.h"
 #include "platform/crypto/PasswordDigest.h"
 #include "platform/sqlite/Database.h"
 #include "support/MessageScript.h"
@@ -74,8 +74,8 @@ private:
 void TestTekran_kilit::init()
 {
     m_dir = std::make_unique<TestProgramDir>();
-    appContext().companyName = QStringLiteral("Çınar Ltd.");
-    appContext().companyDigest = passwordDigest(QStringLiteral("gizli"));
+    session().companyName = QStringLiteral("Çınar Ltd.");
+    session().companyDigest = passwordDigest(QStringLiteral("gizli"));
     m_main = std::make_unique<QWidget>();
     m_main->setWindowTitle(QStringLiteral("ana"));
     m_main->show();
@@ -120,7 +120,7 @@ void TestTekran_kilit::tries()
     QFETCH(QStringList, steps);
     QFETCH(int, unlockedAfter);
     QFETCH(int, noTriesMessages);
-    appContext().companyDigest = passwordDigest(password);
+    session().companyDigest = passwordDigest(password);
 
     MessageScript script;
     for (int i = 0; i < noTriesMessages; ++i)
@@ -240,7 +240,7 @@ void TestTekran_kilit::sonlandir()
 
 void TestTekran_kilit::secondPasswordLoginCannotLock()
 {
-    appContext().companyDigest.clear();
+    session().companyDigest.clear();
     MessageScript script;
     script.expect(QStringLiteral("ekran kilitlenemez"));
     Tekran_kilit::lock(m_main.get());

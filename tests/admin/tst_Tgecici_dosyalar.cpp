@@ -1,7 +1,7 @@
 #include "admin/TemporaryTables.h"
 #include "admin/Tgecici_dosyalar.h"
 #include "dialogs/ModalRunner.h"
-#include "platform/AppContext.h"
+#include "data/Session.h"
 #include "support/MessageScript.h"
 #include "support/TestProgramDir.h"
 #include "support/TestRegistry.h"
@@ -34,7 +34,7 @@ QStringList listed(Tgecici_dosyalar &d)
 
 QString native(const QString &relative)
 {
-    return QDir::toNativeSeparators(appContext().programDir + relative);
+    return QDir::toNativeSeparators(session().programDir + relative);
 }
 
 // A program directory with leftovers at several depths and files that only look similar.
@@ -58,11 +58,11 @@ void makeTree()
         QStringLiteral("_QSdb"),
     };
     for (const QString &f : files)
-        QVERIFY(touch(appContext().programDir + f));
+        QVERIFY(touch(session().programDir + f));
     // A directory with a matching name is no table.
-    QVERIFY(QDir().mkpath(appContext().programDir + QStringLiteral("_QSdir.db")));
+    QVERIFY(QDir().mkpath(session().programDir + QStringLiteral("_QSdir.db")));
     // A link back up the tree must not send the search round for ever.
-    QVERIFY(QFile::link(appContext().programDir, appContext().programDir + QStringLiteral("dbs/geri")));
+    QVERIFY(QFile::link(session().programDir, session().programDir + QStringLiteral("dbs/geri")));
 }
 
 const QStringList kExpected{
@@ -114,7 +114,7 @@ void TestTgecici_dosyalar::listsEveryLeftoverUnderTheProgramDirectory()
     QStringList expected;
     for (const QString &f : kExpected)
         expected << native(f);
-    QCOMPARE(TemporaryTables::find(appContext().programDir), expected);
+    QCOMPARE(TemporaryTables::find(session().programDir), expected);
 
     Tgecici_dosyalar dialog;
     dialog.show();
@@ -136,8 +136,8 @@ void TestTgecici_dosyalar::deletesAndSkipsWhatStays()
 
     // After listing: one entry has gone already, one cannot be deleted (a
     // non-empty directory now stands in its place).
-    QVERIFY(QFile::remove(appContext().programDir + QStringLiteral("_QS1.db")));
-    const QString stays = appContext().programDir + QStringLiteral("dbs/_QSa.db");
+    QVERIFY(QFile::remove(session().programDir + QStringLiteral("_QS1.db")));
+    const QString stays = session().programDir + QStringLiteral("dbs/_QSa.db");
     QVERIFY(QFile::remove(stays));
     QVERIFY(touch(stays + QStringLiteral("/icerik")));
 
@@ -152,12 +152,12 @@ void TestTgecici_dosyalar::deletesAndSkipsWhatStays()
     QCOMPARE(list->count(), kExpected.size()); // the entries stay until the next opening
     QCOMPARE(list->currentRow(), kExpected.size() - 1);
     for (const QString &f : kExpected)
-        QCOMPARE(QFileInfo::exists(appContext().programDir + f), f == QLatin1String("dbs/_QSa.db"));
+        QCOMPARE(QFileInfo::exists(session().programDir + f), f == QLatin1String("dbs/_QSa.db"));
     // Nothing else was touched.
     for (const char *kept : {"dbs/sirket_7.db", "dbs/kblg.db", "tsfdb/gecici.db-journal", "tsfdb/12-34-567/sirket_7.db",
                              "x_QS3.db", "_QSdb"})
-        QVERIFY2(QFileInfo::exists(appContext().programDir + QLatin1String(kept)), kept);
-    QVERIFY(QFileInfo(appContext().programDir + QStringLiteral("_QSdir.db")).isDir());
+        QVERIFY2(QFileInfo::exists(session().programDir + QLatin1String(kept)), kept);
+    QVERIFY(QFileInfo(session().programDir + QStringLiteral("_QSdir.db")).isDir());
 
     // Opening it again lists only what is left.
     Tgecici_dosyalar again;
@@ -180,7 +180,7 @@ void TestTgecici_dosyalar::emptyListDoesNothing()
 void TestTgecici_dosyalar::shownThroughTheModalRunner()
 {
     TestProgramDir dir;
-    QVERIFY(touch(appContext().programDir + QStringLiteral("_QS1.db")));
+    QVERIFY(touch(session().programDir + QStringLiteral("_QS1.db")));
     QStringList seen;
     setModalHandler([&](QDialog *d) {
         d->show();
@@ -192,13 +192,13 @@ void TestTgecici_dosyalar::shownThroughTheModalRunner()
     Tgecici_dosyalar::showDialog(nullptr);
     setModalHandler({});
     QCOMPARE(seen, QStringList{native(QStringLiteral("_QS1.db"))});
-    QVERIFY(!QFileInfo::exists(appContext().programDir + QStringLiteral("_QS1.db")));
+    QVERIFY(!QFileInfo::exists(session().programDir + QStringLiteral("_QS1.db")));
 }
 
 void TestTgecici_dosyalar::f12Closes()
 {
     TestProgramDir dir;
-    QVERIFY(touch(appContext().programDir + QStringLiteral("_QS1.db")));
+    QVERIFY(touch(session().programDir + QStringLiteral("_QS1.db")));
     Tgecici_dosyalar dialog;
     dialog.show();
     auto *list = dialog.findChild<QListWidget *>(QStringLiteral("liste"));
@@ -206,7 +206,7 @@ void TestTgecici_dosyalar::f12Closes()
     QTest::keyClick(list, Qt::Key_F12);
     QVERIFY(!dialog.isVisible());
     QCOMPARE(dialog.result(), int(QDialog::Rejected));
-    QVERIFY(QFileInfo::exists(appContext().programDir + QStringLiteral("_QS1.db")));
+    QVERIFY(QFileInfo::exists(session().programDir + QStringLiteral("_QS1.db")));
 }
 
 VR_TEST(TestTgecici_dosyalar)

@@ -1,5 +1,5 @@
 #include "admin/Tork_genel_ayarlar.h"
-#include "platform/AppContext.h"
+#include "data/Session.h"
 #include "platform/ini/IniFile.h"
 #include "support/MessageScript.h"
 #include "support/TestProgramDir.h"
@@ -115,7 +115,7 @@ void TestTork_genel_ayarlar::loadsStoredValues()
     QFETCH(Values, expected);
     TestProgramDir dir;
     if (!file.isEmpty())
-        writeFile(appContext().settingsPath(), file);
+        writeFile(session().settingsPath(), file);
     Tork_genel_ayarlar dialog;
     // Something other than the defaults first, so a missing key is seen to reset.
     setControls(dialog, {3, 3, true, true, true, true, 50});
@@ -146,7 +146,7 @@ void TestTork_genel_ayarlar::saveAndLoadAgain()
     QFETCH(QStringList, stored);
     TestProgramDir dir;
     // Other lines of the file survive the save.
-    writeFile(appContext().settingsPath(), QByteArray("; yorum\r\n[AYARLAR]\r\nOTOYEDEK=0\r\n[DUV_GENEL]\r\nGDisplayFormat=#,##0.00"));
+    writeFile(session().settingsPath(), QByteArray("; yorum\r\n[AYARLAR]\r\nOTOYEDEK=0\r\n[DUV_GENEL]\r\nGDisplayFormat=#,##0.00"));
 
     Tork_genel_ayarlar dialog;
     dialog.loadSettings();
@@ -158,7 +158,7 @@ void TestTork_genel_ayarlar::saveAndLoadAgain()
     QCOMPARE(script.recorded().value(0).kind, Msg::Kind::Information);
     QCOMPARE(script.recorded().value(0).text, QStringLiteral("\r\nAyarlar kaydedildi."));
 
-    const IniFile ini(appContext().settingsPath());
+    const IniFile ini(session().settingsPath());
     for (const QString &entry : stored) {
         const QString section = entry.section(u'/', 0, 0);
         const QString key = entry.section(u'/', 1).section(u'=', 0, 0);
@@ -166,7 +166,7 @@ void TestTork_genel_ayarlar::saveAndLoadAgain()
     }
     QCOMPARE(ini.readString(QStringLiteral("AYARLAR"), QStringLiteral("OTOYEDEK")), QStringLiteral("0"));
     QCOMPARE(ini.readString(QStringLiteral("DUV_GENEL"), QStringLiteral("GDisplayFormat")), QStringLiteral("#,##0.00"));
-    QVERIFY(readAll(appContext().settingsPath()).startsWith("; yorum\r\n"));
+    QVERIFY(readAll(session().settingsPath()).startsWith("; yorum\r\n"));
 
     Tork_genel_ayarlar next;
     next.loadSettings();
@@ -184,8 +184,8 @@ void TestTork_genel_ayarlar::closingKeepsChangesWithoutWriting()
 {
     QFETCH(bool, byF12);
     TestProgramDir dir;
-    writeFile(appContext().settingsPath(), QByteArray("[DUV_GENEL]\r\nFIY6=0"));
-    const QByteArray before = readAll(appContext().settingsPath());
+    writeFile(session().settingsPath(), QByteArray("[DUV_GENEL]\r\nFIY6=0"));
+    const QByteArray before = readAll(session().settingsPath());
 
     Tork_genel_ayarlar dialog;
     dialog.loadSettings();
@@ -202,13 +202,13 @@ void TestTork_genel_ayarlar::closingKeepsChangesWithoutWriting()
     VERIFY_MESSAGES(script);
     // Other screens see the change at once; the file keeps the stored value.
     QCOMPARE(valuesOf(dialog), changed);
-    QCOMPARE(readAll(appContext().settingsPath()), before);
+    QCOMPARE(readAll(session().settingsPath()), before);
 }
 
 void TestTork_genel_ayarlar::unwritableFileIsReported()
 {
     TestProgramDir dir;
-    QVERIFY(QDir().mkpath(appContext().settingsPath()));
+    QVERIFY(QDir().mkpath(session().settingsPath()));
     Tork_genel_ayarlar dialog;
     MessageScript script;
     script.expect(QStringLiteral("Ayar dosyasına yazılamadı."));

@@ -1,6 +1,6 @@
 #include "app/Settings.h"
 #include "app/Startup.h"
-#include "platform/AppContext.h"
+#include "data/Session.h"
 #include "platform/files/ResourceWriter.h"
 #include "platform/ini/IniFile.h"
 #include "platform/ProgramDir.h"
@@ -83,7 +83,7 @@ private Q_SLOTS:
 void TestStartupAndSettings::templateIsWrittenByteForByte()
 {
     TestProgramDir dir;
-    QVERIFY(writeSettingsTemplate(appContext()));
+    QVERIFY(writeSettingsTemplate(session()));
     const QByteArray bytes = readAll(dir.file(QStringLiteral("Ayarlar.ini")));
     QVERIFY(bytes.startsWith(Cp1254::encode(QStringLiteral("; Bo dosya üzerine el ile kesinlikle müdahale etmeyiniz. \r\n"))));
     QVERIFY(bytes.contains("\r\n\r\n[AYARLAR]\r\nDURUM=4.1\r\nBIRIMLER=0\r\nILETI=30\r\n"));
@@ -96,7 +96,7 @@ void TestStartupAndSettings::templateNeverReplacesAnExistingFile()
 {
     TestProgramDir dir;
     writeText(dir.file(QStringLiteral("Ayarlar.ini")), QStringLiteral("[AYARLAR]\r\nOTOYEDEK=1\r\n"));
-    QVERIFY(!writeSettingsTemplate(appContext()));
+    QVERIFY(!writeSettingsTemplate(session()));
     QCOMPARE(readAll(dir.file(QStringLiteral("Ayarlar.ini"))), QByteArray("[AYARLAR]\r\nOTOYEDEK=1\r\n"));
 }
 
@@ -135,17 +135,17 @@ void TestStartupAndSettings::startupSettings()
     TestProgramDir dir;
     if (!file.isEmpty())
         writeText(dir.file(QStringLiteral("Ayarlar.ini")), file);
-    readStartupSettings(appContext());
-    QCOMPARE(appContext().displayFormat, format);
-    QCOMPARE(appContext().autoBackupFolder, autoBackup);
-    QCOMPARE(appContext().showCompanyNumbers, showNumbers);
+    readStartupSettings(session());
+    QCOMPARE(session().displayFormat, format);
+    QCOMPARE(session().autoBackupFolder, autoBackup);
+    QCOMPARE(session().showCompanyNumbers, showNumbers);
 }
 
 void TestStartupAndSettings::everyIndexedKeyHasItsDefault()
 {
     TestProgramDir dir;
     for (const Settings::Key &k : Settings::keyIndex()) {
-        const QVariant v = Settings::read(appContext(), QLatin1String(k.section), QLatin1String(k.name));
+        const QVariant v = Settings::read(session(), QLatin1String(k.section), QLatin1String(k.name));
         const QString def = QString::fromUtf16(k.defaultValue);
         switch (k.type) {
         case Settings::Type::Integer: QCOMPARE(v.toInt(), def.toInt()); break;
@@ -160,13 +160,13 @@ void TestStartupAndSettings::templateValuesOverrideDefaults()
 {
     // A first run writes the template: the exit dialog's backup box then starts unticked.
     TestProgramDir dir;
-    QCOMPARE(Settings::read(appContext(), QStringLiteral("AYARLAR"), QStringLiteral("OTOYEDEK")).toBool(), true);
-    QVERIFY(writeSettingsTemplate(appContext()));
-    QCOMPARE(Settings::read(appContext(), QStringLiteral("AYARLAR"), QStringLiteral("OTOYEDEK")).toBool(), false);
+    QCOMPARE(Settings::read(session(), QStringLiteral("AYARLAR"), QStringLiteral("OTOYEDEK")).toBool(), true);
+    QVERIFY(writeSettingsTemplate(session()));
+    QCOMPARE(Settings::read(session(), QStringLiteral("AYARLAR"), QStringLiteral("OTOYEDEK")).toBool(), false);
     writeText(dir.file(QStringLiteral("Ayarlar.ini")),
               QStringLiteral("[Coolbar]\r\nsize=büyük\r\n[AYARLAR]\r\nSONYEDEKLEME=dün\r\n"));
-    QCOMPARE(Settings::read(appContext(), QStringLiteral("Coolbar"), QStringLiteral("size")).toInt(), 8);
-    QVERIFY(!Settings::read(appContext(), QStringLiteral("AYARLAR"), QStringLiteral("SONYEDEKLEME")).toDate().isValid());
+    QCOMPARE(Settings::read(session(), QStringLiteral("Coolbar"), QStringLiteral("size")).toInt(), 8);
+    QVERIFY(!Settings::read(session(), QStringLiteral("AYARLAR"), QStringLiteral("SONYEDEKLEME")).toDate().isValid());
 }
 
 void TestStartupAndSettings::secondCopyIsRefused()

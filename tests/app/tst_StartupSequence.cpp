@@ -3,7 +3,7 @@
 #include "app/login/Tsifreyigirin.h"
 #include "data/DataReport.h"
 #include "dialogs/ModalRunner.h"
-#include "platform/AppContext.h"
+#include "data/Session.h"
 #include "platform/sqlite/Database.h"
 #include "support/MessageScript.h"
 #include "support/TestProgramDir.h"
@@ -55,7 +55,7 @@ void TestStartupSequence::cancelledLoginEndsQuietlyWithoutMainWindow()
     QVERIFY(QFile::exists(dir.file(QStringLiteral("KaynakVeri/sirket.db"))));
     // Only the main window writes the settings template.
     QVERIFY(!QFile::exists(dir.file(QStringLiteral("Ayarlar.ini"))));
-    QVERIFY(appContext().companyCode.isEmpty());
+    QVERIFY(session().companyCode.isEmpty());
 }
 
 void TestStartupSequence::loginOpensTheMainWindowWhichEndsTheProgram()

@@ -4,7 +4,7 @@
 #include "data/TDATALAR.h"
 #include "data/TDATAMOD_TMP.h"
 #include "data/TDATA_TABLOLAR.h"
-#include "platform/AppContext.h"
+#include "data/Session.h"
 #include "platform/ini/IniFile.h"
 #include "platform/sqlite/Database.h"
 #include "support/MessageScript.h"
@@ -31,8 +31,8 @@ struct LoggedIn
     {
         QVERIFY(dir.openCompanyList());
         QVERIFY(dir.createCompany(QStringLiteral("7"), QStringLiteral("Öz Çağ Ltd."), QStringLiteral("x")));
-        appContext().companyCode = QStringLiteral("7");
-        appContext().companyName = QStringLiteral("Öz Çağ Ltd.");
+        session().companyCode = QStringLiteral("7");
+        session().companyName = QStringLiteral("Öz Çağ Ltd.");
         window.setDataModules({&datalar, &tablolar, &tmp});
     }
     TestProgramDir dir;

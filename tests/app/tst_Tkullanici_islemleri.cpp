@@ -2,7 +2,7 @@
 #include "app/company/Tkullanici_islemleri.h"
 #include "data/CompanyFiles.h"
 #include "dialogs/ModalRunner.h"
-#include "platform/AppContext.h"
+#include "data/Session.h"
 #include "platform/crypto/PasswordDigest.h"
 #include "platform/sqlite/Database.h"
 #include "support/MessageScript.h"
@@ -106,27 +106,27 @@ struct DeleteFixture
     {
         if (!dir.openCompanyList() || !dir.createCompany(QStringLiteral("7"), QStringLiteral("Yedi"), QStringLiteral("gizli")))
             return false;
-        const QString data = appContext().dataDir() + u'/';
+        const QString data = session().dataDir() + u'/';
         otherCompanyFile = data + QStringLiteral("sirket_17.db");
         if (!writeFile(data + QStringLiteral("anastokgirisi_7.PX"), "index bytes")
             || !writeFile(data + QStringLiteral("notlar_7.MB"), QByteArray(3000, 'n'))
             || !writeFile(otherCompanyFile, "another company"))
             return false;
-        for (const QString &f : CompanyFiles::companyFiles(appContext().dataDir(), QStringLiteral("7")))
+        for (const QString &f : CompanyFiles::companyFiles(session().dataDir(), QStringLiteral("7")))
             files.insert(f, bytesOf(f));
         return files.size() == 3;
     }
 
     QStringList backupDirs() const
     {
-        return QDir(appContext().workDir)
+        return QDir(session().workDir)
             .entryList({QStringLiteral("[0-9][0-9]-[0-9][0-9]-[0-9][0-9][0-9]")}, QDir::Dirs | QDir::NoDotAndDotDot);
     }
 
     // Every file is back with the bytes it had.
     void verifyUnchanged() const
     {
-        QCOMPARE(CompanyFiles::companyFiles(appContext().dataDir(), QStringLiteral("7")).size(), files.size());
+        QCOMPARE(CompanyFiles::companyFiles(session().dataDir(), QStringLiteral("7")).size(), files.size());
         for (auto it = files.cbegin(); it != files.cend(); ++it)
             QVERIFY2(bytesOf(it.key()) == it.value(), qPrintable(it.key()));
         QCOMPARE(rowOf(QStringLiteral("7")).AD, QStringLiteral("Yedi"));
@@ -275,9 +275,9 @@ void TestTkullanici_islemleri::createRefuses()
     else if (setup == u"stray")
         QVERIFY(QDir().mkpath(dir.file(QStringLiteral("5"))));
     else if (setup == u"noTemplates")
-        QVERIFY(QDir(appContext().templateDir()).removeRecursively());
+        QVERIFY(QDir(session().templateDir()).removeRecursively());
     else if (setup == u"emptyTemplates")
-        QVERIFY(QFile::remove(appContext().templateDir() + QStringLiteral("/sirket.db")));
+        QVERIFY(QFile::remove(session().templateDir() + QStringLiteral("/sirket.db")));
     const qsizetype rowsBefore = CompanyList::load().size();
 
     Tkullanici_islemleri dialog(Page::Yeni_Kullanici, {});
@@ -297,7 +297,7 @@ void TestTkullanici_islemleri::createRefuses()
         QCOMPARE(dialog.focusWidget()->objectName(), focus);
     QCOMPARE(currentPage(&dialog), QStringLiteral("Yeni_Kullanici"));
     QCOMPARE(CompanyList::load().size(), rowsBefore);
-    QVERIFY(CompanyFiles::companyFiles(appContext().dataDir(), QStringLiteral("5")).isEmpty());
+    QVERIFY(CompanyFiles::companyFiles(session().dataDir(), QStringLiteral("5")).isEmpty());
 }
 
 void TestTkullanici_islemleri::createMakesFilesAndRow()
@@ -305,7 +305,7 @@ void TestTkullanici_islemleri::createMakesFilesAndRow()
     TestProgramDir dir;
     QVERIFY(dir.openCompanyList());
     // A second template file is copied under the same naming rule, bytes untouched.
-    QVERIFY(writeFile(appContext().templateDir() + QStringLiteral("/anastokgirisi.PX"), "px bytes"));
+    QVERIFY(writeFile(session().templateDir() + QStringLiteral("/anastokgirisi.PX"), "px bytes"));
 
     Tkullanici_islemleri dialog(Page::Yeni_Kullanici, {});
     QVERIFY(dialog.findChild<QLabel *>(QStringLiteral("bilgi"))
@@ -321,7 +321,7 @@ void TestTkullanici_islemleri::createMakesFilesAndRow()
     click(&dialog, QStringLiteral("Yeni_Kullanici"), QStringLiteral("OLUŞTUR"));
     VERIFY_MESSAGES(script);
 
-    const QString data = appContext().dataDir() + u'/';
+    const QString data = session().dataDir() + u'/';
     QCOMPARE(bytesOf(data + QStringLiteral("anastokgirisi_5.PX")), QByteArray("px bytes"));
     const QStringList tables = tablesIn(data + QStringLiteral("sirket_5.db"));
     QVERIFY(tables.contains(QStringLiteral("anastokgirisi_5")));
@@ -352,8 +352,8 @@ void TestTkullanici_islemleri::createKeepsAndReportsExistingFile()
 {
     TestProgramDir dir;
     QVERIFY(dir.openCompanyList());
-    QVERIFY(writeFile(appContext().templateDir() + QStringLiteral("/anastokgirisi.PX"), "template"));
-    const QString existing = appContext().dataDir() + QStringLiteral("/anastokgirisi_5.PX");
+    QVERIFY(writeFile(session().templateDir() + QStringLiteral("/anastokgirisi.PX"), "template"));
+    const QString existing = session().dataDir() + QStringLiteral("/anastokgirisi_5.PX");
     QVERIFY(writeFile(existing, "left over"));
 
     Tkullanici_islemleri dialog(Page::Yeni_Kullanici, {});
@@ -366,7 +366,7 @@ void TestTkullanici_islemleri::createKeepsAndReportsExistingFile()
     VERIFY_MESSAGES(script);
     QCOMPARE(script.recorded().first().kind, Msg::Kind::Plain);
     QCOMPARE(bytesOf(existing), QByteArray("left over"));
-    QVERIFY(tablesIn(appContext().dataDir() + QStringLiteral("/sirket_5.db")).contains(QStringLiteral("anastokgirisi_5")));
+    QVERIFY(tablesIn(session().dataDir() + QStringLiteral("/sirket_5.db")).contains(QStringLiteral("anastokgirisi_5")));
     QCOMPARE(rowOf(QStringLiteral("5")).AD, QStringLiteral("Deneme"));
 }
 
@@ -392,8 +392,8 @@ void TestTkullanici_islemleri::createFailureTakesBackItsFiles()
 
     TestProgramDir dir;
     QVERIFY(dir.openCompanyList());
-    QVERIFY(writeFile(appContext().templateDir() + u'/' + extraTemplate, extraBytes));
-    const QString data = appContext().dataDir() + u'/';
+    QVERIFY(writeFile(session().templateDir() + u'/' + extraTemplate, extraBytes));
+    const QString data = session().dataDir() + u'/';
     if (!blockedTarget.isEmpty())
         QVERIFY(QDir().mkpath(data + blockedTarget));
 
@@ -602,7 +602,7 @@ void TestTkullanici_islemleri::deleteRemovesFilesAndRow()
     QCOMPARE(m[2].text, QStringLiteral("\r\nŞirket silme işleminden vazgeçilsin mi?"));
     QCOMPARE(m[2].buttons, Msg::Buttons(Msg::Yes) | Msg::No);
 
-    QVERIFY(CompanyFiles::companyFiles(appContext().dataDir(), QStringLiteral("7")).isEmpty());
+    QVERIFY(CompanyFiles::companyFiles(session().dataDir(), QStringLiteral("7")).isEmpty());
     QCOMPARE(bytesOf(fx.otherCompanyFile), QByteArray("another company"));
     QVERIFY(CompanyList::isEmpty());
     QCOMPARE(currentPage(&dialog), QStringLiteral("SONN"));
@@ -612,7 +612,7 @@ void TestTkullanici_islemleri::deleteRemovesFilesAndRow()
     QCOMPARE(backups.size(), 1);
     for (auto it = fx.files.cbegin(); it != fx.files.cend(); ++it) {
         const QString name = QFileInfo(it.key()).fileName();
-        QCOMPARE(bytesOf(appContext().workDir + backups[0] + u'/' + name), it.value());
+        QCOMPARE(bytesOf(session().workDir + backups[0] + u'/' + name), it.value());
         QCOMPARE(QFile::exists(m_dataHome.path() + QStringLiteral("/Trash/files/") + name), !forGood);
     }
 }
@@ -698,7 +698,7 @@ void TestTkullanici_islemleri::deleteDetachesAttachedCompanyFile()
     VERIFY_MESSAGES(script);
 
     QCOMPARE(dialog.resultLine(), QStringLiteral("Sonuç : Şirket dosyaları silidi..."));
-    QVERIFY(CompanyFiles::companyFiles(appContext().dataDir(), QStringLiteral("7")).isEmpty());
+    QVERIFY(CompanyFiles::companyFiles(session().dataDir(), QStringLiteral("7")).isEmpty());
     QVERIFY(!Database::tableExists(db, QStringLiteral("anastokgirisi_7")));
 }
 

@@ -3,7 +3,7 @@
 #include "dialogs/Tiletisim_formu.h"
 #include "app/login/Tsifreyigirin.h"
 #include "dialogs/ModalRunner.h"
-#include "platform/AppContext.h"
+#include "data/Session.h"
 #include "platform/crypto/PasswordDigest.h"
 #include "platform/ini/IniFile.h"
 #include "platform/sqlite/Database.h"
@@ -114,7 +114,7 @@ private Q_SLOTS:
 
 void TestTsifreyigirin::init()
 {
-    appContext().showCompanyNumbers = true;
+    session().showCompanyNumbers = true;
 }
 
 void TestTsifreyigirin::cleanup()
@@ -205,9 +205,9 @@ void TestTsifreyigirin::login()
     VERIFY_MESSAGES(script);
     QVERIFY(w.klnc_SDR());
     QVERIFY(!w.isVisible());
-    QCOMPARE(appContext().companyCode, QStringLiteral("7"));
-    QCOMPARE(appContext().companyName, QStringLiteral("Deneme Ltd."));
-    QCOMPARE(appContext().companyDigest, keepsDigest ? passwordDigest(sifre) : QString());
+    QCOMPARE(session().companyCode, QStringLiteral("7"));
+    QCOMPARE(session().companyName, QStringLiteral("Deneme Ltd."));
+    QCOMPARE(session().companyDigest, keepsDigest ? passwordDigest(sifre) : QString());
 
     const QList<CompanyRow> rows = CompanyList::load();
     QCOMPARE(rows.size(), 2);
@@ -241,7 +241,7 @@ void TestTsifreyigirin::wrongPasswordHasNoLimit()
     }
     QCOMPARE(script.recorded().size(), wrong.size());
     QCOMPARE(script.recorded().last().kind, Msg::Kind::Error);
-    QVERIFY(appContext().companyCode.isEmpty());
+    QVERIFY(session().companyCode.isEmpty());
     QVERIFY(!CompanyList::load().first().SGRS.isValid());
 
     password->setText(QStringLiteral("doğru"));
@@ -266,7 +266,7 @@ void TestTsifreyigirin::listText()
     QFETCH(bool, withCode);
     QFETCH(QStringList, expected);
     TestProgramDir dir;
-    appContext().showCompanyNumbers = withCode;
+    session().showCompanyNumbers = withCode;
     QVERIFY(dir.openCompanyList());
     QVERIFY(addCompany(QStringLiteral("7"), QStringLiteral("Ali'nin Dükkânı"), QStringLiteral("a")));
     QVERIFY(addCompany(QStringLiteral("12"), QStringLiteral("İĞDIR \"Şube\""), QStringLiteral("b")));
@@ -331,7 +331,7 @@ void TestTsifreyigirin::rowChange()
         QTest::keyClick(list, Qt::Key_Return);
         VERIFY_MESSAGES(script);
         QVERIFY(w.klnc_SDR());
-        QCOMPARE(appContext().companyCode, QStringLiteral("2"));
+        QCOMPARE(session().companyCode, QStringLiteral("2"));
     }
 }
 
@@ -377,7 +377,7 @@ void TestTsifreyigirin::cancel()
     VERIFY_MESSAGES(script);
     QCOMPARE(w.isVisible(), !closes);
     QVERIFY(!w.klnc_SDR());
-    QVERIFY(appContext().companyCode.isEmpty());
+    QVERIFY(session().companyCode.isEmpty());
     if (closes)
         QCOMPARE(w.result(), int(QDialog::Rejected));
 }
@@ -454,7 +454,7 @@ void TestTsifreyigirin::themes()
     QFETCH(QStringList, expected);
     TestProgramDir dir;
     // Start from other values so every key has to be rewritten.
-    IniFile ini(appContext().settingsPath());
+    IniFile ini(session().settingsPath());
     QVERIFY(ini.writeString(QStringLiteral("KLST_C"), QStringLiteral("pzemin"), QStringLiteral("clRed")));
     QVERIFY(ini.writeString(QStringLiteral("KLST_C"), QStringLiteral("interface"), QStringLiteral("yok.jpg")));
     Tsifreyigirin w;
@@ -509,7 +509,7 @@ void TestTsifreyigirin::colourChoice()
     a->trigger();
     QVERIFY(preset.isValid());
 
-    const IniFile ini(appContext().settingsPath());
+    const IniFile ini(session().settingsPath());
     if (!accept) {
         QVERIFY(!ini.exists());
         QCOMPARE(w.colours().colour, before.colour);
@@ -543,7 +543,7 @@ void TestTsifreyigirin::unwritableSettingsAreReported()
     QFETCH(QString, action);
     TestProgramDir dir;
     // A directory in the file's place cannot be written as any user.
-    QVERIFY(QDir().mkpath(appContext().settingsPath()));
+    QVERIFY(QDir().mkpath(session().settingsPath()));
     Tsifreyigirin w;
     w.show();
     setModalHandler([](QDialog *d) { return int(qobject_cast<QColorDialog *>(d) ? QDialog::Accepted : QDialog::Rejected); });
@@ -564,7 +564,7 @@ void TestTsifreyigirin::settingsAndPictureAreApplied()
     QImage red(40, 30, QImage::Format_RGB32);
     red.fill(Qt::red);
     QVERIFY(red.save(dir.file(QStringLiteral("interface/arka.png"))));
-    IniFile ini(appContext().settingsPath());
+    IniFile ini(session().settingsPath());
     ini.writeString(QStringLiteral("klst_c"), QStringLiteral("PZEMIN"), QStringLiteral("clNavy"));
     ini.writeString(QStringLiteral("KLST_C"), QStringLiteral("tanimlikulzemin"), QStringLiteral("mavi"));
     ini.writeString(QStringLiteral("KLST_C"), QStringLiteral("interface"), QStringLiteral("interface\\arka.png"));

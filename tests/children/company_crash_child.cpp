@@ -6,7 +6,7 @@
 #include "data/CompanyList.h"
 #include "data/CompanyService.h"
 #include "data/TableCatalogue.h"
-#include "platform/AppContext.h"
+#include "data/Session.h"
 
 #include <QCoreApplication>
 #include <QTime>
@@ -19,7 +19,7 @@ int main(int argc, char **argv)
     const QStringList args = app.arguments();
     if (args.size() != 4)
         return 2;
-    appContext().setProgramDir(args[1]);
+    session().setProgramDir(args[1]);
     const QString mode = args[2];
     const QString code = args[3];
     const CompanyService::Folders folders = CompanyService::Folders::current();

@@ -5,7 +5,7 @@
 #include "data/CompanyService.h"
 #include "data/RecordHelpers.h"
 #include "data/TableCatalogue.h"
-#include "platform/AppContext.h"
+#include "data/Session.h"
 #include "platform/crypto/PasswordDigest.h"
 #include "platform/sqlite/Database.h"
 #include "support/TestProgramDir.h"
@@ -50,7 +50,7 @@ CompanyRow rowOf(const QString &code)
 
 QString companyDb(const QString &code)
 {
-    return appContext().dataDir() + QStringLiteral("/sirket_") + code + QStringLiteral(".db");
+    return session().dataDir() + QStringLiteral("/sirket_") + code + QStringLiteral(".db");
 }
 
 QString integrityOf(const QString &file)
@@ -163,8 +163,8 @@ void TestCompanyService::createMakesWholeFilesAndRow()
     QVERIFY2(r.created, qPrintable(r.detail));
     QCOMPARE(steps, QList<int>{1});
     QCOMPARE(rowOf(QStringLiteral("5")).AD, QStringLiteral("Deneme"));
-    QVERIFY(!QFileInfo::exists(appContext().dataDir() + QStringLiteral("/.olusturuluyor")));
-    QCOMPARE(CompanyFiles::companyFiles(appContext().dataDir(), QStringLiteral("5")).size(), 1);
+    QVERIFY(!QFileInfo::exists(session().dataDir() + QStringLiteral("/.olusturuluyor")));
+    QCOMPARE(CompanyFiles::companyFiles(session().dataDir(), QStringLiteral("5")).size(), 1);
     QVERIFY(isUsable(dir, QStringLiteral("5")));
 
     // Once listed, the same number or name is refused.
@@ -190,7 +190,7 @@ void TestCompanyService::createKeepsWholeFileAndSetsAsideUnfinishedOne()
     // A plain copy of the template (tables never renamed) is what a kill in
     // the middle of the old creation left: it is set aside, not used.
     const QString broken = companyDb(QStringLiteral("7"));
-    QVERIFY(QFile::copy(appContext().templateDir() + QStringLiteral("/sirket.db"), broken));
+    QVERIFY(QFile::copy(session().templateDir() + QStringLiteral("/sirket.db"), broken));
     const QByteArray brokenBytes = bytesOf(broken);
     reported.clear();
     r = create({QStringLiteral("7"), QStringLiteral("Yedi"), QStringLiteral("x"), {}}, Folders::current(), {},
@@ -198,19 +198,19 @@ void TestCompanyService::createKeepsWholeFileAndSetsAsideUnfinishedOne()
     QVERIFY2(r.created, qPrintable(r.detail));
     QVERIFY(reported.isEmpty());
     QVERIFY(isUsable(dir, QStringLiteral("7")));
-    const QStringList aside = QDir(appContext().workDir).entryList({QStringLiteral("eksik-*")}, QDir::Dirs);
+    const QStringList aside = QDir(session().workDir).entryList({QStringLiteral("eksik-*")}, QDir::Dirs);
     QCOMPARE(aside.size(), 1);
-    QCOMPARE(bytesOf(appContext().workDir + aside[0] + QStringLiteral("/sirket_7.db")), brokenBytes);
+    QCOMPARE(bytesOf(session().workDir + aside[0] + QStringLiteral("/sirket_7.db")), brokenBytes);
 }
 
 void TestCompanyService::leftoversOfAnInterruptedCreationAreNeverListed()
 {
     TestProgramDir dir;
     QVERIFY(dir.openCompanyList());
-    const QString scratch = appContext().dataDir() + QStringLiteral("/.olusturuluyor");
+    const QString scratch = session().dataDir() + QStringLiteral("/.olusturuluyor");
     QVERIFY(QDir().mkpath(scratch));
     QVERIFY(writeFile(scratch + QStringLiteral("/sirket_5.db"), "half"));
-    QVERIFY(CompanyFiles::companyFiles(appContext().dataDir(), QStringLiteral("5")).isEmpty());
+    QVERIFY(CompanyFiles::companyFiles(session().dataDir(), QStringLiteral("5")).isEmpty());
     QVERIFY(nextStart().isEmpty());
     QVERIFY(!QFileInfo::exists(scratch));
     QVERIFY(CompanyList::isEmpty());
@@ -231,9 +231,9 @@ void TestCompanyService::failedMoveRestoresWithoutFalseAlarm()
     TestProgramDir dir;
     QVERIFY(dir.openCompanyList());
     QVERIFY(create({QStringLiteral("7"), QStringLiteral("Yedi"), QStringLiteral("x"), {}}, Folders::current()).created);
-    const QString data = appContext().dataDir() + u'/';
+    const QString data = session().dataDir() + u'/';
     QVERIFY(writeFile(data + QStringLiteral("zz_7.idx"), "index"));
-    const QStringList files = CompanyFiles::companyFiles(appContext().dataDir(), QStringLiteral("7"));
+    const QStringList files = CompanyFiles::companyFiles(session().dataDir(), QStringLiteral("7"));
     QCOMPARE(files.size(), 2);
     const QByteArray first = bytesOf(files[0]);
 
@@ -284,7 +284,7 @@ void TestCompanyService::interruptedDeletionIsPutBackAtNextStart()
     QVERIFY(dir.openCompanyList());
     QVERIFY(create({QStringLiteral("7"), QStringLiteral("Yedi"), QStringLiteral("x"), {}}, Folders::current()).created);
     QVERIFY(create({QStringLiteral("8"), QStringLiteral("Sekiz"), QStringLiteral("x"), {}}, Folders::current()).created);
-    const QString data = appContext().dataDir() + u'/';
+    const QString data = session().dataDir() + u'/';
     QVERIFY(writeFile(data + QStringLiteral("notlar_7.MB"), "memo"));
 
     // As a kill after the moves and before the row leaves it.
@@ -322,7 +322,7 @@ void TestCompanyService::killRuns(const QString &mode, int runs)
         const QString code = QStringLiteral("7");
         if (deleting) {
             QVERIFY(create({code, QStringLiteral("Yedi"), QStringLiteral("gizli"), {}}, Folders::current()).created);
-            QVERIFY(writeFile(appContext().dataDir() + QStringLiteral("/notlar_7.MB"), QByteArray(200000, 'm')));
+            QVERIFY(writeFile(session().dataDir() + QStringLiteral("/notlar_7.MB"), QByteArray(200000, 'm')));
         }
         Database::close();
 
@@ -350,22 +350,22 @@ void TestCompanyService::killRuns(const QString &mode, int runs)
         const QString context = QStringLiteral("%1, seed %2, run %3").arg(mode).arg(seed).arg(run);
         nextStart();
         const CompanyRow row = rowOf(code);
-        QCOMPARE(integrityOf(appContext().dataDir() + QStringLiteral("/kblg.db")), QStringLiteral("ok"));
+        QCOMPARE(integrityOf(session().dataDir() + QStringLiteral("/kblg.db")), QStringLiteral("ok"));
         if (row.rowId >= 0) {
             // Listed: whole and usable.
             QVERIFY2(isUsable(dir, code), qPrintable(context));
             QCOMPARE(integrityOf(companyDb(code)), QStringLiteral("ok"));
             if (deleting)
-                QCOMPARE(bytesOf(appContext().dataDir() + QStringLiteral("/notlar_7.MB")).size(), 200000);
+                QCOMPARE(bytesOf(session().dataDir() + QStringLiteral("/notlar_7.MB")).size(), 200000);
         } else if (deleting) {
             // Gone and unlisted, with its backup kept whole.
-            const QStringList backups = QDir(appContext().workDir)
+            const QStringList backups = QDir(session().workDir)
                                             .entryList({QStringLiteral("[0-9][0-9]-[0-9][0-9]-[0-9][0-9][0-9]")},
                                                        QDir::Dirs | QDir::NoDotAndDotDot);
             QVERIFY2(backups.size() == 1, qPrintable(context));
-            const QString kept = appContext().workDir + backups[0] + QStringLiteral("/sirket_7.db");
+            const QString kept = session().workDir + backups[0] + QStringLiteral("/sirket_7.db");
             QVERIFY2(isWholeCompanyFile(kept, code), qPrintable(context));
-            QCOMPARE(bytesOf(appContext().workDir + backups[0] + QStringLiteral("/notlar_7.MB")).size(), 200000);
+            QCOMPARE(bytesOf(session().workDir + backups[0] + QStringLiteral("/notlar_7.MB")).size(), 200000);
         } else {
             // Never listed: a new attempt makes it whole.
             const CreateResult again = create({code, QStringLiteral("Yedi"), QStringLiteral("gizli"), {}}, Folders::current());

@@ -2,7 +2,7 @@
 
 #include "data/TDATAMOD_TMP.h"
 #include "data/WorkTables.h"
-#include "platform/AppContext.h"
+#include "data/Session.h"
 #include "platform/sqlite/Database.h"
 #include "support/TestProgramDir.h"
 #include "support/TestRegistry.h"

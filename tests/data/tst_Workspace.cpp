@@ -3,7 +3,7 @@
 #include "data/TDATAMOD_TMP.h"
 #include "data/TDATA_TABLOLAR.h"
 #include "data/Workspace.h"
-#include "platform/AppContext.h"
+#include "data/Session.h"
 #include "platform/sqlite/Database.h"
 #include "support/TestProgramDir.h"
 #include "support/TestRegistry.h"
@@ -79,14 +79,14 @@ void TestWorkspace::setUpReachesCompanyAndWorkTables()
     TestProgramDir dir;
     QVERIFY(dir.openCompanyList());
     QVERIFY(dir.createCompany(QStringLiteral("12"), QStringLiteral("Firma"), QStringLiteral("x")));
-    appContext().companyCode = QStringLiteral("12");
+    session().companyCode = QStringLiteral("12");
     TDATALAR datalar;
     TDATA_TABLOLAR tablolar;
     TDATAMOD_TMP tmp;
-    Workspace::setUp({&datalar, &tablolar, &tmp}, appContext());
+    Workspace::setUp({&datalar, &tablolar, &tmp}, session());
     QCOMPARE(datalar.TNOTLAR->tableName(), QStringLiteral("Notlar_12"));
     QCOMPARE(datalar.TLISTNTLR->sql(), QStringLiteral("select * from Notlar_12\nWhere DURUM = FALSE"));
-    QCOMPARE(tmp.thzhareket->databaseName(), appContext().workDir);
+    QCOMPARE(tmp.thzhareket->databaseName(), session().workDir);
     QCOMPARE(tmp.thzhareket->tableName(), QStringLiteral("HizliHarket"));
     // Every query text of the modules runs against the company's tables.
     QSqlQuery q(Database::connection());

@@ -1,7 +1,7 @@
-#include "platform/AppContext.h"
 #include "platform/ini/IniFile.h"
+#include "platform/ini/SettingsFile.h"
 #include "platform/widgets/ExportDialog.h"
-#include "support/TestProgramDir.h"
+#include "support/TestHome.h"
 #include "support/TestRegistry.h"
 
 #include <QDir>
@@ -36,7 +36,7 @@ QStandardItemModel *gridModel(QObject *parent)
 
 void createSettingsFile()
 {
-    IniFile(appContext().settingsPath()).writeString(QStringLiteral("DUV_GENEL"), QStringLiteral("GDisplayFormat"),
+    IniFile(SettingsFile::path()).writeString(QStringLiteral("DUV_GENEL"), QStringLiteral("GDisplayFormat"),
                                                      QStringLiteral("#,###0.###"));
 }
 
@@ -58,7 +58,7 @@ private Q_SLOTS:
 
 void TestExportDialog::writesTheChosenColumnsInTheChosenOrder()
 {
-    TestProgramDir dir;
+    TestHome dir;
     createSettingsFile();
     QObject owner;
     ExportDialog dialog(gridModel(&owner));
@@ -79,7 +79,7 @@ void TestExportDialog::writesTheChosenColumnsInTheChosenOrder()
 
 void TestExportDialog::followsTheGridsColumns()
 {
-    TestProgramDir dir;
+    TestHome dir;
     QTableView view;
     view.setModel(gridModel(&view));
     view.setColumnHidden(1, true);
@@ -111,7 +111,7 @@ void TestExportDialog::suffixFollowsTheFormat()
     QFETCH(QString, typed);
     QFETCH(int, format);
     QFETCH(QString, expected);
-    TestProgramDir dir;
+    TestHome dir;
     ExportDialog dialog(Report::RowSet({QStringLiteral("A")}));
     dialog.setFileName(typed);
     dialog.setFormat(Export::Format(format));
@@ -133,7 +133,7 @@ void TestExportDialog::refusesAndStaysOpen()
     QFETCH(bool, columns);
     QFETCH(QString, file);
     QFETCH(QString, error);
-    TestProgramDir dir;
+    TestHome dir;
     QObject owner;
     ExportDialog dialog(gridModel(&owner));
     if (!columns) {
@@ -150,11 +150,11 @@ void TestExportDialog::refusesAndStaysOpen()
 
 void TestExportDialog::lastFolderIsRemembered()
 {
-    TestProgramDir dir;
+    TestHome dir;
     // No settings file yet: the home folder, and nothing is written.
     QCOMPARE(ExportDialog::lastFolder(), QDir::homePath());
     ExportDialog::rememberFolder(dir.file(QStringLiteral("dbs")));
-    QVERIFY(!QFile::exists(appContext().settingsPath()));
+    QVERIFY(!QFile::exists(SettingsFile::path()));
 
     createSettingsFile();
     QDir().mkpath(dir.file(QStringLiteral("çıktılar")));
@@ -163,10 +163,10 @@ void TestExportDialog::lastFolderIsRemembered()
         dialog.setFileName(dir.file(QStringLiteral("çıktılar/ilk")));
         QVERIFY(dialog.exportNow());
     }
-    QCOMPARE(IniFile(appContext().settingsPath()).readString(QStringLiteral("EXPORT"), QStringLiteral("sonklasor")),
+    QCOMPARE(IniFile(SettingsFile::path()).readString(QStringLiteral("EXPORT"), QStringLiteral("sonklasor")),
              dir.file(QStringLiteral("çıktılar")));
     // Other keys of the file stay.
-    QCOMPARE(IniFile(appContext().settingsPath()).readString(QStringLiteral("DUV_GENEL"),
+    QCOMPARE(IniFile(SettingsFile::path()).readString(QStringLiteral("DUV_GENEL"),
                                                              QStringLiteral("GDisplayFormat")),
              QStringLiteral("#,###0.###"));
     ExportDialog next(Report::RowSet({QStringLiteral("A")}));
@@ -175,7 +175,7 @@ void TestExportDialog::lastFolderIsRemembered()
 
 void TestExportDialog::fieldsCarryTheirCaptions()
 {
-    TestProgramDir dir;
+    TestHome dir;
     ExportDialog dialog(Report::RowSet({QStringLiteral("A")}));
     QCOMPARE(dialog.windowTitle(), QStringLiteral("Dışa Aktar"));
     for (const char *name : {"titleEdit", "fileEdit"}) {

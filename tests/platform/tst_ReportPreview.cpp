@@ -1,9 +1,9 @@
-#include "platform/AppContext.h"
+#include "platform/ini/SettingsFile.h"
 #include "platform/ini/IniFile.h"
 #include "platform/report/Paginator.h"
 #include "platform/report/ReportPainter.h"
 #include "platform/widgets/ReportPreview.h"
-#include "support/TestProgramDir.h"
+#include "support/TestHome.h"
 #include "support/TestRegistry.h"
 
 #include <QFile>
@@ -106,8 +106,8 @@ void TestReportPreview::emptyReportShowsOnePage()
 
 void TestReportPreview::savesPdfAndRemembersTheFolder()
 {
-    TestProgramDir dir;
-    IniFile settings(appContext().settingsPath());
+    TestHome dir;
+    IniFile settings(SettingsFile::path());
     QVERIFY(settings.writeString(QStringLiteral("DUV_GENEL"), QStringLiteral("GDisplayFormat"),
                                  QStringLiteral("#,###0.###")));
     QDir().mkpath(dir.file(QStringLiteral("çıktı")));
@@ -122,7 +122,7 @@ void TestReportPreview::savesPdfAndRemembersTheFolder()
 
 void TestReportPreview::failedPdfIsShownNotHidden()
 {
-    TestProgramDir dir;
+    TestHome dir;
     ReportPreview preview(pages(5));
     QVERIFY(!preview.savePdf(dir.file(QStringLiteral("yok/rapor.pdf"))));
     QVERIFY(preview.statusText().startsWith(QStringLiteral("PDF kaydedilemedi")));

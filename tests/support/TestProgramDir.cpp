@@ -3,8 +3,9 @@
 #include "data/CompanyFiles.h"
 #include "data/TableCatalogue.h"
 #include "data/Workspace.h"
-#include "platform/AppContext.h"
+#include "data/Session.h"
 #include "platform/crypto/PasswordDigest.h"
+#include "platform/ini/SettingsFile.h"
 #include "platform/sqlite/Database.h"
 
 #include <QDir>
@@ -14,23 +15,24 @@
 TestProgramDir::TestProgramDir()
 {
     qputenv("ZEZUZUR_HOME", m_dir.path().toUtf8());
-    appContext() = AppContext{};
-    appContext().setProgramDir(m_dir.path());
-    QDir().mkpath(appContext().workDir);
+    session() = Session{};
+    session().setProgramDir(m_dir.path());
+    QDir().mkpath(session().workDir);
     QString error;
-    TableCatalogue::ensureTemplateSet(appContext().templateDir(), &error);
+    TableCatalogue::ensureTemplateSet(session().templateDir(), &error);
 }
 
 TestProgramDir::~TestProgramDir()
 {
     Database::close();
-    appContext() = AppContext{};
+    session() = Session{};
+    SettingsFile::setPath({});
     qunsetenv("ZEZUZUR_HOME");
 }
 
 QString TestProgramDir::path() const
 {
-    return appContext().programDir;
+    return session().programDir;
 }
 
 QString TestProgramDir::file(const QString &relative) const
@@ -40,9 +42,9 @@ QString TestProgramDir::file(const QString &relative) const
 
 bool TestProgramDir::openCompanyList()
 {
-    QDir().mkpath(appContext().dataDir());
+    QDir().mkpath(session().dataDir());
     QString error;
-    if (!Database::open(appContext().dataDir() + QStringLiteral("/kblg.db"), &error))
+    if (!Database::open(session().dataDir() + QStringLiteral("/kblg.db"), &error))
         return false;
     QSqlDatabase db = Database::connection();
     return Database::tableExists(db, QStringLiteral("kblg"))
@@ -51,10 +53,10 @@ bool TestProgramDir::openCompanyList()
 
 bool TestProgramDir::createCompany(const QString &code, const QString &name, const QString &password)
 {
-    const QString target = appContext().dataDir() + u'/'
+    const QString target = session().dataDir() + u'/'
         + CompanyFiles::perCompanyFileName(QString::fromLatin1(TableCatalogue::kTemplateFileName), code);
     QString error;
-    if (!QFile::copy(appContext().templateDir() + u'/' + QString::fromLatin1(TableCatalogue::kTemplateFileName), target)
+    if (!QFile::copy(session().templateDir() + u'/' + QString::fromLatin1(TableCatalogue::kTemplateFileName), target)
         || !CompanyFiles::suffixTablesInFile(target, code, &error))
         return false;
     QSqlQuery q(Database::connection());
@@ -67,7 +69,7 @@ bool TestProgramDir::createCompany(const QString &code, const QString &name, con
 
 bool TestProgramDir::enterCompany(const QString &code)
 {
-    appContext().companyCode = code;
-    Workspace::setUp(DataModules{}, appContext());
+    session().companyCode = code;
+    Workspace::setUp(DataModules{}, session());
     return true;
 }

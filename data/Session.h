@@ -2,10 +2,15 @@
 
 #include <QString>
 
-// The process-wide values every screen reads: directories fixed at start-up,
-// the few settings read once, and the company entered at login.
-// One plain instance; tests fill it for their temporary program directory.
-struct AppContext
+// This run's session: the program folders fixed at start-up, the few settings
+// read once, and the company entered at login. Start-up fills the folders and
+// settings, the login fills the company (once per run); the data layer and the
+// screens read it. Widget-free code that can take its inputs as arguments
+// (the company service, the workspace set-up) is given them instead.
+//
+// Tests fill it for their temporary program folder (tests/support) and every
+// test class runs in a process of its own, so nothing leaks between classes.
+struct Session
 {
     QString programDir;   // always ends with '/'
     QString workDir;      // programDir + "tsfdb/"
@@ -24,11 +29,11 @@ struct AppContext
     QString settingsPath() const { return programDir + QStringLiteral("Ayarlar.ini"); }
     QString gridSettingsPath() const { return programDir + QStringLiteral("GridAyarlari.ini"); }
 
-    // Sets programDir (adding the trailing '/') and workDir from it.
+    // Sets programDir (adding the trailing '/') and workDir from it, and tells
+    // the platform layer where the settings file is.
     void setProgramDir(const QString &dir);
+    // The company entered at login.
+    void enterCompany(const QString &code, const QString &name, const QString &digest);
 };
 
-AppContext &appContext();
-
-// The program directory of this run (the rule is chooseProgramDir in ProgramDir.h).
-QString resolveProgramDir();
+Session &session();
