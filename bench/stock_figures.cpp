@@ -17,6 +17,7 @@
 #include "data/SqlSupport.h"
 #include "data/StockFigures.h"
 #include "data/TableCatalogue.h"
+#include "data/WriteTransaction.h"
 #include "data/Workspace.h"
 #include "data/Session.h"
 #include "platform/sqlite/Database.h"
@@ -90,7 +91,7 @@ bool fillCompany(const QString &file)
             for (const QString &name : std::as_const(names))
                 ok = ok && Database::exec(db, QStringLiteral("DROP INDEX \"%1\"").arg(name));
         }
-        Database::exec(db, QStringLiteral("BEGIN"));
+        WriteTransaction tx(db); // one transaction for the whole generation
 
         std::mt19937_64 rng(20240601);
         std::uniform_real_distribution<double> unit(0.0, 1.0);
@@ -150,7 +151,7 @@ bool fillCompany(const QString &file)
         }
         ok = ok && Database::exec(db, QStringLiteral("INSERT INTO ref_anastokgirisi_%1 VALUES (%2)").arg(kCode).arg(kCards))
             && Database::exec(db, QStringLiteral("INSERT INTO ref_stokhareketi_%1 VALUES (%2)").arg(kCode).arg(kMovements))
-            && Database::exec(db, QStringLiteral("COMMIT"));
+            && tx.commit();
         out() << "  building the indexes" << Qt::endl;
         for (const QString &sql : std::as_const(indexSql))
             ok = ok && (Database::exec(db, sql) || fail(sql));
