@@ -94,12 +94,30 @@ bool isDeletionBackup(const QString &name)
     return pattern.match(name).hasMatch();
 }
 
+StepHook &stepHook()
+{
+    static StepHook hook;
+    return hook;
+}
+
+// A point where a crash leaves a state the next start must cope with.
+void step()
+{
+    if (stepHook())
+        stepHook()();
+}
+
 QString reportedError(const QString &text)
 {
     return text.isEmpty() ? QStringLiteral("Dosya yazılamadı.") : text;
 }
 
 } // namespace
+
+void setStepHook(StepHook hook)
+{
+    stepHook() = std::move(hook);
+}
 
 Folders Folders::current()
 {
@@ -280,6 +298,7 @@ CreateResult create(const NewCompany &company, const Folders &folders, const Pro
             }
             syncPath(scratch);
             prepared.append({scratch, target});
+            step();
         }
         if (progress)
             progress(++done, int(names.size()));
@@ -290,6 +309,7 @@ CreateResult create(const NewCompany &company, const Folders &folders, const Pro
         if (QFileInfo::exists(p.target) || !QFile::rename(p.scratch, p.target))
             return fail(p.target, QStringLiteral("Dosya yerine taşınamadı."));
         placed << p.target;
+        step();
     }
     syncPath(folders.dataDir);
     QDir(scratchDir).removeRecursively();
@@ -301,6 +321,7 @@ CreateResult create(const NewCompany &company, const Folders &folders, const Pro
     row.GSORU = company.reminder;
     row.S_SOR = true;
     WriteTransaction tx;
+    step();
     if (!tx.isActive() || !CompanyList::append(row) || !tx.commit()) {
         tx.rollback();
         for (const QString &file : std::as_const(placed))
@@ -353,6 +374,7 @@ DeleteResult remove(const CompanyRow &row, const QStringList &files, const QStri
 {
     DeleteResult result;
     const QString restoreScratch = folders.dataDir + u'/' + kRestoring;
+    const QString copyScratch = backupFolder + QStringLiteral("/.kopyalaniyor");
     auto backupOf = [&](const QString &file) -> QString { return backupFolder + u'/' + QFileInfo(file).fileName(); };
     QStringList moved;
 
@@ -369,17 +391,44 @@ DeleteResult remove(const CompanyRow &row, const QStringList &files, const QStri
                 progress(--left, int(files.size()));
         }
         QDir(restoreScratch).removeRecursively();
+        QDir(copyScratch).removeRecursively();
+        if (result.notRestored.isEmpty())
+            QFile::remove(backupFolder + u'/' + QLatin1String(kDeletionMarker));
         return result;
     };
+
+    // For good: one rename into the backup. To the bin: a complete copy in the
+    // backup first, then the bin takes the original (and remembers its place).
+    auto takeOut = [&](const QString &file) {
+        if (mover)
+            return mover(file, backupOf(file));
+        if (disposal == Disposal::ForGood)
+            return moveFile(file, backupOf(file));
+        return copyIntoPlace(file, backupOf(file), copyScratch) && QFile::moveToTrash(file);
+    };
+
+    // Until the row is gone, the folder says whose deletion it holds: the next
+    // start puts the files back if the process dies on the way.
+    const QString marker = backupFolder + u'/' + QLatin1String(kDeletionMarker);
+    {
+        QFile f(marker);
+        if (!f.open(QIODevice::WriteOnly) || f.write(row.KOD.toUtf8()) != row.KOD.toUtf8().size())
+            return result;
+        f.flush();
+        ::fsync(f.handle());
+    }
+    syncPath(backupFolder);
+    step();
 
     int done = 0;
     for (const QString &file : files) {
         // A side file may have gone since the list was made; nothing to move then.
         if (QFileInfo::exists(file)) {
-            const bool ok = mover ? mover(file, backupOf(file)) : moveFile(file, backupOf(file));
+            const bool ok = takeOut(file);
             if (!ok)
                 return putBack();
             moved << file;
+            step();
         }
         if (progress)
             progress(++done, int(files.size()));
@@ -387,19 +436,12 @@ DeleteResult remove(const CompanyRow &row, const QStringList &files, const QStri
     syncPath(backupFolder);
     syncPath(folders.dataDir);
 
+    QDir(copyScratch).removeRecursively();
     if (!CompanyList::remove(row.rowId))
         return putBack();
     result.deleted = true;
-
-    // The company is gone from the list; its files are safe in the backup.
-    if (disposal == Disposal::RecycleBin) {
-        for (const QString &file : std::as_const(moved)) {
-            // The bin records where a file was, so it is put back there for the move.
-            if (copyIntoPlace(backupOf(file), file, restoreScratch) && !QFile::moveToTrash(file))
-                QFile::remove(file);
-        }
-        QDir(restoreScratch).removeRecursively();
-    }
+    step();
+    QFile::remove(marker);
     return result;
 }
 
@@ -407,47 +449,42 @@ QStringList restoreInterruptedDeletions(const Folders &folders)
 {
     bool read = false;
     const QList<CompanyRow> rows = CompanyList::load(&read);
-    const QStringList templateNames = QDir(folders.templateDir).entryList(QDir::Files, QDir::Name);
-    if (!read || rows.isEmpty() || templateNames.isEmpty())
+    if (!read)
         return {};
-
-    // Newest backup first: a later deletion holds the later state of the files.
-    QFileInfoList backups;
-    for (const QFileInfo &info : QDir(folders.workDir).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Time))
-        if (isDeletionBackup(info.fileName()))
-            backups << info;
 
     QStringList restored;
     const QString scratch = folders.dataDir + u'/' + kRestoring;
-    for (const CompanyRow &row : rows) {
-        if (!isCompanyNumber(row.KOD))
+    const QDir work(folders.workDir);
+    for (const QString &name : work.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Time)) {
+        if (!isDeletionBackup(name))
             continue;
-        QStringList missing;
-        for (const QString &name : templateNames) {
-            const QString fileName = CompanyFiles::perCompanyFileName(name, row.KOD);
-            if (!QFileInfo::exists(folders.dataDir + u'/' + fileName))
-                missing << fileName;
+        const QDir backup(work.filePath(name));
+        QFile markerFile(backup.filePath(QLatin1String(kDeletionMarker)));
+        if (!markerFile.open(QIODevice::ReadOnly))
+            continue; // a finished deletion, or one from before markers
+        const QString code = QString::fromUtf8(markerFile.readAll()).trimmed();
+        markerFile.close();
+        const auto row = std::find_if(rows.cbegin(), rows.cend(), [&](const CompanyRow &r) { return r.KOD == code; });
+        if (code.isEmpty() || row == rows.cend()) {
+            // The row went: the deletion had finished but for this mark.
+            markerFile.remove();
+            continue;
         }
-        if (missing.isEmpty())
-            continue;
-        // The newest backup holding one of the missing files is the one the
-        // interrupted deletion made: every file of the company in it that is
-        // not in place goes back.
-        for (const QFileInfo &backup : std::as_const(backups)) {
-            const QDir dir(backup.absoluteFilePath());
-            if (std::none_of(missing.cbegin(), missing.cend(), [&](const QString &f) { return dir.exists(f); }))
+        // Still listed: every file of the company that left the data folder comes back.
+        bool all = true;
+        bool any = false;
+        const QString suffix = u'_' + code + u'.';
+        for (const QString &fileName : backup.entryList(QDir::Files | QDir::Hidden, QDir::Name)) {
+            const QString target = folders.dataDir + u'/' + fileName;
+            if (!fileName.contains(suffix) || QFileInfo::exists(target))
                 continue;
-            bool all = true;
-            const QString marker = u'_' + row.KOD + u'.';
-            for (const QString &fileName : dir.entryList(QDir::Files | QDir::Hidden, QDir::Name)) {
-                const QString target = folders.dataDir + u'/' + fileName;
-                if (fileName.contains(marker) && !QFileInfo::exists(target))
-                    all = copyIntoPlace(dir.filePath(fileName), target, scratch) && all;
-            }
-            if (all)
-                restored << row.AD;
-            break;
+            any = true;
+            all = copyIntoPlace(backup.filePath(fileName), target, scratch) && all;
         }
+        if (all)
+            markerFile.remove();
+        if (any && all)
+            restored << row->AD;
     }
     QDir(scratch).removeRecursively();
     return restored;

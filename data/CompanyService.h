@@ -16,10 +16,11 @@
 //   folder, renames its tables there and checks them, then moves the files into
 //   place and only then writes the list row. A kill before the row leaves an
 //   unlisted company, never a listed one without its tables.
-// - Deletion moves the files into the backup folder (renames, not copies),
-//   then removes the row, then disposes of them. A kill before the row leaves a
-//   listed company whose missing files are in a backup folder;
-//   restoreInterruptedDeletions() puts them back at the next start.
+// - Deletion takes every file out of the data folder only once a complete
+//   copy is in the backup folder (a rename when deleting for good; a copy and
+//   then the recycle bin otherwise), and removes the row last. A kill before
+//   the row leaves a listed company whose missing files are in a backup
+//   folder; restoreInterruptedDeletions() puts them back at the next start.
 namespace CompanyService {
 
 // The folders the service works in; all end without a separator.
@@ -33,6 +34,12 @@ struct Folders
     // From the application context of this run.
     static Folders current();
 };
+
+// Called at every point of creation and deletion where the files on disk are
+// in a new state (a file made, moved, the row written...). Crash tests stop
+// the process there, one point after another; the program sets none.
+using StepHook = std::function<void()>;
+void setStepHook(StepHook hook);
 
 // Progress of a long step: files done so far out of total. The caller may
 // repaint; the service itself never runs the event loop.
@@ -125,8 +132,8 @@ BackupFolder prepareBackupFolder(const QString &folder);
 
 enum class Disposal { RecycleBin, ForGood };
 
-// Takes one company file out of the data folder into the backup folder.
-// The default renames it; a test may make it fail.
+// Takes one company file out of the data folder, leaving its copy in the
+// backup folder. Replaces the disposal's own way; a test may make it fail.
 using Mover = std::function<bool(const QString &file, const QString &backupCopy)>;
 
 struct DeleteResult
@@ -135,15 +142,20 @@ struct DeleteResult
     QStringList notRestored; // after a failure: files that are neither back nor in place
 };
 
-// Moves the files into the backup folder, removes the row, then disposes of
-// the files (recycle bin or for good); the backup copies stay. When a file
-// cannot be moved, or the row cannot be removed, every moved file is put back
-// and the row stays. The connection must not hold the files (detach first).
+// Takes the files out into the backup folder (for good, or to the recycle
+// bin with a copy kept), then removes the row; the backup copies stay. When a
+// file cannot be taken out, or the row cannot be removed, every file taken is
+// put back and the row stays. The connection must not hold the files (detach first).
 DeleteResult remove(const CompanyRow &row, const QStringList &files, const QString &backupFolder, Disposal disposal,
                     const Folders &folders, const Progress &progress = {}, const Mover &mover = {});
 
-// For every listed company whose files are missing while a deletion backup
-// holds them, moves them back. Returns the names of the companies restored.
+// The file a deletion leaves in its backup folder until the company's row is
+// gone; it holds the company code.
+inline constexpr char kDeletionMarker[] = ".silme-suruyor";
+
+// For every backup folder of a deletion that did not finish (its company is
+// still listed), copies back the company's files that are missing from the
+// data folder. Returns the names of the companies restored.
 QStringList restoreInterruptedDeletions(const Folders &folders);
 
 } // namespace CompanyService

@@ -1,7 +1,8 @@
 // Runs one company creation or deletion through the company service, so that a
 // test can kill it at any moment and look at what the next start finds.
-//   company_crash_child <program folder> create|delete|delete-bin <code>
-// Prints "ready" just before the operation starts and "done" after it.
+//   company_crash_child <program folder> create|delete|delete-bin <code> [step]
+// Prints "ready" just before the operation starts and "done" after it. With
+// a step number n it kills itself at the service's n-th step instead.
 #include "data/CompanyFiles.h"
 #include "data/CompanyList.h"
 #include "data/CompanyService.h"
@@ -11,14 +12,22 @@
 #include <QCoreApplication>
 #include <QTime>
 
+#include <csignal>
 #include <cstdio>
 
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
-    if (args.size() != 4)
+    if (args.size() != 4 && args.size() != 5)
         return 2;
+    if (args.size() == 5) {
+        static int left = args[4].toInt();
+        CompanyService::setStepHook([] {
+            if (--left == 0)
+                ::raise(SIGKILL);
+        });
+    }
     session().setProgramDir(args[1]);
     const QString mode = args[2];
     const QString code = args[3];

@@ -110,7 +110,7 @@ private Q_SLOTS:
     void killedDeletionLeavesWholeOrBackedUp();
 
 private:
-    void killRuns(const QString &mode, int runs);
+    void killRuns(const QString &mode, int randomRuns);
     QTemporaryDir m_xdg; // the recycle bin of these tests
 };
 
@@ -290,6 +290,11 @@ void TestCompanyService::interruptedDeletionIsPutBackAtNextStart()
     // As a kill after the moves and before the row leaves it.
     const QString backup = backupFolderFor(Folders::current(), QTime(0, 5, 6, 7));
     QCOMPARE(prepareBackupFolder(backup), BackupFolder::Ready);
+    QVERIFY(writeFile(backup + u'/' + QLatin1String(kDeletionMarker), "7"));
+    // A finished deletion of another company: its files stay in its backup.
+    const QString finished = backupFolderFor(Folders::current(), QTime(0, 1, 2, 3));
+    QCOMPARE(prepareBackupFolder(finished), BackupFolder::Ready);
+    QVERIFY(writeFile(finished + QStringLiteral("/sirket_9.db"), "old company"));
     for (const QString &name : {QStringLiteral("sirket_7.db"), QStringLiteral("notlar_7.MB")})
         QVERIFY(QFile::rename(data + name, backup + u'/' + name));
     // Company 8 lost its file with no backup anywhere: nothing to put back.
@@ -300,63 +305,66 @@ void TestCompanyService::interruptedDeletionIsPutBackAtNextStart()
     QVERIFY(isUsable(dir, QStringLiteral("7")));
     QVERIFY(QFileInfo::exists(backup + QStringLiteral("/sirket_7.db"))); // the backup stays
     QVERIFY(!QFileInfo::exists(companyDb(QStringLiteral("8"))));
+    QVERIFY(!QFileInfo::exists(companyDb(QStringLiteral("9"))));
+    QVERIFY(!QFileInfo::exists(backup + u'/' + QLatin1String(kDeletionMarker)));
     QVERIFY(nextStart().isEmpty()); // once whole, nothing more to do
 }
 
-// Runs the operation in a child process and kills it at a random moment,
-// then checks what the next start finds. Seeded: VR_CRASH_SEED repeats a run.
-void TestCompanyService::killRuns(const QString &mode, int runs)
+// Runs the operation in a child process and kills it, first at each of the
+// service's steps in turn (until the operation gets through), then at random
+// moments; after every kill it checks what the next start finds.
+// Seeded: VR_CRASH_SEED repeats a random series.
+void TestCompanyService::killRuns(const QString &mode, int randomRuns)
 {
     const quint32 seed = qEnvironmentVariableIsSet("VR_CRASH_SEED") ? quint32(qEnvironmentVariableIntValue("VR_CRASH_SEED"))
                                                                       : 20261212u;
     QRandomGenerator random(seed);
     const bool deleting = mode != u"create";
-    qint64 fullRunUs = 0;
-    int killedMidway = 0;
+    const QString code = QStringLiteral("7");
 
-    constexpr int kCalibration = 3; // undisturbed runs first: their median sets the range of kill moments
-    QList<qint64> undisturbed;
-    for (int run = 1 - kCalibration; run <= runs; ++run) {
-        TestProgramDir dir;
-        QVERIFY(dir.openCompanyList());
-        const QString code = QStringLiteral("7");
+    // One run: killAtStep > 0 stops the child there, killAfterUs >= 0 kills it
+    // from outside. Returns the time from "ready" to the end, and whether it finished.
+    auto runChild = [&](TestProgramDir &dir, int killAtStep, qint64 killAfterUs, bool *finished) -> qint64 {
+        *finished = false;
+        if (!dir.openCompanyList())
+            return -1;
         if (deleting) {
-            QVERIFY(create({code, QStringLiteral("Yedi"), QStringLiteral("gizli"), {}}, Folders::current()).created);
-            QVERIFY(writeFile(session().dataDir() + QStringLiteral("/notlar_7.MB"), QByteArray(200000, 'm')));
+            if (!create({code, QStringLiteral("Yedi"), QStringLiteral("gizli"), {}}, Folders::current()).created
+                || !writeFile(session().dataDir() + QStringLiteral("/notlar_7.MB"), QByteArray(200000, 'm')))
+                return -1;
         }
         Database::close();
-
         QProcess child;
-        child.start(QStringLiteral(VR_COMPANY_CRASH_CHILD), {dir.path(), mode, code});
-        QVERIFY(child.waitForStarted(5000));
-        QVERIFY(child.waitForReadyRead(10000));
+        QStringList args{dir.path(), mode, code};
+        if (killAtStep > 0)
+            args << QString::number(killAtStep);
+        child.start(QStringLiteral(VR_COMPANY_CRASH_CHILD), args);
+        if (!child.waitForStarted(5000) || !child.waitForReadyRead(10000))
+            return -1;
         QElapsedTimer clock;
         clock.start();
-        if (run <= 0) {
-            QVERIFY(child.waitForFinished(20000));
-            QCOMPARE(child.exitCode(), 0);
-            undisturbed << clock.nsecsElapsed() / 1000;
-            std::sort(undisturbed.begin(), undisturbed.end());
-            fullRunUs = qMax<qint64>(undisturbed[undisturbed.size() / 2], 1000);
-        } else {
-            const qint64 delay = qint64(random.bounded(quint32(fullRunUs * 11 / 10)));
-            QThread::usleep(quint64(delay));
+        if (killAfterUs >= 0) {
+            QThread::usleep(quint64(killAfterUs));
             child.kill();
-            child.waitForFinished(5000);
-            if (!child.readAllStandardOutput().contains("done"))
-                ++killedMidway;
         }
+        child.waitForFinished(20000);
+        *finished = child.readAllStandardOutput().contains("done");
+        return clock.nsecsElapsed() / 1000;
+    };
 
-        const QString context = QStringLiteral("%1, seed %2, run %3").arg(mode).arg(seed).arg(run);
+    auto checkNextStart = [&](TestProgramDir &dir, const QString &context) {
         nextStart();
-        const CompanyRow row = rowOf(code);
+        for (const QString &folder : QDir(session().workDir).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+            QVERIFY2(!QFileInfo::exists(session().workDir + folder + u'/' + QLatin1String(kDeletionMarker)),
+                     qPrintable(context));
         QCOMPARE(integrityOf(session().dataDir() + QStringLiteral("/kblg.db")), QStringLiteral("ok"));
-        if (row.rowId >= 0) {
+        if (rowOf(code).rowId >= 0) {
             // Listed: whole and usable.
             QVERIFY2(isUsable(dir, code), qPrintable(context));
             QCOMPARE(integrityOf(companyDb(code)), QStringLiteral("ok"));
             if (deleting)
-                QCOMPARE(bytesOf(session().dataDir() + QStringLiteral("/notlar_7.MB")).size(), 200000);
+                QVERIFY2(bytesOf(session().dataDir() + QStringLiteral("/notlar_7.MB")).size() == 200000,
+                         qPrintable(context));
         } else if (deleting) {
             // Gone and unlisted, with its backup kept whole.
             const QStringList backups = QDir(session().workDir)
@@ -373,11 +381,43 @@ void TestCompanyService::killRuns(const QString &mode, int runs)
             QVERIFY2(isUsable(dir, code), qPrintable(context));
         }
         Database::close();
+    };
+
+    // Every step, in turn.
+    int steps = 0;
+    for (bool finished = false; !finished; ++steps) {
+        QVERIFY2(steps < 50, "the operation never got through");
+        TestProgramDir dir;
+        QVERIFY(runChild(dir, steps + 1, -1, &finished) >= 0);
+        checkNextStart(dir, QStringLiteral("%1, killed at step %2").arg(mode).arg(steps + 1));
+        if (QTest::currentTestFailed())
+            return;
     }
-    qInfo("%s: %d of %d runs killed before the end (full run %lld us)", qPrintable(mode), killedMidway, runs,
-          fullRunUs);
-    // Timing on a loaded machine varies; most kills must still land midway.
-    QVERIFY(killedMidway >= runs / 5);
+
+    // Random moments, over the length of undisturbed runs (median of three).
+    QList<qint64> undisturbed;
+    for (int i = 0; i < 3; ++i) {
+        TestProgramDir dir;
+        bool finished = false;
+        undisturbed << runChild(dir, 0, -1, &finished);
+        QVERIFY(finished);
+    }
+    std::sort(undisturbed.begin(), undisturbed.end());
+    const qint64 fullRunUs = qMax<qint64>(undisturbed[1], 1000);
+    int killedMidway = 0;
+    for (int run = 1; run <= randomRuns; ++run) {
+        TestProgramDir dir;
+        bool finished = false;
+        QVERIFY(runChild(dir, 0, qint64(random.bounded(quint32(fullRunUs * 11 / 10))), &finished) >= 0);
+        killedMidway += finished ? 0 : 1;
+        checkNextStart(dir, QStringLiteral("%1, seed %2, run %3").arg(mode).arg(seed).arg(run));
+        if (QTest::currentTestFailed())
+            return;
+    }
+    qInfo("%s: %d steps; %d of %d random kills before the end (full run %lld us)", qPrintable(mode), steps - 1,
+          killedMidway, randomRuns, fullRunUs);
+    // Timing on a loaded machine varies; many kills must still land midway.
+    QVERIFY(killedMidway >= randomRuns / 5);
 }
 
 void TestCompanyService::killedCreationLeavesWholeOrNothing()
