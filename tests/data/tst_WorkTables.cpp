@@ -4,6 +4,7 @@
 #include "data/WorkTables.h"
 #include "data/Session.h"
 #include "platform/sqlite/Database.h"
+#include "support/TestFiles.h"
 #include "support/TestProgramDir.h"
 #include "support/TestRegistry.h"
 
@@ -35,12 +36,6 @@ int rowCount(const QString &table)
     if (!q.exec(QStringLiteral("SELECT COUNT(*) FROM work.\"%1\"").arg(table)) || !q.next())
         return -1;
     return q.value(0).toInt();
-}
-
-bool writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
 }
 
 const QStringList kSections = {QStringLiteral("tmpfaturaalt"),      QStringLiteral("tmppert_oto_kayit"),
