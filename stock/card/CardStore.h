@@ -1,0 +1,137 @@
+#pragma once
+
+#include "data/StockFigures.h"
+#include "data/StockRecords.h"
+
+#include <QHash>
+#include <QString>
+
+#include <memory>
+
+// The state of an editor screen: not stored yet, a stored row, or read only.
+enum TRECTYPE { NEW__, EDIT__, LOOK__ };
+
+// Loading, checking, saving and deleting one stock card (a row of
+// anastokgirisi) and computing what the card shows beside its fields. No
+// widgets: the card editor and the short card dialog read their controls into
+// a TStokValueAllOf, call the store and show the outcome's message.
+//
+// A card's RESADI, as handed to save(), is the picture reference of the screen:
+// empty, the full path of a newly chosen file, or the bare name of the stored
+// file in the picture folder.
+namespace CardStore {
+
+// How a save ended, in the order of the checks. Each has one message on the
+// screen (saveMessage()); Saved and Unchanged have none.
+enum class SaveResult {
+    Saved,
+    Unchanged,      // a stored card without changes, or a read-only card: nothing written
+    EmptyCode,      // "Stok Kodu belirtilmemiş."
+    EmptyName,      // "Stok Cinsi belirtilmemiş."
+    CodeTaken,      // another card has the code: refused
+    NameTaken,      // another card has the name: ask, then save again with nameConfirmed
+    CheckFailed,    // a duplicate count failed (its error report has been shown)
+    NumberFailed,   // no record number could be drawn (GetRecID reported)
+    InsertFailed,   // InsertSQL reported
+    UpdateFailed,   // the update or one of the renames failed: nothing of it was kept
+};
+
+struct SaveOutcome
+{
+    SaveResult result = SaveResult::Unchanged;
+    // The card as it now stands in the controls: code in Turkish upper case and
+    // trimmed, texts cut to their column widths, the picture reference as it
+    // ended (the stored name after a copy, empty after a missing file). After
+    // a successful save it is the new baseline (SCRD) with its OTOSN.
+    TStokValueAllOf card;
+    // A chosen picture file that did not exist: the screen says "Resim Bulunmadı"
+    // with this reference and shows no picture. The save went on without it.
+    QString missingPicture;
+    bool renamed = false; // the code or name changed, and movements and linked rows followed
+};
+
+// Saves the card typed into the controls. baseline is the card as loaded or
+// last saved (SCRD), state is NEW__ or EDIT__. An update and the renames of the
+// stock in its movements and linked tables run as one write transaction: all
+// or nothing. nameConfirmed skips the name question (the user said yes).
+SaveOutcome save(const TStokValueAllOf &typed, const TStokValueAllOf &baseline, TRECTYPE state,
+                 bool nameConfirmed = false);
+
+// Title and text of the message the screen shows for a result (empty for
+// Saved and Unchanged). The title is empty for the plain warning dialogs.
+struct ScreenMessage
+{
+    QString caption; // "Dikkat", or empty for a warning dialog
+    QString text;
+    bool errorIcon = false; // error icon instead of a warning
+    bool question = false;  // Yes/No with No preselected
+};
+// A failed count reads as the failure of the save it stopped (insert or update).
+ScreenMessage saveMessage(SaveResult result, TRECTYPE state = NEW__);
+
+// Whether any field of the card differs from the baseline (the opposite of
+// SModif): texts exactly, numbers at four decimals, the picture reference with RESADI.
+bool differs(const TStokValueAllOf &typed, const TStokValueAllOf &baseline);
+
+// The stored card with this OTOSN; false (and an empty card) when there is none.
+bool load(int otosn, TStokValueAllOf &card);
+// The stored card after / before the given OTOSN in number order; 0 when there is none.
+int nextOtosn(int otosn);
+int previousOtosn(int otosn);
+
+// Linked rows of a stored card: its movements, sold items and seller details.
+// -1 when a count failed (its error report has been shown).
+int linkedRecords(const TStokValueAllOf &stored);
+
+enum class DeleteResult {
+    Deleted,
+    Linked,       // rows refer to the card: refused, linked tells how many
+    Failed,       // a count or the delete failed: "Kayıt silinemedi."
+};
+// Deletes the stored card when nothing refers to it, and then its picture file.
+DeleteResult remove(const TStokValueAllOf &stored, int *linked = nullptr);
+// "\r\nSilmeye çalıştığınız Stok Kartına bağlı  n kayıt bulundu.\r\n\r\nStok kartı silinemedi."
+QString linkedMessage(int linked);
+
+// The company's picture folder: program folder + "resimler/" + company code + "/",
+// created with its parents when missing.
+QString pictureFolder();
+// The stored name of a chosen picture: the card's number and the file's
+// extension ("12.jpg" for card 12 and "/x/Photo.JPG" gives "12.JPG").
+QString pictureFileName(int otosn, const QString &chosenFile);
+// The file a picture reference names: a stored name in the picture folder, or
+// the chosen file itself. Empty when the reference is empty.
+QString pictureFile(const QString &reference, const QString &storedName);
+
+// The code the "*" key offers: the record counter + 1 (the counter is not advanced).
+QString nextCode();
+// Code and name of the most recently numbered card (Ctrl+F2); false when none.
+bool lastCard(QString *code, QString *name);
+
+// Texts of a column cut to its width in anastokgirisi (the table keeps no more).
+QString fitColumn(const QString &column, const QString &text);
+
+// The figures of the card, keyed by the control that shows them: D3, G1-G4,
+// C1-C4, B1-B3, W1-W8, and E1-E4 for cheapest purchase, cheapest sale,
+// dearest purchase, dearest sale. Numbers in displayFormat (the general
+// display format), B1 in the general number form.
+QHash<QString, QString> figureTexts(const TStokValueAllOf &card, const StockCardFigures &figures,
+                                    const QString &displayFormat);
+
+// Reads a stock's figures through the stock figure routines, keeping its
+// statements prepared between cards. One per screen.
+class FigureReader
+{
+public:
+    FigureReader();
+    ~FigureReader();
+    // False when a statement failed; the figures are then zeros and lastError() says why.
+    bool read(const QString &stockCode, StockCardFigures &out);
+    QString lastError() const { return m_error; }
+
+private:
+    std::unique_ptr<StockFigures> m_figures;
+    QString m_error;
+};
+
+} // namespace CardStore
