@@ -11,6 +11,7 @@
 #include "support/TestRegistry.h"
 
 #include <QClipboard>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
@@ -154,6 +155,8 @@ private Q_SLOTS:
     void changePassword_data();
     void changePassword();
     void renameTakesNameAsTyped();
+    void enterMovesOnAndRunsThePage_data();
+    void enterMovesOnAndRunsThePage();
 
     void deletePageListsCompanyFiles();
     void deleteRemovesFilesAndRow_data();
@@ -534,6 +537,45 @@ void TestTkullanici_islemleri::renameTakesNameAsTyped()
     VERIFY_MESSAGES(script);
     QCOMPARE(rowOf(QStringLiteral("7")).AD, QStringLiteral(" Yedi & Oğulları "));
     QCOMPARE(dialog.resultLine(), QStringLiteral("Sonuç : Şirket adı başarıyla değiştirildi..."));
+}
+
+void TestTkullanici_islemleri::enterMovesOnAndRunsThePage_data()
+{
+    QTest::addColumn<int>("page");
+    QTest::addColumn<QStringList>("typed"); // one entry per field, Enter after each
+    QTest::addColumn<QString>("result");
+    QTest::newRow("create") << int(Page::Yeni_Kullanici) << QStringList{"8", "Sekiz", "gizli", ""}
+                            << "Sonuç : Şirket başarıyla oluşturuldu...";
+    QTest::newRow("password") << int(Page::Sifre_Degistir) << QStringList{"gizli", "yeni", "yeni", "ipucu"}
+                              << "Sonuç : Şifreniz başarıyla değiştirildi...";
+    QTest::newRow("rename") << int(Page::Degis) << QStringList{"Yedi Ltd"} << "Sonuç : Şirket adı başarıyla değiştirildi...";
+}
+
+void TestTkullanici_islemleri::enterMovesOnAndRunsThePage()
+{
+    QFETCH(int, page);
+    QFETCH(QStringList, typed);
+    QFETCH(QString, result);
+    TestProgramDir dir;
+    QVERIFY(dir.openCompanyList());
+    CompanyRow row;
+    if (Page(page) != Page::Yeni_Kullanici) {
+        QVERIFY(dir.createCompany(QStringLiteral("7"), QStringLiteral("Yedi"), QStringLiteral("gizli")));
+        row = rowOf(QStringLiteral("7"));
+    }
+    Tkullanici_islemleri dialog(Page(page), row);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    MessageScript script;
+    for (const QString &text : typed) {
+        auto *edit = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+        QVERIFY2(edit, qPrintable(text));
+        QTest::keyClicks(edit, text);
+        QTest::keyClick(edit, Qt::Key_Return);
+    }
+    VERIFY_MESSAGES(script);
+    QCOMPARE(currentPage(&dialog), QStringLiteral("SONN"));
+    QVERIFY(dialog.resultLine().startsWith(result));
 }
 
 void TestTkullanici_islemleri::deletePageListsCompanyFiles()
