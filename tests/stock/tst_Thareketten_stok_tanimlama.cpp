@@ -107,6 +107,9 @@ private Q_SLOTS:
     void typedCharacters();
     void enterMovesLikeTab();
     void pastedTextNeverAltersTheStatement();
+    void longTextsAreCutAndHandedOverAsStored();
+    void failedSaveIsNeverReportedAsStored_data();
+    void failedSaveIsNeverReportedAsStored();
     void givenNameIsForOneShowing();
     void viewingShowsCardAndFigures();
     void viewingAnUnclearCode_data();
@@ -360,6 +363,55 @@ void TestThareketten_stok_tanimlama::pastedTextNeverAltersTheStatement()
     // The caller reads back what was stored.
     QCOMPARE(m_dlg->DBEdit1->text(), QStringLiteral("OK1"));
     QCOMPARE(m_dlg->DBEdit2->text(), q.value(1).toString());
+}
+
+void TestThareketten_stok_tanimlama::longTextsAreCutAndHandedOverAsStored()
+{
+    m_dlg->paramx = QLatin1Char('N');
+    const int result = run([&](Thareketten_stok_tanimlama *dlg) {
+        dlg->DBEdit1->setText(QString(200, QLatin1Char('K')));
+        dlg->DBEdit2->setText(QString(200, QChar(u'Ş')));
+        QTest::mouseClick(child<QPushButton>(dlg, "BtnTamam"), Qt::LeftButton);
+    });
+    QCOMPARE(result, int(QDialog::Accepted));
+    QSqlQuery q(Database::connection());
+    QVERIFY(q.exec(QStringLiteral("SELECT STOK_KODU, CINSI FROM anastokgirisi_7")) && q.next());
+    QCOMPARE(q.value(0).toString(), QString(22, QLatin1Char('K')));
+    QCOMPARE(q.value(1).toString(), QString(75, QChar(u'Ş')));
+    QCOMPARE(m_dlg->DBEdit1->text(), q.value(0).toString());
+    QCOMPARE(m_dlg->DBEdit2->text(), q.value(1).toString());
+}
+
+void TestThareketten_stok_tanimlama::failedSaveIsNeverReportedAsStored_data()
+{
+    QTest::addColumn<QString>("breakage");
+    QTest::addColumn<QString>("label");
+    QTest::newRow("no record number") << u"DROP TABLE ref_anastokgirisi_7"_qs << u"GetRecID"_qs;
+    QTest::newRow("insert refused")
+        << u"CREATE TEMP TRIGGER no_cards BEFORE INSERT ON anastokgirisi_7 BEGIN SELECT RAISE(ABORT, 'disk dolu'); END"_qs
+        << u"InsertSQL"_qs;
+}
+
+void TestThareketten_stok_tanimlama::failedSaveIsNeverReportedAsStored()
+{
+    QFETCH(QString, breakage);
+    QFETCH(QString, label);
+    QVERIFY(exec(breakage));
+    m_dlg->paramx = QLatin1Char('N');
+    const int result = run([&](Thareketten_stok_tanimlama *dlg) {
+        dlg->DBEdit1->setText(QStringLiteral("YENİ"));
+        dlg->DBEdit2->setText(QStringLiteral("Yeni kart"));
+        QTest::mouseClick(child<QPushButton>(dlg, "BtnTamam"), Qt::LeftButton);
+        QVERIFY(!dlg->isVisible());
+    });
+    // The routine's own error report was the one message; the caller takes nothing over.
+    QCOMPARE(m_reports->shown.size(), 1);
+    QVERIFY2(m_reports->shown.first().startsWith(label), qPrintable(m_reports->shown.first()));
+    m_reports->shown.clear();
+    QCOMPARE(result, int(QDialog::Rejected));
+    QVERIFY(!m_dlg->DURUM);
+    QCOMPARE(m_dlg->STOK_REC_ID_, 0);
+    QCOMPARE(count(), 0);
 }
 
 void TestThareketten_stok_tanimlama::givenNameIsForOneShowing()
