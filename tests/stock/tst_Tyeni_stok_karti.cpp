@@ -1,0 +1,580 @@
+#include "data/Session.h"
+#include "dialogs/Tislem_yapiliyordurlan2.h"
+#include "platform/ini/IniFile.h"
+#include "platform/widgets/CurrencyEdit.h"
+#include "stock/card/Tyeni_stok_karti.h"
+#include "support/MessageScript.h"
+#include "support/ModalScope.h"
+#include "support/TestRegistry.h"
+#include "tst_CardStoreFixture.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QImage>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTest>
+
+namespace {
+
+QLineEdit *edit(QWidget *w, const char *name)
+{
+    return w->findChild<QLineEdit *>(QString::fromLatin1(name));
+}
+QString figure(QWidget *w, const char *name)
+{
+    auto *l = w->findChild<QLabel *>(QString::fromLatin1(name));
+    return l ? l->text() : QStringLiteral("<none>");
+}
+QPushButton *button(QWidget *w, const char *name)
+{
+    return w->findChild<QPushButton *>(QString::fromLatin1(name));
+}
+
+// Types the text a character at a time, as a keyboard would, letters outside
+// Latin-1 included (QTest::keyClicks takes Latin-1 only).
+void typeText(QWidget *w, const QString &text)
+{
+    for (QChar ch : text) {
+        const int key = ch.isLetterOrNumber() && ch.unicode() < 128 ? int(ch.toUpper().unicode()) : int(Qt::Key_unknown);
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(ch));
+        QApplication::sendEvent(w, &press);
+        QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, QString(ch));
+        QApplication::sendEvent(w, &release);
+    }
+}
+
+// Shows the window as the active one, so focus moves as for a user.
+bool showActive(QWidget *w)
+{
+    w->show();
+    QApplication::setActiveWindow(w);
+    return QTest::qWaitForWindowActive(w);
+}
+
+// Saves a grab of the window when VR_SCREENSHOT_DIR names a folder.
+void grabTo(QWidget *w, const QString &name)
+{
+    const QString dir = qEnvironmentVariable("VR_SCREENSHOT_DIR");
+    if (!dir.isEmpty())
+        w->grab().save(QDir(dir).filePath(name + QStringLiteral(".png")));
+}
+
+// A picture file written by Qt.
+bool writePicture(const QString &file, QSize size, Qt::GlobalColor colour)
+{
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(colour);
+    return image.save(file);
+}
+
+} // namespace
+
+class TestTyeni_stok_karti : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void typedCharactersFollowTheFieldRules_data();
+    void typedCharactersFollowTheFieldRules();
+    void pasteIntoCodeIsCleanedOnSave();
+    void starFillsTheNextNumberWithoutDrawingIt();
+    void enterMovesLikeTab();
+    void newCardSavesAndBecomesEditable();
+    void saveMessages_data();
+    void saveMessages();
+    void loadedCardShowsItsFigures();
+    void undoAndNewAskAsTheStateSays();
+    void closingAsksOnlyAboutChanges();
+    void deleteRefusesLinkedAndClosesAfterDelete();
+    void lastCardKey();
+    void pictures();
+    void layoutFitsAtDefaultSize();
+};
+
+void TestTyeni_stok_karti::typedCharactersFollowTheFieldRules_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("code in Turkish upper case") << "Q1" << "çay" << "ÇAY";
+    QTest::newRow("code i and ı") << "Q1" << "iıöşüğ1-" << "İIÖŞÜĞ1-";
+    QTest::newRow("code refuses") << "Q1" << "a!b%c'd;e^f\"g" << "ABCDEFG";
+    QTest::newRow("name refuses, keeps case") << "Q2" << "Ab*c;d'e" << "Abcde";
+    QTest::newRow("barcode plain upper case") << "Q3" << "abi%" << "ABI";
+    QTest::newRow("description refuses") << "Q9" << "x!y^z" << "xyz";
+    QTest::newRow("special code refuses") << "Q17" << "k\"l" << "kl";
+}
+
+void TestTyeni_stok_karti::typedCharactersFollowTheFieldRules()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, typed);
+    QFETCH(QString, shown);
+    CardCompany c;
+    QVERIFY(c.ready);
+    Tyeni_stok_karti w;
+    QVERIFY(showActive(&w));
+    QLineEdit *e = w.findChild<QLineEdit *>(field);
+    QVERIFY(e);
+    e->setFocus();
+    typeText(e, typed);
+    QCOMPARE(e->text(), shown);
+}
+
+void TestTyeni_stok_karti::pasteIntoCodeIsCleanedOnSave()
+{
+    CardCompany c;
+    QVERIFY(c.ready);
+    Tyeni_stok_karti w;
+    QVERIFY(showActive(&w));
+    QLineEdit *q1 = edit(&w, "Q1");
+    QGuiApplication::clipboard()->setText(QStringLiteral("  ab'c ") + QString(200, u'z'));
+    q1->setFocus();
+    QTest::keyClick(q1, Qt::Key_V, Qt::ControlModifier);
+    QVERIFY(q1->text().contains(u'\'')); // paste passes
+    edit(&w, "Q2")->setText(QStringLiteral("Ad"));
+    MessageScript script;
+    QTest::keyClick(q1, Qt::Key_F6);
+    VERIFY_MESSAGES(script);
+    QCOMPARE(w.RECSTATUS, EDIT__);
+    QCOMPARE(q1->text().size(), 22);
+    QVERIFY(q1->text().startsWith(QStringLiteral("ABC ZZZ")));
+    QCOMPARE(c.scalar(QStringLiteral("SELECT STOK_KODU FROM anastokgirisi_7")).toString(), q1->text());
+    QVERIFY(w.SModif());
+}
+
+void TestTyeni_stok_karti::starFillsTheNextNumberWithoutDrawingIt()
+{
+    CardCompany c;
+    QVERIFY(c.ready);
+    QVERIFY(c.exec(QStringLiteral("INSERT INTO ref_anastokgirisi_7 VALUES (41)")));
+    Tyeni_stok_karti w;
+    QVERIFY(showActive(&w));
+    QLineEdit *q1 = edit(&w, "Q1");
+    q1->setText(QStringLiteral("X"));
+    q1->setFocus();
+    QTest::keyClick(q1, '*');
+    QCOMPARE(q1->text(), QStringLiteral("42"));
+    QCOMPARE(QApplication::focusWidget(), edit(&w, "Q2"));
+    QCOMPARE(c.scalar(QStringLiteral("SELECT REC_ID FROM ref_anastokgirisi_7")).toInt(), 41);
+    QTest::keyClicks(edit(&w, "Q2"), QStringLiteral("Kalem"));
+    MessageScript script;
+    QTest::keyClick(&w, Qt::Key_F6, Qt::ShiftModifier); // any modifier
+    VERIFY_MESSAGES(script);
+    QCOMPARE(w.SCRD.OTOSN, 42);
+    QCOMPARE(w.windowTitle(), QStringLiteral("Stok Kartı [ 42 ]"));
+}
+
+void TestTyeni_stok_karti::enterMovesLikeTab()
+{
+    CardCompany c;
+    QVERIFY(c.ready);
+    Tyeni_stok_karti w;
+    QVERIFY(showActive(&w));
+    QStringList visited;
+    QWidget *f = edit(&w, "Q1");
+    f->setFocus();
+    for (int i = 0; i < 22; ++i) {
+        visited << QApplication::focusWidget()->objectName();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    }
+    QStringList expected;
+    for (int i = 1; i <= 20; ++i)
+        expected << QStringLiteral("Q%1").arg(i);
+    expected << QStringLiteral("D1") << QStringLiteral("D2");
+    // A combo's line edit has focus inside the combo.
+    for (QString &v : visited)
+        if (v.isEmpty())
+            v = QApplication::focusWidget()->parentWidget()->objectName();
+    QCOMPARE(visited.size(), expected.size());
+    for (int i = 0; i < expected.size(); ++i)
+        if (!expected.at(i).startsWith(u'Q') || expected.at(i).mid(1).toInt() < 4 || expected.at(i).mid(1).toInt() > 6)
+            QCOMPARE(visited.at(i), expected.at(i));
+}
+
+void TestTyeni_stok_karti::newCardSavesAndBecomesEditable()
+{
+    CardCompany c;
+    QVERIFY(c.ready);
+    QVERIFY(c.exec(QStringLiteral("INSERT INTO birimtanimlari_7 VALUES ('KG')")));
+    QVERIFY(c.exec(QStringLiteral("INSERT INTO birimtanimlari_7 VALUES ('ADET')")));
+    Tyeni_stok_karti w;
+    QVERIFY(showActive(&w));
+    QCOMPARE(w.windowTitle(), QStringLiteral("Yeni Stok Kartı"));
+    auto *q4 = w.findChild<QComboBox *>(QStringLiteral("Q4"));
+    QCOMPARE(q4->count(), 2);
+    QCOMPARE(q4->itemText(0), QStringLiteral("ADET"));
+    QVERIFY(w.SModif()); // a cleared card is unchanged
+    edit(&w, "Q1")->setText(QStringLiteral("k1"));
+    edit(&w, "Q2")->setText(QStringLiteral("O'Neil"));
+    q4->setEditText(QStringLiteral("KG"));
+    w.findChild<CurrencyEdit *>(QStringLiteral("Q12"))->setValue(Currency::fromDouble(12.5));
+    QVERIFY(!w.SModif());
+    MessageScript script;
+    w.saveCard();
+    VERIFY_MESSAGES(script);
+    QCOMPARE(w.RECSTATUS, EDIT__);
+    QVERIFY(w.SModif());
+    QCOMPARE(edit(&w, "Q1")->text(), QStringLiteral("K1"));
+    QCOMPARE(c.scalar(QStringLiteral("SELECT STOK_KODU || '|' || CINSI || '|' || BIRIMI || '|' || FIYAT1 FROM anastokgirisi_7"))
+                 .toString(),
+             QStringLiteral("K1|ONeil|KG|12.5"));
+    // Saving again without a change writes and says nothing.
+    w.saveCard();
+    VERIFY_MESSAGES(script);
+    QVERIFY(!Tislem_yapiliyordurlan2::instance()->isVisible());
+    QVERIFY(button(&w, "MBtn2")->isEnabled());
+}
+
+void TestTyeni_stok_karti::saveMessages_data()
+{
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<int>("cards"); // cards stored afterwards
+    QTest::newRow("no code") << " " << "x" << "\r\nStok Kodu belirtilmemiş." << int(Msg::Ok) << 1;
+    QTest::newRow("no name") << "N" << "  " << "\r\nStok Cinsi belirtilmemiş." << int(Msg::Ok) << 1;
+    QTest::newRow("code taken") << "a1" << "x"
+                                << "\r\nKayıt işlemi durduruldu..\r\n\r\nGirmeye çalıştırğınız \"Stok Kodu\" tanımlı."
+                                << int(Msg::Ok) << 1;
+    QTest::newRow("name taken, no") << "N" << "Alpha" << "\"Stok Cinsi\" tanımlı." << int(Msg::No) << 1;
+    QTest::newRow("name taken, yes") << "N" << "Alpha" << "\"Stok Cinsi\" tanımlı." << int(Msg::Yes) << 2;
+}
+
+void TestTyeni_stok_karti::saveMessages()
+{
+    QFETCH(QString, code);
+    QFETCH(QString, name);
+    QFETCH(QString, message);
+    QFETCH(int, answer);
+    QFETCH(int, cards);
+    CardCompany c;
+    QVERIFY(c.ready);
+    QVERIFY(c.addCard(1, QStringLiteral("A1"), QStringLiteral("Alpha")));
+    Tyeni_stok_karti w;
+    QVERIFY(showActive(&w));
+    edit(&w, "Q1")->setText(code);
+    edit(&w, "Q2")->setText(name);
+    MessageScript script;
+    script.expect(message, Msg::Button(answer));
+    w.saveCard();
+    VERIFY_MESSAGES(script);
+    if (answer == Msg::No)
+        QCOMPARE(script.recorded().first().defaultButton, Msg::No);
+    QCOMPARE(c.scalar(QStringLiteral("SELECT COUNT(*) FROM anastokgirisi_7")).toInt(), cards);
+    QVERIFY(!Tislem_yapiliyordurlan2::instance()->isVisible());
+    QVERIFY(button(&w, "MBtn1")->isEnabled());
+    QCOMPARE(w.RECSTATUS, cards == 2 ? EDIT__ : NEW__);
+}
+
+void TestTyeni_stok_karti::loadedCardShowsItsFigures()
+{
+    CardCompany c;
+    QVERIFY(c.ready);
+    QVERIFY(c.addCard(3, QStringLiteral("A1"), QStringLiteral("Alpha"), 10, 50));
+    QVERIFY(c.addMovement(1, QStringLiteral("A1"), QStringLiteral("Alpha"), QStringLiteral("2024-03-05"), 4, 0, 10));
+    QVERIFY(c.addMovement(2, QStringLiteral("A1"), QStringLiteral("Alpha"), QStringLiteral("2024-03-06"), 0, 20, 15));
+    Tyeni_stok_karti w;
+    w.RECSTATUS = EDIT__;
+    w.SCRD.OTOSN = 3;
+    w.show();
+    QCOMPARE(w.windowTitle(), QStringLiteral("Stok Kartı [ A1 ]"));
+    QCOMPARE(edit(&w, "Q2")->text(), QStringLiteral("Alpha"));
+    QCOMPARE(figure(&w, "D3"), QStringLiteral("5"));
+    QCOMPARE(figure(&w, "G1"), QStringLiteral("4"));
+    QCOMPARE(figure(&w, "C1"), QStringLiteral("20"));
+    QCOMPARE(figure(&w, "B1"), QStringLiteral("-6"));
+    QCOMPARE(figure(&w, "B2"), QStringLiteral("-210"));
+    QCOMPARE(figure(&w, "B3"), QStringLiteral("35"));
+    QCOMPARE(figure(&w, "W1"), QStringLiteral("05.03.2024"));
+    QCOMPARE(figure(&w, "W8"), QStringLiteral("20"));
+    QCOMPARE(figure(&w, "E4"), QStringLiteral("300"));
+    QCOMPARE(figure(&w, "D4"), QString());
+    QVERIFY(w.SModif());
+    QVERIFY(!Tislem_yapiliyordurlan2::instance()->isVisible());
+    grabTo(&w, QStringLiteral("card_loaded_page1"));
+    auto *pages = w.findChild<QStackedWidget *>(QStringLiteral("SAYFALAR"));
+    for (int p = 2; p <= 3; ++p) {
+        QTest::mouseClick(w.findChild<QWidget *>(QStringLiteral("SAYBTN%1").arg(p)), Qt::LeftButton);
+        QCOMPARE(pages->currentWidget()->objectName(), QStringLiteral("SAY%1").arg(p));
+        grabTo(&w, QStringLiteral("card_loaded_page%1").arg(p));
+    }
+    // Loading another card keeps the page shown.
+    QVERIFY(c.addCard(4, QStringLiteral("B1"), QStringLiteral("Beta")));
+    w.GooSRecord(4);
+    QCOMPARE(pages->currentWidget()->objectName(), QStringLiteral("SAY3"));
+    QCOMPARE(figure(&w, "G1"), QStringLiteral("0"));
+    QCOMPARE(figure(&w, "B1"), QStringLiteral("0"));
+}
+
+void TestTyeni_stok_karti::undoAndNewAskAsTheStateSays()
+{
+    CardCompany c;
+    QVERIFY(c.ready);
+    QVERIFY(c.addCard(3, QStringLiteral("A1"), QStringLiteral("Alpha")));
+    Tyeni_stok_karti w;
+    QVERIFY(showActive(&w));
+    {
+        MessageScript script;
+        script.expect(QStringLiteral("\r\nYeni kayıt modundasınız."));
+        QTest::keyClick(&w, Qt::Key_F8);
+        VERIFY_MESSAGES(script);
+    }
+    w.GooSRecord(3);
+    {
+        MessageScript script;
+        script.expect(QStringLiteral("\r\nHerhangi bir değişiklik olmamış."));
+        w.undoChanges();
+        VERIFY_MESSAGES(script);
+        QCOMPARE(script.recorded().first().kind, Msg::Kind::Information);
+    }
+    edit(&w, "Q2")->setText(QStringLiteral("Değişti"));
+    w.findChild<CurrencyEdit *>(QStringLiteral("D1"))->setValue(Currency::fromDouble(3));
+    {
+        MessageScript script;
+        w.undoChanges();
+        VERIFY_MESSAGES(script);
+        QCOMPARE(edit(&w, "Q2")->text(), QStringLiteral("Alpha"));
+        QVERIFY(w.SModif());
+    }
+    edit(&w, "Q9")->setText(QStringLiteral("x"));
+    {
+        MessageScript script;
+        script.expect(QStringLiteral("Değişiklikler iptal edilecek.\r\n\r\nişleme devam edilsin mi?"), Msg::No);
+        w.newCard();
+        VERIFY_MESSAGES(script);
+        QCOMPARE(w.RECSTATUS, EDIT__);
+        QCOMPARE(edit(&w, "Q9")->text(), QStringLiteral("x"));
+    }
+    {
+        MessageScript script;
+        script.expect(QStringLiteral("Değişiklikler iptal edilecek.\r\n\r\nişleme devam edilsin mi?"), Msg::Yes);
+        QTest::keyClick(edit(&w, "Q9"), Qt::Key_F5);
+        VERIFY_MESSAGES(script);
+        QCOMPARE(w.RECSTATUS, NEW__);
+        QCOMPARE(edit(&w, "Q1")->text(), QString());
+        QCOMPARE(w.windowTitle(), QStringLiteral("Yeni Stok Kartı"));
+        QCOMPARE(figure(&w, "G1"), QString());
+    }
+}
+
+void TestTyeni_stok_karti::closingAsksOnlyAboutChanges()
+{
+    CardCompany c;
+    QVERIFY(c.ready);
+    Tyeni_stok_karti w;
+    QVERIFY(showActive(&w));
+    {
+        MessageScript script;
+        QTest::keyClick(&w, Qt::Key_F12);
+        VERIFY_MESSAGES(script);
+        QVERIFY(!w.isVisible());
+    }
+    w.show();
+    edit(&w, "Q2")->setText(QStringLiteral("yarım"));
+    {
+        MessageScript script;
+        script.expect(QStringLiteral("Stok kartında değişiklikler olmuş."), Msg::No);
+        button(&w, "MBtn15")->click();
+        VERIFY_MESSAGES(script);
+        QVERIFY(w.isVisible());
+        QCOMPARE(script.recorded().first().kind, Msg::Kind::Confirmation);
+    }
+    {
+        MessageScript script;
+        script.expect(QStringLiteral("Stok kartında değişiklikler olmuş."), Msg::Yes);
+        w.close();
+        VERIFY_MESSAGES(script);
+        QVERIFY(!w.isVisible());
+    }
+}
+
+void TestTyeni_stok_karti::deleteRefusesLinkedAndClosesAfterDelete()
+{
+    CardCompany c;
+    QVERIFY(c.ready);
+    QVERIFY(c.addCard(3, QStringLiteral("A1"), QStringLiteral("Alpha")));
+    QVERIFY(c.addCard(4, QStringLiteral("B1"), QStringLiteral("Beta"), 0, 0, QStringLiteral("4.jpg")));
+    QVERIFY(c.addMovement(1, QStringLiteral("A1"), QStringLiteral("Alpha"), QStringLiteral("2024-03-05"), 4, 0, 10));
+    Tyeni_stok_karti w;
+    QVERIFY(showActive(&w));
+    {
+        MessageScript script;
+        script.expect(QStringLiteral("\r\nYeni kayıt modundasınız."));
+        QTest::keyClick(&w, Qt::Key_F7);
+        VERIFY_MESSAGES(script);
+    }
+    w.GooSRecord(3);
+    {
+        MessageScript script;
+        script.expect(QStringLiteral("\r\nAktif Stok Kartı Silinecek."), Msg::Yes)
+            .expect(QStringLiteral("\r\nSilmeye çalıştığınız Stok Kartına bağlı  1 kayıt bulundu.\r\n\r\nStok kartı silinemedi."));
+        w.deleteCard();
+        VERIFY_MESSAGES(script);
+        QVERIFY(w.isVisible());
+    }
+    QVERIFY(writePicture(w.resdir() + QStringLiteral("4.jpg"), QSize(20, 20), Qt::green));
+    w.GooSRecord(4);
+    QVERIFY(!w.findChild<QLabel *>(QStringLiteral("STOK_RESMI"))->pixmap().isNull());
+    edit(&w, "Q9")->setText(QStringLiteral("changed, then deleted"));
+    {
+        MessageScript script;
+        script.expect(QStringLiteral("\r\nAktif Stok Kartı Silinecek."), Msg::Yes)
+            .expect(QStringLiteral("\r\nİşlem tamamlandı."));
+        w.deleteCard();
+        VERIFY_MESSAGES(script); // and no question on closing
+        QVERIFY(!w.isVisible());
+    }
+    QCOMPARE(c.scalar(QStringLiteral("SELECT COUNT(*) FROM anastokgirisi_7 WHERE OTOSN = 4")).toInt(), 0);
+    QVERIFY(!QFile::exists(w.resdir() + QStringLiteral("4.jpg")));
+}
+
+void TestTyeni_stok_karti::lastCardKey()
+{
+    CardCompany c;
+    QVERIFY(c.ready);
+    QVERIFY(c.addCard(3, QStringLiteral("A1"), QStringLiteral("Alpha")));
+    QVERIFY(c.addCard(8, QStringLiteral("Z9"), QStringLiteral("Son")));
+    Tyeni_stok_karti w;
+    QVERIFY(showActive(&w));
+    MessageScript script;
+    script.expect(QStringLiteral("Stok Kodu : Z9\r\nStok Cinsi : Son"));
+    QTest::keyClick(edit(&w, "Q2"), Qt::Key_F2, Qt::ControlModifier);
+    VERIFY_MESSAGES(script);
+    QCOMPARE(script.recorded().first().caption, QStringLiteral("Son Stok Kart Bilgileri"));
+    QTest::keyClick(edit(&w, "Q2"), Qt::Key_F2, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(script.recorded().size(), 1); // Ctrl alone
+}
+
+void TestTyeni_stok_karti::pictures()
+{
+    CardCompany c;
+    QVERIFY(c.ready);
+    const QString small = c.dir.file(QStringLiteral("resim.jpg"));
+    const QString huge = c.dir.file(QStringLiteral("buyuk.jpg"));
+    const QString notAPicture = c.dir.file(QStringLiteral("metin.jpg"));
+    QVERIFY(writePicture(small, QSize(300, 200), Qt::darkCyan));
+    {
+        QImage big(8000, 8000, QImage::Format_Grayscale8);
+        big.fill(Qt::darkGray);
+        QVERIFY(big.save(huge, "JPG", 30));
+    }
+    {
+        QFile f(notAPicture);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("this is no picture");
+    }
+    Tyeni_stok_karti w;
+    QVERIFY(showActive(&w));
+    auto *picture = w.findChild<QLabel *>(QStringLiteral("STOK_RESMI"));
+    QCOMPARE(picture->text(), QStringLiteral("Resim Yüklenmemiş"));
+    grabTo(&w, QStringLiteral("card_new"));
+    QString choose;
+    int viewers = 0;
+    ModalScope modal([&](QDialog *d) {
+        auto *fd = qobject_cast<QFileDialog *>(d);
+        if (!fd) {
+            viewers += d->objectName() == u"picture_prew";
+            return int(QDialog::Rejected);
+        }
+        fd->selectFile(choose);
+        return int(QDialog::Accepted);
+    });
+
+    choose = notAPicture;
+    {
+        MessageScript script;
+        script.expect(notAPicture + QStringLiteral("\r\nResim bulunamadı..."));
+        w.addPicture();
+        VERIFY_MESSAGES(script);
+        QCOMPARE(w.pictureReference(), QString());
+    }
+    choose = huge;
+    w.addPicture();
+    QCOMPARE(w.pictureReference(), huge);
+    QVERIFY(!picture->pixmap().isNull());
+    QVERIFY(picture->pixmap().width() <= 2048);
+
+    choose = small;
+    w.addPicture();
+    QCOMPARE(w.pictureReference(), small);
+    edit(&w, "Q1")->setText(QStringLiteral("R1"));
+    edit(&w, "Q2")->setText(QStringLiteral("Resimli"));
+    {
+        MessageScript script;
+        w.saveCard();
+        VERIFY_MESSAGES(script);
+    }
+    QCOMPARE(w.pictureReference(), QStringLiteral("1.jpg"));
+    QVERIFY(QFile::exists(w.resdir() + QStringLiteral("1.jpg")));
+    QVERIFY(!picture->pixmap().isNull());
+    QVERIFY(w.SModif());
+    grabTo(&w, QStringLiteral("card_with_picture"));
+
+    // Fit is remembered in the settings.
+    w.findChild<QAction *>(QStringLiteral("ResmiOtomatikSigdir"))->trigger();
+    QVERIFY(picture->hasScaledContents());
+    QVERIFY(IniFile(session().settingsPath()).readBool(QStringLiteral("AYARLAR"), QStringLiteral("resimotosigdir"), false));
+    grabTo(&w, QStringLiteral("card_with_picture_fit"));
+
+    // Shown at its own size in the viewer.
+    QTest::mouseDClick(picture, Qt::LeftButton);
+    QCOMPARE(viewers, 1);
+
+    // Clearing asks, and the stored file goes only with the save.
+    {
+        MessageScript script;
+        script.expect(QStringLiteral("\r\nResim silinecek.\r\n\r\nişleme devam edilsin mi?"), Msg::Yes);
+        w.clearPicture();
+        VERIFY_MESSAGES(script);
+        QCOMPARE(picture->text(), QStringLiteral("Resim Yüklenmemiş"));
+        QVERIFY(QFile::exists(w.resdir() + QStringLiteral("1.jpg")));
+        QVERIFY(!w.SModif());
+        w.saveCard();
+        VERIFY_MESSAGES(script);
+        QVERIFY(!QFile::exists(w.resdir() + QStringLiteral("1.jpg")));
+    }
+
+    // A chosen file that has gone by the time of the save.
+    choose = small;
+    w.addPicture();
+    QVERIFY(QFile::remove(small));
+    {
+        MessageScript script;
+        script.expect(QStringLiteral("\r\nResim Bulunmadı:\r\n") + small);
+        w.saveCard();
+        VERIFY_MESSAGES(script);
+        QCOMPARE(picture->text(), QStringLiteral("Resim Yüklenmemiş"));
+        QCOMPARE(w.pictureReference(), QString());
+    }
+}
+
+void TestTyeni_stok_karti::layoutFitsAtDefaultSize()
+{
+    CardCompany c;
+    QVERIFY(c.ready);
+    Tyeni_stok_karti w;
+    QVERIFY(showActive(&w));
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    // Every caption and button shows its whole text at the window's fixed size.
+    for (QLabel *l : w.findChildren<QLabel *>()) {
+        if (l->text().isEmpty() || !l->isVisibleTo(&w) || l->objectName() == u"STOK_RESMI")
+            continue;
+        QVERIFY2(l->width() >= l->fontMetrics().horizontalAdvance(l->text()),
+                 qPrintable(l->objectName() + u' ' + l->text()));
+    }
+    for (QPushButton *b : w.findChildren<QPushButton *>())
+        QVERIFY2(b->width() >= b->sizeHint().width() - 1, qPrintable(b->text()));
+    QCOMPARE(w.minimumSize(), w.maximumSize()); // fixed size
+}
+
+VR_TEST(TestTyeni_stok_karti)
+#include "tst_Tyeni_stok_karti.moc"
