@@ -8,6 +8,7 @@
 #include "admin/Tekran_kilit.h"
 #include "admin/Tork_genel_ayarlar.h"
 #include "modules/company/Tf_blg.h"
+#include "stock/card/Tyeni_stok_karti.h"
 #include "stock/definitions/Tbirimler_formu.h"
 #include "stock/definitions/Tfiyatbelirle.h"
 #include "stock/definitions/Tkdv_orani_degis.h"
@@ -108,6 +109,21 @@ QAction *Tfrmana::addItem(QMenu *menu, const QString &name, const QString &capti
     return a;
 }
 
+void Tfrmana::openNewStockCard()
+{
+    if (m_stockCard && m_stockCard->isVisible()) {
+        Msg::warning(QStringLiteral("\r\nSTOK FORMU AÇIK."), this);
+        return;
+    }
+    // One editor for the whole run; closing it only hides it.
+    if (!m_stockCard)
+        m_stockCard = new Tyeni_stok_karti(this);
+    m_stockCard->RECSTATUS = NEW__;
+    m_stockCard->show();
+    m_stockCard->raise();
+    m_stockCard->activateWindow();
+}
+
 QAction *Tfrmana::action(const QString &objectName) const
 {
     return findChild<QAction *>(objectName);
@@ -118,7 +134,7 @@ void Tfrmana::buildMenus()
     // "&&" in the captions below shows one "&"; a lone "&" marks the Alt key.
     QMenu *stock = m_menu->addMenu(QStringLiteral("Stok Kart İşlemleri"));
     stock->setToolTipsVisible(true);
-    addItem(stock, QStringLiteral("YeniStokKarti"), QStringLiteral("Yeni Stok Kartı"));
+    addItem(stock, QStringLiteral("YeniStokKarti"), QStringLiteral("Yeni Stok Kartı"), [this] { openNewStockCard(); });
     addItem(stock, QStringLiteral("KayitliStoklar"), QStringLiteral("Kayıtlı Stoklar && Stok Raporları"));
     addItem(stock, QStringLiteral("StokFiyatlandir"), QStringLiteral("Stok Fiyatlandır"))->setVisible(false);
 

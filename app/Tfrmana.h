@@ -8,6 +8,7 @@
 
 class QAction;
 class Tfiyatbelirle;
+class Tyeni_stok_karti;
 class Tork_genel_ayarlar;
 class QMenu;
 class QMenuBar;
@@ -46,6 +47,10 @@ public:
     Tork_genel_ayarlar *generalSettings() const { return m_generalSettings; }
     // The price column chooser of the run (reports and lookups ask it).
     Tfiyatbelirle *priceChooser() const { return m_priceChooser; }
+    // The stock card editor of the run, created on first use (null before).
+    Tyeni_stok_karti *stockCardEditor() const { return m_stockCard; }
+    // "Yeni Stok Kartı": the editor with an empty card; refused while it is visible.
+    void openNewStockCard();
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -70,4 +75,5 @@ private:
     QString m_picturePath;
     Tork_genel_ayarlar *m_generalSettings = nullptr;
     Tfiyatbelirle *m_priceChooser = nullptr;
+    Tyeni_stok_karti *m_stockCard = nullptr;
 };

@@ -1,5 +1,7 @@
 #include "stock/card/Tyeni_stok_karti.h"
 
+#include "stock/card/StockCardPrint.h"
+
 #include "data/Session.h"
 #include "dialogs/ListFillers.h"
 #include "dialogs/Messages.h"
@@ -7,6 +9,7 @@
 #include "dialogs/Tislem_yapiliyordurlan2.h"
 #include "dialogs/Tpicture_prew.h"
 #include "platform/ini/IniFile.h"
+#include "platform/number/Formats.h"
 #include "platform/text/TurkishText.h"
 #include "platform/widgets/BackgroundDrag.h"
 #include "platform/widgets/CharFilter.h"
@@ -375,9 +378,6 @@ void Tyeni_stok_karti::build()
     auto *moves = m_buttons->findChild<QPushButton *>(QStringLiteral("MBtn17"));
     moves->setEnabled(false);
     moves->setToolTip(kNotReady);
-    auto *print = m_buttons->findChild<QPushButton *>(QStringLiteral("MBtn6"));
-    print->setEnabled(false);
-    print->setToolTip(kNotReady);
 
     auto *right = new QVBoxLayout;
     right->addWidget(pictureBox);
@@ -696,9 +696,42 @@ void Tyeni_stok_karti::undoChanges()
     m_buttons->setEnabled(true);
 }
 
+StockCardPrintData Tyeni_stok_karti::printData() const
+{
+    StockCardPrintData d;
+    auto t = [this](const char *n) {
+        const QString name = QString::fromLatin1(n);
+        if (QLineEdit *e = m_text.value(name))
+            return e->text();
+        if (QComboBox *c = m_combo.value(name))
+            return c->currentText();
+        if (CurrencyEdit *e = m_number.value(name))
+            return FormatFloat(e->displayFormat(), e->value()); // as shown out of focus
+        if (QLabel *l = m_figure.value(name))
+            return l->text();
+        return QString();
+    };
+    d.Q1 = t("Q1"), d.Q2 = t("Q2"), d.Q4 = t("Q4"), d.Q5 = t("Q5"), d.Q6 = t("Q6");
+    d.Q9 = t("Q9"), d.Q10 = t("Q10"), d.Q11 = t("Q11");
+    d.Q12 = t("Q12"), d.Q13 = t("Q13"), d.Q14 = t("Q14"), d.Q15 = t("Q15");
+    d.Q16 = t("Q16"), d.Q17 = t("Q17"), d.Q18 = t("Q18"), d.Q19 = t("Q19"), d.Q20 = t("Q20");
+    d.D1 = t("D1"), d.D2 = t("D2"), d.D3 = t("D3"), d.D4 = t("D4");
+    d.G1 = t("G1"), d.G2 = t("G2"), d.G3 = t("G3"), d.G4 = t("G4");
+    d.C1 = t("C1"), d.C2 = t("C2"), d.C3 = t("C3"), d.C4 = t("C4");
+    d.B1 = t("B1"), d.B2 = t("B2"), d.B3 = t("B3"), d.B4 = t("B4");
+    d.W1 = t("W1"), d.W2 = t("W2"), d.W3 = t("W3"), d.W4 = t("W4");
+    d.W5 = t("W5"), d.W6 = t("W6"), d.W7 = t("W7"), d.W8 = t("W8");
+    d.cheapestPurchase = t("E1"), d.cheapestSale = t("E2"), d.dearestPurchase = t("E3"), d.dearestSale = t("E4");
+    if (!SCRD.RESADI.isEmpty())
+        d.storedPicture = (m_resdir.isEmpty() ? pictureFolder() : m_resdir) + SCRD.RESADI;
+    return d;
+}
+
 void Tyeni_stok_karti::printCard()
 {
-    // The card print is wired here once it exists; the button stays disabled until then.
+    if (busy())
+        return;
+    printStockCard(printData(), RECSTATUS == NEW__, this);
 }
 
 void Tyeni_stok_karti::showLastCard()

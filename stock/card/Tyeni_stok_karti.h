@@ -6,6 +6,7 @@
 #include <QWidget>
 
 class BackgroundDrag;
+struct StockCardPrintData;
 class CurrencyEdit;
 class QAction;
 class QComboBox;
@@ -41,6 +42,8 @@ public:
     // The card as the controls hold it (RESADI is the picture reference).
     TStokValueAllOf cardFromControls() const;
     QString pictureReference() const { return m_pictureRef; }
+    // The texts of the controls as shown, for the card print.
+    StockCardPrintData printData() const;
     // The company's picture folder, set on every showing.
     QString resdir() const { return m_resdir; }
 

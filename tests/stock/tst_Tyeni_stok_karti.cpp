@@ -2,6 +2,7 @@
 #include "dialogs/Tislem_yapiliyordurlan2.h"
 #include "platform/ini/IniFile.h"
 #include "platform/widgets/CurrencyEdit.h"
+#include "stock/card/StockCardPrint.h"
 #include "stock/card/Tyeni_stok_karti.h"
 #include "support/MessageScript.h"
 #include "support/ModalScope.h"
@@ -95,6 +96,7 @@ private Q_SLOTS:
     void deleteRefusesLinkedAndClosesAfterDelete();
     void lastCardKey();
     void pictures();
+    void printTakesTheShownTexts();
     void layoutFitsAtDefaultSize();
 };
 
@@ -555,6 +557,36 @@ void TestTyeni_stok_karti::pictures()
         QCOMPARE(picture->text(), QStringLiteral("Resim Yüklenmemiş"));
         QCOMPARE(w.pictureReference(), QString());
     }
+}
+
+void TestTyeni_stok_karti::printTakesTheShownTexts()
+{
+    CardCompany c;
+    QVERIFY(c.ready);
+    QVERIFY(c.addCard(3, QStringLiteral("A1"), QStringLiteral("Alpha"), 10, 50));
+    QVERIFY(c.addMovement(1, QStringLiteral("A1"), QStringLiteral("Alpha"), QStringLiteral("2024-03-05"), 4, 0, 10));
+    Tyeni_stok_karti w;
+    QVERIFY(showActive(&w));
+    {
+        MessageScript script;
+        script.expect(QStringLiteral("\r\nYeni kayıt modundasınız."));
+        button(&w, "MBtn6")->click();
+        VERIFY_MESSAGES(script);
+    }
+    w.GooSRecord(3);
+    edit(&w, "Q9")->setText(QStringLiteral("not saved yet"));
+    const StockCardPrintData d = w.printData();
+    QCOMPARE(d.Q1, QStringLiteral("A1"));
+    QCOMPARE(d.Q9, QStringLiteral("not saved yet"));
+    QCOMPARE(d.Q4, QStringLiteral("ADET"));
+    QCOMPARE(d.Q12, QStringLiteral("1"));
+    QCOMPARE(d.Q19, QStringLiteral("18,00"));
+    QCOMPARE(d.D1, QStringLiteral("10,00"));
+    QCOMPARE(d.D3, QStringLiteral("5"));
+    QCOMPARE(d.G1, QStringLiteral("4"));
+    QCOMPARE(d.B1, QStringLiteral("14"));
+    QCOMPARE(d.W1, QStringLiteral("05.03.2024"));
+    QCOMPARE(d.storedPicture, QString());
 }
 
 void TestTyeni_stok_karti::layoutFitsAtDefaultSize()
