@@ -119,6 +119,11 @@ bool updateWithRenames(const TStokValueAllOf &c, const TStokValueAllOf &baseline
                                 QStringLiteral("Update_SQL_"));
         return false;
     }
+    // An update that finds no row changes nothing: the card has gone (deleted
+    // elsewhere since it was loaded), and saying "saved" would lose the typing.
+    bool counted = false;
+    if (SQLFILTER(baseline.OTOSN, QStringLiteral("OTOSN"), kCards, 0, &counted) < 1 || !counted)
+        return false;
     if (!Update_SQL_(updateItems(c, resadi), kCards, baseline.OTOSN, QStringLiteral("OTOSN")))
         return false;
     if (rename) {

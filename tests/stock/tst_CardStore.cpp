@@ -21,6 +21,7 @@ private Q_SLOTS:
     void priceChangeTouchesNoMovement();
     void renameIsAllOrNothing_data();
     void renameIsAllOrNothing();
+    void savingACardThatHasGoneFails();
     void deleteRefusesLinkedCards();
     void deleteRemovesRowAndPicture();
     void failedLinkCountKeepsTheCard();
@@ -209,6 +210,20 @@ void TestCardStore::renameIsAllOrNothing()
     QVERIFY(c.exec(QStringLiteral("DROP TRIGGER fail_rename")));
     QCOMPARE(save(typed, baseline, EDIT__).result, SaveResult::Saved);
     QCOMPARE(c.scalar(QStringLiteral("SELECT STOK_KODU FROM stokhareketi_7")).toString(), QStringLiteral("B1"));
+}
+
+void TestCardStore::savingACardThatHasGoneFails()
+{
+    CardCompany c;
+    QVERIFY(c.ready);
+    QVERIFY(c.addCard(5, QStringLiteral("A1"), QStringLiteral("Alpha")));
+    TStokValueAllOf baseline;
+    QVERIFY(load(5, baseline));
+    QVERIFY(c.exec(QStringLiteral("DELETE FROM anastokgirisi_7")));
+    TStokValueAllOf typed = baseline;
+    typed.FIYAT1 = Currency::fromInt(9);
+    QCOMPARE(save(typed, baseline, EDIT__).result, SaveResult::UpdateFailed);
+    QCOMPARE(c.scalar(QStringLiteral("SELECT COUNT(*) FROM anastokgirisi_7")).toInt(), 0);
 }
 
 void TestCardStore::deleteRefusesLinkedCards()

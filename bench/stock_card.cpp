@@ -1,0 +1,456 @@
+// The stock card editor on a generated company (by default 20,000 cards and
+// 1,000,000 movements, files without ANALYZE statistics): opening the busiest
+// and a median card with its figures, and saving a card, each through the
+// card store and through the real window (offscreen).
+//
+//   bench_stock_card [--cards N] [--movements N] [folder]
+//
+// The company is the one bench_stock_figures generates (same folder, same
+// seed): made here when missing, reused otherwise. Saves change the file only
+// for the time of the measurement: renamed cards are renamed back and new
+// cards deleted again.
+
+#include "data/CompanyFiles.h"
+#include "data/CompanyList.h"
+#include "data/Session.h"
+#include "data/SqlSupport.h"
+#include "data/TableCatalogue.h"
+#include "data/Workspace.h"
+#include "data/WriteTransaction.h"
+#include "dialogs/Messages.h"
+#include "platform/sqlite/Database.h"
+#include "platform/widgets/CurrencyEdit.h"
+#include "stock/card/CardStore.h"
+#include "stock/card/Tyeni_stok_karti.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLineEdit>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTextStream>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <numeric>
+#include <random>
+
+namespace {
+
+// The sizes of the generated company, settable on the command line.
+int kCards = 20000;
+qint64 kMovements = 1000000;
+const QString kCode = QStringLiteral("1");
+
+QTextStream &out()
+{
+    static QTextStream s(stdout);
+    return s;
+}
+
+QString cardCode(int i)
+{
+    return QStringLiteral("S%1").arg(i, 5, 10, QChar(u'0'));
+}
+
+bool fail(const QString &what, const QSqlError &error = {})
+{
+    out() << "FAILED: " << what << ' ' << error.text() << Qt::endl;
+    return false;
+}
+
+// Fills a fresh copy of the template in one transaction with prepared inserts.
+bool fillCompany(const QString &file)
+{
+    const QString conn = QStringLiteral("bench-generate");
+    QString error;
+    if (!Database::open(file, &error, conn))
+        return fail(error);
+    bool ok = true;
+    {
+        QSqlDatabase db = Database::connection(conn);
+        // Generated data can be made again: no journal, no syncs while filling.
+        Database::exec(db, QStringLiteral("PRAGMA journal_mode=OFF"));
+        Database::exec(db, QStringLiteral("PRAGMA synchronous=OFF"));
+        Database::exec(db, QStringLiteral("PRAGMA cache_size=-262144"));
+        // The template's indexes are built after the rows, in one sorted pass
+        // each, instead of row by row in random order.
+        QStringList indexSql;
+        {
+            QSqlQuery ix(db);
+            ix.exec(QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type = 'index' AND sql IS NOT NULL"));
+            QStringList names;
+            while (ix.next()) {
+                names << ix.value(0).toString();
+                indexSql << ix.value(1).toString();
+            }
+            ix.finish();
+            for (const QString &name : std::as_const(names))
+                ok = ok && Database::exec(db, QStringLiteral("DROP INDEX \"%1\"").arg(name));
+        }
+        WriteTransaction tx(db); // one transaction for the whole generation
+
+        std::mt19937_64 rng(20240601);
+        std::uniform_real_distribution<double> unit(0.0, 1.0);
+        auto money = [&](double lo, double hi) { return std::round((lo + unit(rng) * (hi - lo)) * 100) / 100; };
+
+        QSqlQuery card(db);
+        card.prepare(QStringLiteral("INSERT INTO anastokgirisi_%1 VALUES (?,?,?,'ADET','S1','G1','','','',?,?,?,?,?,18,0,"
+                                    "'','','',?,?,'R','G',?,'2021-01-01')").arg(kCode));
+        std::vector<double> basePrice(kCards);
+        for (int i = 0; i < kCards && ok; ++i) {
+            basePrice[size_t(i)] = money(1, 500);
+            const double opening = std::floor(unit(rng) * 100);
+            card.addBindValue(i + 1);
+            card.addBindValue(cardCode(i + 1));
+            card.addBindValue(QStringLiteral("Stok %1").arg(i + 1));
+            for (double f : {1.0, 1.2, 1.4, 1.6})
+                card.addBindValue(std::round(basePrice[size_t(i)] * f * 100) / 100);
+            card.addBindValue(std::floor(unit(rng) * 20));
+            card.addBindValue(opening);
+            card.addBindValue(opening * basePrice[size_t(i)]);
+            card.addBindValue(QStringLiteral("869%1").arg(i + 1, 9, 10, QChar(u'0')));
+            ok = card.exec() || fail(QStringLiteral("card"), card.lastError());
+        }
+
+        // Stocks are skewed: u^2 over a shuffled order gives a few cards
+        // thousands of movements and most of them a few dozen.
+        std::vector<int> order(kCards);
+        std::iota(order.begin(), order.end(), 1);
+        std::shuffle(order.begin(), order.end(), rng);
+        const QDate first(2021, 1, 1);
+        const int days = int(first.daysTo(QDate(2023, 12, 31))) + 1;
+
+        QSqlQuery move(db);
+        move.prepare(QStringLiteral("INSERT INTO stokhareketi_%1 VALUES (?,?,?,?,'Cari','','E',?,?,?,?,0,18,'NORMAL','',"
+                                    "0,?,'Stok','',0,0,'ADET',0)").arg(kCode));
+        const qint64 step = std::max<qint64>(200000, kMovements / 10);
+        for (qint64 n = 1; n <= kMovements && ok; ++n) {
+            const double u = unit(rng);
+            const int stock = order[size_t(std::min(kCards - 1, int(u * u * kCards)))];
+            const bool entry = unit(rng) < 0.6;
+            const double quantity = 1 + std::floor(unit(rng) * 50);
+            const double price = std::round(basePrice[size_t(stock - 1)] * (entry ? 1.0 : 1.3) * (0.9 + 0.2 * unit(rng)) * 100) / 100;
+            const double net = std::round(quantity * price * 100) / 100;
+            const double vat = std::round(net * 18) / 100;
+            move.addBindValue(n);
+            move.addBindValue(cardCode(stock));
+            move.addBindValue(QStringLiteral("Stok %1").arg(stock));
+            move.addBindValue(first.addDays(qint64(unit(rng) * days)).toString(Qt::ISODate));
+            move.addBindValue(entry ? quantity : 0.0);
+            move.addBindValue(entry ? 0.0 : quantity);
+            move.addBindValue(price);
+            move.addBindValue(net + vat);
+            move.addBindValue(vat);
+            ok = move.exec() || fail(QStringLiteral("movement"), move.lastError());
+            if (n % step == 0)
+                out() << "  " << n << " movements" << Qt::endl;
+        }
+        ok = ok && Database::exec(db, QStringLiteral("INSERT INTO ref_anastokgirisi_%1 VALUES (%2)").arg(kCode).arg(kCards))
+            && Database::exec(db, QStringLiteral("INSERT INTO ref_stokhareketi_%1 VALUES (%2)").arg(kCode).arg(kMovements))
+            && tx.commit();
+        out() << "  building the indexes" << Qt::endl;
+        for (const QString &sql : std::as_const(indexSql))
+            ok = ok && (Database::exec(db, sql) || fail(sql));
+        // No ANALYZE: company files as users have them carry no statistics.
+    }
+    Database::close(conn);
+    return ok;
+}
+
+// Files generated by earlier runs of this benchmark carried ANALYZE statistics;
+// users' files have none, so neither may the measured file.
+bool dropStatistics(const QString &file)
+{
+    const QString conn = QStringLiteral("bench-statistics");
+    QString error;
+    if (!Database::open(file, &error, conn))
+        return fail(error);
+    bool ok = true;
+    {
+        QSqlDatabase db = Database::connection(conn);
+        QStringList tables;
+        QSqlQuery q(db);
+        q.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name LIKE 'sqlite_stat%'"));
+        while (q.next())
+            tables << q.value(0).toString();
+        q.finish();
+        for (const QString &t : std::as_const(tables)) {
+            out() << "  dropping " << t << " from the reused file" << Qt::endl;
+            ok = ok && Database::exec(db, QStringLiteral("DROP TABLE ") + t, &error);
+        }
+        if (!ok)
+            fail(error);
+    }
+    Database::close(conn);
+    return ok;
+}
+
+bool prepareCompany()
+{
+    Session &ctx = session();
+    QDir().mkpath(ctx.workDir);
+    QString error;
+    if (!TableCatalogue::ensureTemplateSet(ctx.templateDir(), &error))
+        return fail(error);
+    if (!CompanyList::openConnection(&error) || !CompanyList::ensureTable(&error))
+        return fail(error);
+
+    const QString target = ctx.dataDir() + u'/'
+        + CompanyFiles::perCompanyFileName(QString::fromLatin1(TableCatalogue::kTemplateFileName), kCode);
+    if (!QFile::exists(target)) {
+        out() << "Generating " << kCards << " cards and " << kMovements << " movements in " << ctx.programDir << Qt::endl;
+        QElapsedTimer t;
+        t.start();
+        // Built under another name, so an interrupted run is not taken for data.
+        const QString partial = target + QStringLiteral(".yeni");
+        QFile::remove(partial);
+        if (!QFile::copy(ctx.templateDir() + u'/' + QString::fromLatin1(TableCatalogue::kTemplateFileName), partial)
+            || !CompanyFiles::suffixTablesInFile(partial, kCode, &error) || !fillCompany(partial)
+            || !QFile::rename(partial, target))
+            return fail(QStringLiteral("generating ") + target + u' ' + error);
+        out() << "Generated in " << t.elapsed() / 1000.0 << " s" << Qt::endl;
+    } else {
+        out() << "Reusing " << target << Qt::endl;
+    }
+    if (!dropStatistics(target))
+        return false;
+    bool loaded = false;
+    const QList<CompanyRow> rows = CompanyList::load(&loaded);
+    const bool listed = std::any_of(rows.begin(), rows.end(), [](const CompanyRow &r) { return r.KOD == kCode; });
+    if (!listed) {
+        CompanyRow row;
+        row.KOD = kCode;
+        row.AD = QStringLiteral("Ölçüm");
+        CompanyList::append(row);
+    }
+    ctx.companyCode = kCode;
+    Workspace::setUp(DataModules{}, ctx);
+    return true;
+}
+
+QVariant scalar(const QString &sql)
+{
+    QSqlQuery q(Database::connection());
+    const QVariant v = q.exec(sql) && q.next() ? q.value(0) : QVariant();
+    q.finish();
+    return v;
+}
+
+// Median and worst wall time of n runs, in milliseconds.
+struct Spread
+{
+    double median = 0;
+    double worst = 0;
+    QString text() const { return QStringLiteral("median %1 ms, worst %2 ms").arg(median, 0, 'f', 3).arg(worst, 0, 'f', 3); }
+};
+
+Spread timeRuns(int n, const std::function<void()> &fn)
+{
+    std::vector<double> t;
+    t.reserve(size_t(n));
+    for (int i = 0; i < n; ++i) {
+        QElapsedTimer e;
+        e.start();
+        fn();
+        t.push_back(double(e.nsecsElapsed()) / 1e6);
+    }
+    std::sort(t.begin(), t.end());
+    return {t[t.size() / 2], t.back()};
+}
+
+QString verdict(const Spread &s, double limitMs)
+{
+    return s.median <= limitMs ? QStringLiteral("(target %1 ms: met)").arg(limitMs)
+                               : QStringLiteral("(target %1 ms: MISSED)").arg(limitMs);
+}
+
+struct Pick
+{
+    QString what;
+    QString code;
+    int movements = 0;
+    int otosn = 0;
+};
+
+QList<Pick> pickCards()
+{
+    QList<QPair<QString, int>> all;
+    QSqlQuery q(Database::connection());
+    q.setForwardOnly(true);
+    q.exec(QStringLiteral("SELECT STOK_KODU, COUNT(*) AS n FROM stokhareketi_%1 GROUP BY STOK_KODU ORDER BY n DESC").arg(kCode));
+    while (q.next())
+        all.append({q.value(0).toString(), q.value(1).toInt()});
+    q.finish();
+    QList<Pick> picks;
+    if (all.isEmpty())
+        return picks;
+    picks.append({QStringLiteral("busiest card"), all.first().first, all.first().second});
+    picks.append({QStringLiteral("median card"), all.at(all.size() / 2).first, all.at(all.size() / 2).second});
+    for (Pick &p : picks)
+        p.otosn = scalar(QStringLiteral("SELECT OTOSN FROM anastokgirisi_%1 WHERE STOK_KODU = '%2'").arg(kCode, p.code)).toInt();
+    return picks;
+}
+
+void benchOpening(const QList<Pick> &picks, Tyeni_stok_karti &window)
+{
+    out() << "\nOpening a card with its figures:" << Qt::endl;
+    CardStore::FigureReader reader;
+    for (const Pick &p : picks) {
+        const double limit = p.what.startsWith(u"busiest") ? 50 : 5;
+        TStokValueAllOf card;
+        StockCardFigures f;
+        auto storeOpen = [&] {
+            CardStore::load(p.otosn, card);
+            reader.read(card.STOK_KODU, f);
+            CardStore::figureTexts(card, f, session().displayFormat);
+        };
+        storeOpen(); // warm the page cache
+        const Spread store = timeRuns(50, storeOpen);
+        window.GooSRecord(p.otosn);
+        const Spread screen = timeRuns(50, [&] { window.GooSRecord(p.otosn); });
+        out() << QStringLiteral("  %1 %2 (%3 movements), balance %4:\n"
+                                "      card store (row, figures, texts)   %5 %6\n"
+                                "      editor window GooSRecord           %7 %8")
+                     .arg(p.what, p.code)
+                     .arg(p.movements)
+                     .arg(CurrToSQL(f.balance), store.text(), verdict(store, limit), screen.text(), verdict(screen, limit))
+              << Qt::endl;
+    }
+}
+
+void benchSaving(const QList<Pick> &picks, Tyeni_stok_karti &window)
+{
+    out() << "\nSaving a card (each save one committed write, synchronous=FULL):" << Qt::endl;
+    for (const Pick &p : picks) {
+        TStokValueAllOf baseline;
+        CardStore::load(p.otosn, baseline);
+        int round = 0;
+        // A price change: the card row only.
+        const Spread price = timeRuns(30, [&] {
+            TStokValueAllOf typed = baseline;
+            typed.FIYAT4 = baseline.FIYAT4 + Currency::fromInt(++round);
+            const CardStore::SaveOutcome o = CardStore::save(typed, baseline, EDIT__);
+            if (o.result != CardStore::SaveResult::Saved)
+                out() << "FAILED: price save" << Qt::endl;
+            baseline = o.card;
+        });
+        // A rename: the card and every movement of the stock, in one transaction; renamed back each time.
+        const QString original = baseline.STOK_KODU;
+        bool toggled = false;
+        const Spread rename = timeRuns(10, [&] {
+            TStokValueAllOf typed = baseline;
+            toggled = !toggled;
+            typed.STOK_KODU = toggled ? original + QStringLiteral("X") : original;
+            const CardStore::SaveOutcome o = CardStore::save(typed, baseline, EDIT__);
+            if (o.result != CardStore::SaveResult::Saved)
+                out() << "FAILED: rename" << Qt::endl;
+            baseline = o.card;
+        });
+        if (toggled) {
+            TStokValueAllOf typed = baseline;
+            typed.STOK_KODU = original;
+            CardStore::save(typed, baseline, EDIT__);
+        }
+        // Through the window: F6 on a changed price.
+        window.GooSRecord(p.otosn);
+        auto *q15 = window.findChild<CurrencyEdit *>(QStringLiteral("Q15"));
+        const Spread screen = timeRuns(30, [&] {
+            q15->setValue(q15->value() + Currency::fromInt(1));
+            window.saveCard();
+        });
+        out() << QStringLiteral("  %1 %2 (%3 movements):\n"
+                                "      price change, card store   %4 %5\n"
+                                "      price change, editor F6    %6 %7\n"
+                                "      code change with renames   %8")
+                     .arg(p.what, p.code)
+                     .arg(p.movements)
+                     .arg(price.text(), verdict(price, 20), screen.text(), verdict(screen, 20), rename.text())
+              << Qt::endl;
+    }
+    // New cards: a drawn number and an insert; deleted again afterwards.
+    QList<TStokValueAllOf> made;
+    int n = 0;
+    const Spread insert = timeRuns(30, [&] {
+        TStokValueAllOf typed;
+        typed.STOK_KODU = QStringLiteral("BENCH%1").arg(++n);
+        typed.CINSI = QStringLiteral("Ölçüm kartı %1").arg(n);
+        typed.FIYAT1 = Currency::fromInt(10);
+        const CardStore::SaveOutcome o = CardStore::save(typed, {}, NEW__);
+        if (o.result == CardStore::SaveResult::Saved)
+            made.append(o.card);
+        else
+            out() << "FAILED: new card" << Qt::endl;
+    });
+    for (const TStokValueAllOf &c : std::as_const(made))
+        CardStore::remove(c);
+    out() << QStringLiteral("  new card (number drawn + insert)  %1 %2").arg(insert.text(), verdict(insert, 20)) << Qt::endl;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The offscreen platform says for every busy notice that it cannot raise a window.
+    static const QtMessageHandler previous = qInstallMessageHandler(nullptr);
+    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &context, const QString &message) {
+        if (!message.startsWith(QStringLiteral("This plugin does not support")))
+            previous(type, context, message);
+    });
+    QApplication app(argc, argv);
+    if (qEnvironmentVariableIsSet("VR_BENCH_CARDS"))
+        kCards = qEnvironmentVariableIntValue("VR_BENCH_CARDS");
+    if (qEnvironmentVariableIsSet("VR_BENCH_MOVEMENTS"))
+        kMovements = qgetenv("VR_BENCH_MOVEMENTS").toLongLong();
+    QString folder;
+    const QStringList args = app.arguments();
+    for (qsizetype i = 1; i < args.size(); ++i) {
+        const QString &a = args.at(i);
+        if ((a == u"--cards" || a == u"--movements") && i + 1 < args.size()) {
+            const QString value = args.at(++i);
+            if (a == u"--cards")
+                kCards = value.toInt();
+            else
+                kMovements = value.toLongLong();
+        } else if (!a.startsWith(u'-') && folder.isEmpty()) {
+            folder = a;
+        } else {
+            out() << "usage: bench_stock_card [--cards N] [--movements N] [folder]" << Qt::endl;
+            return 2;
+        }
+    }
+    if (kCards < 1 || kCards > 99999 || kMovements < 1) {
+        out() << "cards must be 1 to 99999 (five-digit codes), movements at least 1" << Qt::endl;
+        return 2;
+    }
+    if (folder.isEmpty())
+        folder = QDir::temp().filePath(QStringLiteral("vr_bench_stock_figures_%1_%2").arg(kCards).arg(kMovements));
+    QDir().mkpath(folder);
+    session().setProgramDir(QDir(folder).absolutePath());
+    if (!prepareCompany())
+        return 1;
+    // A message would wait for a user: print it instead.
+    Msg::setResponder([](const Msg::Message &m) {
+        out() << "MESSAGE: " << m.text << Qt::endl;
+        Msg::Answer answer;
+        answer.button = Msg::Yes;
+        return answer;
+    });
+    const QList<Pick> picks = pickCards();
+    if (picks.isEmpty())
+        return fail(QStringLiteral("no movements")) ? 0 : 1;
+    Tyeni_stok_karti window;
+    window.RECSTATUS = EDIT__;
+    window.SCRD.OTOSN = picks.first().otosn;
+    window.show();
+    benchOpening(picks, window);
+    benchSaving(picks, window);
+    window.hide();
+    Database::close();
+    return 0;
+}
