@@ -223,6 +223,7 @@ void Tyeni_stok_karti::build()
         auto *g = new QGridLayout(page);
         g->setContentsMargins(4, 4, 4, 4);
         g->setSpacing(3);
+        g->setColumnMinimumWidth(2, 12); // a gap between the two pairs of columns
         const int perColumn = int((items.size() + columns - 1) / columns);
         for (qsizetype i = 0; i < items.size(); ++i) {
             QLabel *cap = captionLabel(items.at(i).second, page);
@@ -231,8 +232,8 @@ void Tyeni_stok_karti::build()
             cap->setBuddy(value);
             value->setAccessibleName(items.at(i).second);
             const int r = int(i) % perColumn, c = int(i) / perColumn;
-            g->addWidget(cap, r, c * 2);
-            g->addWidget(value, r, c * 2 + 1);
+            g->addWidget(cap, r, c * 3);
+            g->addWidget(value, r, c * 3 + 1);
         }
         g->setRowStretch(perColumn, 1);
         m_pages->addWidget(page);

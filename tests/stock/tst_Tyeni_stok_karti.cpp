@@ -18,6 +18,7 @@
 #include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStackedWidget>
@@ -97,6 +98,8 @@ private Q_SLOTS:
     void lastCardKey();
     void pictures();
     void printTakesTheShownTexts();
+    void dragsByCaptionsAndFigures_data();
+    void dragsByCaptionsAndFigures();
     void layoutFitsAtDefaultSize();
 };
 
@@ -587,6 +590,38 @@ void TestTyeni_stok_karti::printTakesTheShownTexts()
     QCOMPARE(d.B1, QStringLiteral("14"));
     QCOMPARE(d.W1, QStringLiteral("05.03.2024"));
     QCOMPARE(d.storedPicture, QString());
+}
+
+void TestTyeni_stok_karti::dragsByCaptionsAndFigures_data()
+{
+    QTest::addColumn<QString>("handle");
+    QTest::addColumn<bool>("moves");
+    QTest::newRow("caption") << "lbl_StokKodu" << true;
+    QTest::newRow("figure panel") << "G1" << true;
+    QTest::newRow("window background") << "yeni_stok_karti" << true;
+    QTest::newRow("a field") << "Q2" << false;
+}
+
+void TestTyeni_stok_karti::dragsByCaptionsAndFigures()
+{
+    QFETCH(QString, handle);
+    QFETCH(bool, moves);
+    CardCompany c;
+    QVERIFY(c.ready);
+    Tyeni_stok_karti w;
+    QVERIFY(showActive(&w));
+    w.move(100, 100);
+    QWidget *h = handle == w.objectName() ? &w : w.findChild<QWidget *>(handle);
+    QVERIFY(h);
+    const QPoint start = w.pos();
+    const QPointF from(3, 3), to(43, 23);
+    QMouseEvent press(QEvent::MouseButtonPress, from, h->mapToGlobal(from), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(h, &press);
+    QMouseEvent move(QEvent::MouseMove, to, h->mapToGlobal(to), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(h, &move);
+    QMouseEvent release(QEvent::MouseButtonRelease, to, h->mapToGlobal(to), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(h, &release);
+    QCOMPARE(w.pos(), moves ? start + QPoint(40, 20) : start);
 }
 
 void TestTyeni_stok_karti::layoutFitsAtDefaultSize()
