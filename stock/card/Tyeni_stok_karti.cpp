@@ -2,6 +2,7 @@
 
 #include "stock/card/StockCardPrint.h"
 
+#include "data/DataReport.h"
 #include "data/Session.h"
 #include "dialogs/ListFillers.h"
 #include "dialogs/Messages.h"
@@ -506,7 +507,9 @@ void Tyeni_stok_karti::fillLists()
 void Tyeni_stok_karti::computeFigures()
 {
     StockCardFigures f;
-    m_figures.read(SCRD.STOK_KODU, f); // a failure leaves zeros, as a failed count does
+    // A failure is reported and leaves zeros, as a failed count does.
+    if (!m_figures.read(SCRD.STOK_KODU, f))
+        DataReport::showErrorDialog(m_figures.lastError(), QStringLiteral("GetStokOrtalama"));
     const QHash<QString, QString> texts = figureTexts(SCRD, f, session().displayFormat);
     for (auto it = texts.begin(); it != texts.end(); ++it)
         if (QLabel *l = m_figure.value(it.key()))

@@ -91,6 +91,7 @@ private Q_SLOTS:
     void newCardSavesAndBecomesEditable();
     void saveMessages_data();
     void saveMessages();
+    void failedRenameKeepsTheTyping();
     void loadedCardShowsItsFigures();
     void undoAndNewAskAsTheStateSays();
     void closingAsksOnlyAboutChanges();
@@ -278,6 +279,32 @@ void TestTyeni_stok_karti::saveMessages()
     QVERIFY(!Tislem_yapiliyordurlan2::instance()->isVisible());
     QVERIFY(button(&w, "MBtn1")->isEnabled());
     QCOMPARE(w.RECSTATUS, cards == 2 ? EDIT__ : NEW__);
+}
+
+void TestTyeni_stok_karti::failedRenameKeepsTheTyping()
+{
+    CardCompany c;
+    QVERIFY(c.ready);
+    QVERIFY(c.addCard(3, QStringLiteral("A1"), QStringLiteral("Alpha")));
+    QVERIFY(c.addMovement(1, QStringLiteral("A1"), QStringLiteral("Alpha"), QStringLiteral("2024-03-05"), 4, 0, 10));
+    QVERIFY(c.exec(QStringLiteral("CREATE TEMP TRIGGER fail_move BEFORE UPDATE ON stokhareketi_7 BEGIN SELECT RAISE(ABORT, 'x'); END")));
+    Tyeni_stok_karti w;
+    QVERIFY(showActive(&w));
+    w.GooSRecord(3);
+    edit(&w, "Q1")->setText(QStringLiteral("b2"));
+    MessageScript script;
+    script.expect(QStringLiteral("\r\nKayıt Güncelleme işlemi gerçekleştirilemedi."));
+    w.saveCard();
+    VERIFY_MESSAGES(script);
+    QCOMPARE(script.recorded().first().kind, Msg::Kind::Error);
+    QCOMPARE(script.recorded().first().caption, QStringLiteral("Dikkat"));
+    QCOMPARE(c.errors, QStringList{QStringLiteral("Update_SimpleSQL")});
+    QCOMPARE(edit(&w, "Q1")->text(), QStringLiteral("B2"));
+    QCOMPARE(w.SCRD.STOK_KODU, QStringLiteral("A1"));
+    QVERIFY(!w.SModif());
+    QCOMPARE(w.windowTitle(), QStringLiteral("Stok Kartı [ A1 ]"));
+    QCOMPARE(c.scalar(QStringLiteral("SELECT STOK_KODU FROM anastokgirisi_7")).toString(), QStringLiteral("A1"));
+    QVERIFY(button(&w, "MBtn2")->isEnabled());
 }
 
 void TestTyeni_stok_karti::loadedCardShowsItsFigures()
