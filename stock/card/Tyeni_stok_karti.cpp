@@ -212,7 +212,9 @@ void Tyeni_stok_karti::build()
                     tabOrder << edit;
                     g->addWidget(edit, r + 1, c + 1);
                 } else {
-                    g->addWidget(figureLabel(name), r + 1, c + 1);
+                    QLabel *value = figureLabel(name);
+                    value->setAccessibleName(cols.at(c) + u' ' + rows.at(r));
+                    g->addWidget(value, r + 1, c + 1);
                 }
             }
         }

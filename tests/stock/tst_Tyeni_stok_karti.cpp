@@ -101,6 +101,7 @@ private Q_SLOTS:
     void printTakesTheShownTexts();
     void dragsByCaptionsAndFigures_data();
     void dragsByCaptionsAndFigures();
+    void fieldsCarryTheirCaptions();
     void layoutFitsAtDefaultSize();
 };
 
@@ -649,6 +650,39 @@ void TestTyeni_stok_karti::dragsByCaptionsAndFigures()
     QMouseEvent release(QEvent::MouseButtonRelease, to, h->mapToGlobal(to), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(h, &release);
     QCOMPARE(w.pos(), moves ? start + QPoint(40, 20) : start);
+}
+
+void TestTyeni_stok_karti::fieldsCarryTheirCaptions()
+{
+    CardCompany c;
+    QVERIFY(c.ready);
+    Tyeni_stok_karti w;
+    const QList<QPair<QString, QString>> expected{
+        {u"Q1"_qs, u"Stok Kodu"_qs},     {u"Q2"_qs, u"Cinsi"_qs},       {u"Q3"_qs, u"Barkod No"_qs},
+        {u"Q4"_qs, u"Birimi"_qs},        {u"Q5"_qs, u"Sınıfı"_qs},      {u"Q6"_qs, u"Grubu"_qs},
+        {u"Q7"_qs, u"Raf No"_qs},        {u"Q8"_qs, u"Göz No :"_qs},    {u"Q9"_qs, u"Açıklama 1"_qs},
+        {u"Q10"_qs, u"Açıklama 2"_qs},   {u"Q11"_qs, u"Açıklama 3"_qs}, {u"Q12"_qs, u"Fiyat 1"_qs},
+        {u"Q13"_qs, u"Fiyat 2"_qs},      {u"Q14"_qs, u"Fiyat 3"_qs},    {u"Q15"_qs, u"Fiyat 4"_qs},
+        {u"Q16"_qs, u"Özel Kod 1"_qs},   {u"Q17"_qs, u"Özel Kod 2"_qs}, {u"Q18"_qs, u"Kritik Stok Seviyesi :"_qs},
+        {u"Q19"_qs, u"KDV Oranı :"_qs},  {u"Q20"_qs, u"İskonto Oranı :"_qs}};
+    QHash<QWidget *, QString> captions;
+    for (QLabel *l : w.findChildren<QLabel *>())
+        if (l->buddy())
+            captions.insert(l->buddy(), l->text());
+    for (const auto &[name, caption] : expected) {
+        QWidget *field = w.findChild<QWidget *>(name);
+        QVERIFY2(field, qPrintable(name));
+        QCOMPARE(captions.value(field), caption);
+        QVERIFY(!field->accessibleName().isEmpty());
+    }
+    for (const char *name : {"D1", "D2"})
+        QVERIFY(w.findChild<QWidget *>(QString::fromLatin1(name))->accessibleName().startsWith(u"YILBAŞI DEVİR"));
+    for (QPushButton *b : w.findChildren<QPushButton *>())
+        QVERIFY(!b->text().isEmpty());
+    QCOMPARE(button(&w, "MBtn1")->toolTip(), QStringLiteral("Kısayol : F5"));
+    QCOMPARE(button(&w, "MBtn15")->toolTip(), QStringLiteral("Kısayol :F12"));
+    QVERIFY(!button(&w, "MBtn17")->isEnabled());
+    QVERIFY(!button(&w, "MBtn17")->toolTip().isEmpty());
 }
 
 void TestTyeni_stok_karti::layoutFitsAtDefaultSize()
