@@ -401,7 +401,8 @@ void Tyeni_stok_karti::build()
     for (qsizetype i = 0; i + 1 < tabOrder.size(); ++i)
         setTabOrder(tabOrder.at(i), tabOrder.at(i + 1));
     for (QWidget *w : findChildren<QWidget *>())
-        w->installEventFilter(this);
+        if (w != m_mnresim) // the picture menu keeps its own keys (Enter picks an item)
+            w->installEventFilter(this);
     for (QComboBox *c : std::as_const(m_combo))
         if (c->lineEdit())
             c->lineEdit()->installEventFilter(this);
