@@ -19,6 +19,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStackedWidget>
@@ -74,6 +75,10 @@ bool writePicture(const QString &file, QSize size, Qt::GlobalColor colour)
 {
     QImage image(size, QImage::Format_RGB32);
     image.fill(colour);
+    QPainter p(&image); // a shape, so that stretching and cropping show in a grab
+    p.setBrush(Qt::white);
+    p.drawEllipse(QRect(QPoint(0, 0), size).adjusted(size.width() / 8, size.height() / 8, -size.width() / 8, -size.height() / 8));
+    p.end();
     return image.save(file);
 }
 
