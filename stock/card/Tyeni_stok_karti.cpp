@@ -307,9 +307,10 @@ void Tyeni_stok_karti::build()
     }
     connect(addBtn, &QToolButton::clicked, this, &Tyeni_stok_karti::addPicture);
     connect(clearBtn, &QToolButton::clicked, this, &Tyeni_stok_karti::clearPicture);
-    titleBar->addWidget(title, 1);
-    titleBar->addWidget(addBtn);
-    titleBar->addWidget(clearBtn);
+    // The title has its own line: beside the two buttons it ran into them.
+    pictureLayout->addWidget(title);
+    titleBar->addWidget(addBtn, 1);
+    titleBar->addWidget(clearBtn, 1);
     pictureLayout->addLayout(titleBar);
     m_picture = new QLabel(kNoPicture, pictureBox);
     m_picture->setObjectName(QStringLiteral("STOK_RESMI"));
