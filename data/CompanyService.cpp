@@ -292,7 +292,10 @@ CreateResult create(const NewCompany &company, const Folders &folders, const Pro
                 if (!CompanyFiles::suffixTablesInFile(scratch, company.number, &error)
                     || !isWholeCompanyFile(scratch, company.number, &error))
                     return fail(target, error);
-                // The check's connection may leave WAL side files behind: they belong to the scratch copy.
+                // SQLite folds its log back into the file when the last connection
+                // closes; a log still holding pages would be part of the file.
+                if (QFileInfo(scratch + QStringLiteral("-wal")).size() > 0)
+                    return fail(target, QStringLiteral("Dosya tamamlanamadı."));
                 QFile::remove(scratch + QStringLiteral("-wal"));
                 QFile::remove(scratch + QStringLiteral("-shm"));
             }
