@@ -1,0 +1,214 @@
+#include "stock/lookup/StockLookup.h"
+
+#include "data/Dataset.h"
+#include "platform/sqlite/Database.h"
+#include "platform/text/TurkishText.h"
+
+#include <QRegularExpression>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+namespace {
+
+const QRegularExpression &orderPattern()
+{
+    static const QRegularExpression re(QStringLiteral("^\\s*order\\s+by\\s+(\\w+)\\s*(asc|desc)?\\s*;?\\s*$"),
+                                       QRegularExpression::CaseInsensitiveOption);
+    return re;
+}
+
+// Until the shared filter module is wired: "COLUMN = 'text*'" as a prefix
+// match on the folded column, anything else as folded equality.
+bool compileFilter(const QString &filter, QString *where, QVariantList *values, QString *error)
+{
+    static const QRegularExpression re(QStringLiteral("^\\s*(\\w+)\\s*=\\s*'((?:[^']|'')*)'\\s*$"));
+    const QRegularExpressionMatch m = re.match(filter);
+    if (!m.hasMatch()) {
+        if (error)
+            *error = QStringLiteral("Geçersiz süzgeç: ") + filter;
+        return false;
+    }
+    QString value = m.captured(2).replace(u"''"_qs, u"'"_qs);
+    const QString column = m.captured(1);
+    if (value.endsWith(u'*')) {
+        value.chop(1);
+        const QString folded = trFold(value);
+        *where = QStringLiteral("substr(trfold(%1), 1, %2) = ?").arg(column).arg(folded.size());
+        *values = {folded};
+    } else {
+        *where = QStringLiteral("trfold(%1) = ?").arg(column);
+        *values = {trFold(value)};
+    }
+    return true;
+}
+
+Currency stored(const QSqlRecord &r, const char *column)
+{
+    return Currency::fromDouble(r.value(QString::fromLatin1(column)).toDouble());
+}
+
+} // namespace
+
+const QStringList &StockLookupModel::searchColumns()
+{
+    static const QStringList c{u"STOK_KODU"_qs, u"CINSI"_qs,     u"BIRIMI"_qs,    u"SINIFI"_qs,
+                               u"GRUBU"_qs,     u"ACIKLAMA1"_qs, u"ACIKLAMA2"_qs, u"ACIKLAMA3"_qs,
+                               u"OZELKOD1"_qs,  u"OZELKOD2"_qs,  u"BARKODNO"_qs};
+    return c;
+}
+
+const QStringList &StockLookupModel::searchCaptions()
+{
+    static const QStringList c{u"STOK KODU"_qs,  u"CİNSİ"_qs,      u"BİRİMİ"_qs,     u"SINIFI"_qs,
+                               u"GRUBU"_qs,      u"AÇIKLAMA 1"_qs, u"AÇIKLAMA 2"_qs, u"AÇIKLAMA 3"_qs,
+                               u"ÖZEL KOD-1"_qs, u"ÖZEL KOD-2"_qs, u"BARKOD NO"_qs};
+    return c;
+}
+
+const QStringList &StockLookupModel::priceCaptions()
+{
+    static const QStringList c{u"1.Fiyatı Kullan"_qs, u"2.Fiyatı Kullan"_qs, u"3.Fiyatı Kullan"_qs,
+                               u"4.Fiyatı Kullan"_qs, u"Fiyat Belirleme"_qs};
+    return c;
+}
+
+StockLookupModel::StockLookupModel(Dataset *query, QObject *parent) : QSqlQueryModel(parent), m_query(query) {}
+
+QString StockLookupModel::filterText(const QString &column, const QString &typed)
+{
+    if (typed.isEmpty())
+        return {};
+    return column + QStringLiteral(" = ") + quoteSql(typed + u'*');
+}
+
+QString StockLookupModel::orderLine() const
+{
+    const QStringList lines = m_query->sql().split(u'\n');
+    for (const QString &line : lines)
+        if (orderPattern().match(line).hasMatch())
+            return line.trimmed();
+    return {};
+}
+
+QString StockLookupModel::selectSql(QVariantList *values, QString *error) const
+{
+    QStringList select;
+    QString order;
+    for (const QString &line : m_query->sql().split(u'\n')) {
+        const QRegularExpressionMatch m = orderPattern().match(line);
+        if (m.hasMatch())
+            order = QStringLiteral(" ORDER BY ") + m.captured(1) + u' '
+                + (m.captured(2).compare(u"desc", Qt::CaseInsensitive) == 0 ? u"DESC"_qs : u"ASC"_qs);
+        else if (!line.trimmed().isEmpty())
+            select << line.trimmed();
+    }
+    QString where;
+    if (!m_filter.isEmpty()) {
+        QString condition;
+        if (!compileFilter(m_filter, &condition, values, error))
+            return {};
+        where = QStringLiteral(" WHERE ") + condition;
+    }
+    return select.join(u' ') + where + order;
+}
+
+bool StockLookupModel::reopen(QString *error)
+{
+    QString problem;
+    QVariantList values;
+    const QString sql = selectSql(&values, &problem);
+    QSqlQuery q(Database::connection());
+    q.setForwardOnly(false);
+    bool ok = !sql.isEmpty() && q.prepare(sql);
+    for (qsizetype i = 0; ok && i < values.size(); ++i)
+        q.bindValue(int(i), values.at(i));
+    if (!ok || !q.exec()) {
+        if (problem.isEmpty())
+            problem = q.lastError().text();
+        if (error)
+            *error = problem;
+        clear();
+        m_open = false;
+        m_query->setActive(false);
+        return false;
+    }
+    setQuery(std::move(q));
+    m_open = true;
+    m_query->setActive(true);
+    return true;
+}
+
+void StockLookupModel::close()
+{
+    clear();
+    m_open = false;
+    m_query->setActive(false);
+}
+
+bool StockLookupModel::setFilter(const QString &filter, QString *error)
+{
+    m_filter = filter;
+    return reopen(error);
+}
+
+QChar StockLookupModel::sortBy(const QString &column, QString *error)
+{
+    const bool descending = SIRALAMANO == u'A';
+    QStringList lines;
+    bool replaced = false;
+    for (const QString &line : m_query->sql().split(u'\n')) {
+        if (orderPattern().match(line).hasMatch()) {
+            if (!replaced)
+                lines << QStringLiteral("Order By ") + column + (descending ? u" DESC;"_qs : u" ASC;"_qs);
+            replaced = true;
+        } else {
+            lines << line;
+        }
+    }
+    if (!replaced)
+        lines << QStringLiteral("Order By ") + column + (descending ? u" DESC;"_qs : u" ASC;"_qs);
+    const bool wasOpen = m_open;
+    close();
+    m_query->setSql(lines.join(u'\n'));
+    SIRALAMANO = descending ? QLatin1Char('Z') : QLatin1Char('A');
+    if (wasOpen)
+        reopen(error);
+    return SIRALAMANO;
+}
+
+TStokValue StockLookupModel::valuesAt(int row, int priceChoice) const
+{
+    TStokValue v;
+    if (row < 0 || row >= rowCount())
+        return v;
+    const QSqlRecord r = record(row);
+    v.STOK_KODU = r.value(QStringLiteral("STOK_KODU")).toString();
+    v.CINSI = r.value(QStringLiteral("CINSI")).toString();
+    static const char *const prices[] = {"FIYAT1", "FIYAT2", "FIYAT3", "FIYAT4"};
+    if (priceChoice >= 0 && priceChoice < 4)
+        v.FIYAT1 = stored(r, prices[priceChoice]);
+    v.BIRIMI = r.value(QStringLiteral("BIRIMI")).toString();
+    v.KDV = stored(r, "KDV");
+    v.ISKONTO = stored(r, "ISKONTO");
+    v.OTOSN = r.value(QStringLiteral("OTOSN")).toInt();
+    v.BARKODNO = r.value(QStringLiteral("BARKODNO")).toString();
+    return v;
+}
+
+QString StockLookupModel::codeAt(int row) const
+{
+    return row >= 0 && row < rowCount() ? record(row).value(QStringLiteral("STOK_KODU")).toString() : QString();
+}
+
+QVariant StockLookupModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation == Qt::Horizontal && role == Qt::DisplayRole) {
+        const QString name = record().fieldName(section);
+        if (name.compare(u"STOK_KODU", Qt::CaseInsensitive) == 0)
+            return QStringLiteral("Stok Kodu");
+        if (name.compare(u"CINSI", Qt::CaseInsensitive) == 0)
+            return QStringLiteral("Cinsi");
+    }
+    return QSqlQueryModel::headerData(section, orientation, role);
+}
