@@ -1,0 +1,437 @@
+#include "data/RecordFilter.h"
+#include "platform/sqlite/Database.h"
+#include "platform/text/TurkishText.h"
+#include "support/TestProgramDir.h"
+#include "support/TestRegistry.h"
+
+#include <QRandomGenerator>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTest>
+
+#include <memory>
+
+using namespace Qt::StringLiterals;
+using RecordFilter::ColumnKind;
+using RecordFilter::CompiledFilter;
+
+namespace {
+
+struct Card
+{
+    const char16_t *code;
+    const char16_t *name; // nullptr: NULL
+    const char16_t *unit;
+    const char16_t *cls;
+    const char16_t *group;
+};
+
+// Cards whose codes name what each one is there for.
+const Card kCards[] = {
+    {u"ELMA", u"ELMA", u"ADET", u"A", u"MEYVE"},
+    {u"elma2", u"Elma Kırmızı", u"KG", u"B", u"MEYVE"},
+    {u"ARMUT", u"armut", u"KG", u"A", u"MEYVE"},
+    {u"IŞIK", u"ışık lamba", u"ADET", u"C", u"ELEKTRİK"},
+    {u"IŞIL", u"Işıl", u"ADET", u"C", u"ELEKTRİK"},
+    {u"İNCİR", u"incir", u"KG", u"A", u"MEYVE"},
+    {u"İĞNE", u"İğne", u"ADET", u"B", u"KIRTASİYE"},
+    {u"K*1", u"Ka*lem", u"ADET", u"B", u"KIRTASİYE"},
+    {u"K11", u"Kalem", u"ADET", u"B", u"KIRTASİYE"},
+    {u"O'NEIL", u"O'Neil çay", u"PAKET", u"A", u"İÇECEK"},
+    {u"M1", u"Makas", u"ADET", u"B", u"KIRTASİYE"},
+    {u"m2", u"mum", u"ADET", u"C", u"EV"},
+    {u"MM", u"M", u"KG", u"C", u"EV"},
+    {u"BOS", nullptr, nullptr, nullptr, nullptr},
+    {u"ÇAY", u"çay", u"PAKET", u"A", u"İÇECEK"},
+    {u"ZEYTİN", u"zeytin", u"KG", u"A", u"MEYVE"},
+};
+
+QVariant textOrNull(const char16_t *t) { return t ? QVariant(QString::fromUtf16(t)) : QVariant(QMetaType(QMetaType::QString)); }
+
+struct Movement
+{
+    int no;
+    const char16_t *code;
+    const char *date; // ISO, nullptr: NULL
+    double in, out, price;
+    const char16_t *party;
+};
+
+const Movement kMovements[] = {
+    {1, u"ELMA", "2024-01-31", 10, 0, 1.5, u"ALİ"},
+    {2, u"ELMA", "2024-02-01", 0, 3, 2, u"ali"},
+    {3, u"ARMUT", "2024-02-15", 6, 0, 2.5, u"VELİ"},
+    {4, u"ARMUT", "2024-02-29", 0, 2, 3.25, u"ALİ"},
+    {5, u"İNCİR", "2024-03-01", 5, 0, 1, u"Alİ"},
+    {6, u"İNCİR", nullptr, 0, 0, 0, u"ALI"},
+};
+
+QString run(const QString &table, const QString &key, const CompiledFilter &f, QString *error = nullptr)
+{
+    QSqlQuery q(Database::connection());
+    const QString sql = RecordFilter::selectSql(QStringLiteral("SELECT %1 FROM %2").arg(key, table), f, {},
+                                                QStringLiteral("ORDER BY %1").arg(key));
+    if (!RecordFilter::exec(q, sql, f, error))
+        return QStringLiteral("<failed>");
+    QStringList keys;
+    while (q.next())
+        keys.append(q.value(0).toString());
+    return keys.join(u',');
+}
+
+const QList<RecordFilter::Column> &textColumns()
+{
+    static const QList<RecordFilter::Column> columns{{QStringLiteral("CINSI"), ColumnKind::Text, {}},
+                                                     {QStringLiteral("STOK_KODU"), ColumnKind::Text, {}}};
+    return columns;
+}
+
+} // namespace
+
+class TestRecordFilter : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void init();
+    void cleanup();
+
+    void cardFilters_data();
+    void cardFilters();
+    void movementFilters_data();
+    void movementFilters();
+    void refusedTexts_data();
+    void refusedTexts();
+    void emptyTextIsNoFilter();
+    void hostileValuesStayValues();
+    void prefixAndEqualityAgreeWithFolding();
+    void codePrefixUsesTheIndex();
+    void longChoiceListsRun();
+    void randomTextsNeverBreak();
+
+private:
+    std::unique_ptr<TestProgramDir> m_dir;
+};
+
+void TestRecordFilter::init()
+{
+    m_dir = std::make_unique<TestProgramDir>();
+    QVERIFY(m_dir->openCompanyList());
+    QVERIFY(m_dir->createCompany(QStringLiteral("7"), QStringLiteral("Firma"), QStringLiteral("x")));
+    QVERIFY(m_dir->enterCompany(QStringLiteral("7")));
+    QSqlQuery q(Database::connection());
+    int otosn = 0;
+    for (const Card &c : kCards) {
+        q.prepare(QStringLiteral("INSERT INTO anastokgirisi_7 (OTOSN, STOK_KODU, CINSI, BIRIMI, SINIFI, GRUBU) "
+                                 "VALUES (?,?,?,?,?,?)"));
+        q.addBindValue(++otosn);
+        q.addBindValue(QString::fromUtf16(c.code));
+        q.addBindValue(textOrNull(c.name));
+        q.addBindValue(textOrNull(c.unit));
+        q.addBindValue(textOrNull(c.cls));
+        q.addBindValue(textOrNull(c.group));
+        QVERIFY2(q.exec(), qPrintable(q.lastError().text()));
+    }
+    for (const Movement &m : kMovements) {
+        q.prepare(QStringLiteral("INSERT INTO stokhareketi_7 (GIZLI_NO, STOK_KODU, TARIHI, GIREN, CIKAN, FIYAT, "
+                                 "ISLEMYAPILAN, NORMAL_DEGIL) VALUES (?,?,?,?,?,?,?,0)"));
+        q.addBindValue(m.no);
+        q.addBindValue(QString::fromUtf16(m.code));
+        q.addBindValue(m.date ? QVariant(QString::fromLatin1(m.date)) : QVariant(QMetaType(QMetaType::QString)));
+        q.addBindValue(m.in);
+        q.addBindValue(m.out);
+        q.addBindValue(m.price);
+        q.addBindValue(QString::fromUtf16(m.party));
+        QVERIFY2(q.exec(), qPrintable(q.lastError().text()));
+    }
+}
+
+void TestRecordFilter::cleanup()
+{
+    m_dir.reset();
+}
+
+void TestRecordFilter::cardFilters_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("codes"); // matched STOK_KODU in code order
+
+    // The stock browser: check lists, the search column, both joined.
+    QTest::newRow("two units") << u"(BIRIMI='PAKET') or (BIRIMI='KG')"_s << u"ARMUT,MM,O'NEIL,ZEYTİN,elma2,ÇAY,İNCİR"_s;
+    QTest::newRow("units and class, trailing blank")
+        << u"((BIRIMI='ADET') or (BIRIMI='KG')) and ((SINIFI='A')) "_s << u"ARMUT,ELMA,ZEYTİN,İNCİR"_s;
+    QTest::newRow("two units and a group")
+        << u"((BIRIMI='ADET') or (BIRIMI='PAKET')) and ((GRUBU='İÇECEK'))"_s << u"O'NEIL,ÇAY"_s;
+    QTest::newRow("lists and search")
+        << u"((BIRIMI='ADET') or (BIRIMI='KG'))  and (CINSI ='M*')"_s << u"M1,MM,m2"_s;
+    QTest::newRow("joker: begins with, either case") << u"(CINSI ='ELMA*')"_s << u"ELMA,elma2"_s;
+    QTest::newRow("no joker: whole value, either case") << u"(CINSI ='M')"_s << u"MM"_s;
+    QTest::newRow("lower-case search, exact") << u"(CINSI ='elma')"_s << u"ELMA"_s;
+    QTest::newRow("check list value in lower case") << u"(BIRIMI='kg')"_s << u"ARMUT,MM,ZEYTİN,elma2,İNCİR"_s;
+    QTest::newRow("dotless i finds I") << u"(CINSI ='ı*')"_s << u"IŞIK,IŞIL"_s;
+    QTest::newRow("I finds dotless i") << u"(CINSI ='IŞI*')"_s << u"IŞIK,IŞIL"_s;
+    QTest::newRow("i finds İ, not I") << u"(STOK_KODU ='i*')"_s << u"İNCİR,İĞNE"_s;
+    QTest::newRow("İ finds i") << u"(CINSI ='İNCİR')"_s << u"İNCİR"_s;
+    QTest::newRow("ç finds Ç") << u"(STOK_KODU ='ç*')"_s << u"ÇAY"_s;
+    QTest::newRow("star in the middle is a character") << u"(CINSI ='Ka*lem')"_s << u"K*1"_s;
+    QTest::newRow("star in the middle and at the end") << u"(STOK_KODU ='K*1*')"_s << u"K*1"_s;
+    QTest::newRow("a lone star after a letter is the joker") << u"(STOK_KODU ='K*')"_s << u"K*1,K11"_s;
+    QTest::newRow("two stars: the last one is the joker") << u"(CINSI ='Ka**')"_s << u"K*1"_s;
+    QTest::newRow("question mark is a character") << u"(CINSI ='Ka?*')"_s << QString();
+    QTest::newRow("bracket is a character") << u"(CINSI ='[K]*')"_s << QString();
+    QTest::newRow("doubled apostrophe") << u"(CINSI ='O''Neil çay')"_s << u"O'NEIL"_s;
+    QTest::newRow("apostrophe with joker") << u"(STOK_KODU ='o''n*')"_s << u"O'NEIL"_s;
+    QTest::newRow("only a joker: every card") << u"(CINSI ='*')"_s
+                                              << u"ARMUT,BOS,ELMA,IŞIK,IŞIL,K*1,K11,M1,MM,O'NEIL,ZEYTİN,elma2,m2,ÇAY,İNCİR,İĞNE"_s;
+    QTest::newRow("empty value: the empty field") << u"(CINSI ='')"_s << u"BOS"_s;
+    QTest::newRow("not equal keeps the empty field") << u"(GRUBU <> 'MEYVE') and (SINIFI <> 'B')"_s
+                                                     << u"BOS,IŞIK,IŞIL,MM,O'NEIL,m2,ÇAY"_s;
+    QTest::newRow("not equal with joker") << u"(CINSI <> 'e*') and (CINSI <> 'k*') and (CINSI <> 'm*')"_s
+                                          << u"ARMUT,BOS,IŞIK,IŞIL,O'NEIL,ZEYTİN,ÇAY,İNCİR,İĞNE"_s;
+    QTest::newRow("the lookup list's form") << u"STOK_KODU = 'el*'"_s << u"ELMA,elma2"_s;
+    QTest::newRow("lookup list by name, el") << u"CINSI = 'el*'"_s << u"ELMA,elma2"_s;
+    QTest::newRow("text range in Turkish order, either case")
+        << u"(([CINSI] >= 'ç') AND ([CINSI] <= 'elma'))"_s << u"ELMA,ÇAY"_s;
+    QTest::newRow("Ç sorts before D, not after Z") << u"([STOK_KODU] > 'Y')"_s << u"ZEYTİN"_s;
+    QTest::newRow("not and brackets") << u"not ([BIRIMI] = 'ADET') AND NOT (CINSI='*' and STOK_KODU='BOS')"_s
+                                      << u"ARMUT,MM,O'NEIL,ZEYTİN,elma2,ÇAY,İNCİR"_s;
+    QTest::newRow("number written as text column value") << u"(STOK_KODU = 11)"_s << QString();
+    QTest::newRow("number against a code") << u"(STOK_KODU = 'k11')"_s << u"K11"_s;
+}
+
+void TestRecordFilter::cardFilters()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, codes);
+    const CompiledFilter f = RecordFilter::compile(text, QStringLiteral("anastokgirisi"));
+    QVERIFY2(f.ok, qPrintable(f.error));
+    QString error;
+    QCOMPARE(run(QStringLiteral("anastokgirisi_7"), QStringLiteral("STOK_KODU"), f, &error), codes);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+}
+
+void TestRecordFilter::movementFilters_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("numbers"); // matched GIZLI_NO in order
+
+    // The query wizard's conditions, joined with the caller's fixed and date parts.
+    QTest::newRow("fixed and greater") << u"([GIREN] <> 0) AND ([GIREN]>5)"_s << u"1,3"_s;
+    QTest::newRow("begins with") << u"([CINSI]='ELMA*')"_s << QString(); // movements here carry no name
+    QTest::newRow("code begins with") << u"([STOK_KODU]='ar*')"_s << u"3,4"_s;
+    QTest::newRow("decimal comma") << u"([FIYAT]>=2,5)"_s << u"3,4"_s;
+    QTest::newRow("decimal point") << u"([FIYAT]<2.5)"_s << u"1,2,5,6"_s;
+    QTest::newRow("number between") << u"(([FIYAT] >= 1,5) AND ([FIYAT] <= 2,5))"_s << u"1,2,3"_s;
+    QTest::newRow("negative number") << u"([FIYAT]>-1)"_s << u"1,2,3,4,5,6"_s;
+    QTest::newRow("empty number counts as zero") << u"([TUTAR]=0)"_s << u"1,2,3,4,5,6"_s;
+    QTest::newRow("one date") << u"([TARIHI]='15.02.2024')"_s << u"3"_s;
+    QTest::newRow("date after") << u"([TARIHI]>'15.02.2024')"_s << u"4,5"_s;
+    QTest::newRow("date not equal keeps the empty date") << u"([TARIHI]<>'15.02.2024')"_s << u"1,2,4,5,6"_s;
+    QTest::newRow("date range, fixed and condition")
+        << u"(([TARIHI] >= '01.02.2024') AND ([TARIHI] <= '29.02.2024')) AND ([CIKAN] <> 0) AND ([FIYAT]>1,5)"_s
+        << u"2,4"_s;
+    QTest::newRow("text range") << u"(([ISLEMYAPILAN] >= 'a') AND ([ISLEMYAPILAN] <= 'ALİ'))"_s << u"1,2,4,5,6"_s;
+    // The movement browser's party filter: an exact comparison, still without case.
+    QTest::newRow("party with dates and direction")
+        << u"((TARIHI >= '01.02.2024') AND (TARIHI <= '29.02.2024')) and (CIKAN <> 0) and (ISLEMYAPILAN = 'ALİ')"_s
+        << u"2,4"_s;
+    QTest::newRow("party: ALI is not ALİ") << u"(ISLEMYAPILAN = 'ALI')"_s << u"6"_s;
+    QTest::newRow("party: ali is ALİ") << u"(ISLEMYAPILAN = 'ali')"_s << u"1,2,4,5"_s;
+    QTest::newRow("logical") << u"(NORMAL_DEGIL <> TRUE) and (GIZLI_NO <= 2)"_s << u"1,2"_s;
+    QTest::newRow("logical false") << u"(NORMAL_DEGIL = false) and (GIZLI_NO = 3)"_s << u"3"_s;
+}
+
+void TestRecordFilter::movementFilters()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, numbers);
+    const CompiledFilter f = RecordFilter::compile(text, QStringLiteral("stokhareketi"));
+    QVERIFY2(f.ok, qPrintable(f.error));
+    QString error;
+    QCOMPARE(run(QStringLiteral("stokhareketi_7"), QStringLiteral("CAST(GIZLI_NO AS INTEGER)"), f, &error), numbers);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+}
+
+void TestRecordFilter::refusedTexts_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("reason"); // a piece of the error
+
+    QTest::newRow("lone bracket") << u"("_s << u"Koşul eksik"_s;
+    QTest::newRow("unclosed bracket") << u"(CINSI='ELMA'"_s << u"')' bekleniyor"_s;
+    QTest::newRow("unclosed quote") << u"(CINSI='ELMA)"_s << u"Kapanmayan tırnak (konum 8)"_s;
+    QTest::newRow("column alone") << u"CINSI"_s << u"Karşılaştırma işareti"_s;
+    QTest::newRow("no value") << u"CINSI ="_s << u"Değer bekleniyor"_s;
+    QTest::newRow("no column") << u"= 'X'"_s << u"Alan adı"_s;
+    QTest::newRow("unknown column") << u"(FOO='X')"_s << u"Bilinmeyen alan 'FOO'"_s;
+    QTest::newRow("column of another table") << u"([GIREN]>5)"_s << u"Bilinmeyen alan 'GIREN'"_s;
+    QTest::newRow("dangling and") << u"(CINSI='X') and"_s << u"Koşul eksik"_s;
+    QTest::newRow("two conditions without a join") << u"(CINSI='X') (BIRIMI='Y')"_s << u"Fazla ifade"_s;
+    QTest::newRow("text for a number") << u"(FIYAT1 > 'abc')"_s << u"Sayı bekleniyor"_s;
+    QTest::newRow("joker on a number") << u"(FIYAT1 = '5*')"_s << u"Sayı bekleniyor"_s;
+    QTest::newRow("no such day") << u"(KYTR = '31.02.2024')"_s << u"Tarih"_s;
+    QTest::newRow("date unquoted") << u"(KYTR = 1)"_s << u"Tarih"_s;
+    QTest::newRow("logical for a text") << u"(CINSI = TRUE)"_s << u"Metin bekleniyor"_s;
+    QTest::newRow("column for a value") << u"(CINSI = BIRIMI)"_s << u"Değer bekleniyor"_s;
+    QTest::newRow("statement after") << u"CINSI='x'; DROP TABLE anastokgirisi_7"_s << u"Beklenmeyen karakter ';'"_s;
+    QTest::newRow("comment") << u"CINSI='x' -- y"_s << u"Beklenmeyen karakter '-'"_s;
+    QTest::newRow("double quotes") << u"CINSI=\"x\""_s << u"Beklenmeyen karakter"_s;
+    QTest::newRow("lone exclamation") << u"CINSI ! 'x'"_s << u"'!'"_s;
+    QTest::newRow("unclosed square bracket") << u"([CINSI='x')"_s << u"köşeli"_s;
+    QTest::newRow("too deep") << QString(QString(200, u'(') + u"CINSI='x'" + QString(200, u')'))
+                              << u"İç içe"_s;
+}
+
+void TestRecordFilter::refusedTexts()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, reason);
+    const CompiledFilter f = RecordFilter::compile(text, QStringLiteral("anastokgirisi"));
+    QVERIFY(!f.ok);
+    QVERIFY2(f.error.contains(reason), qPrintable(f.error));
+    QVERIFY(f.where.isEmpty());
+    QVERIFY(f.values.isEmpty());
+    QSqlQuery q(Database::connection());
+    QString error;
+    QVERIFY(!RecordFilter::exec(q, QStringLiteral("SELECT 1"), f, &error));
+    QCOMPARE(error, f.error);
+}
+
+void TestRecordFilter::emptyTextIsNoFilter()
+{
+    for (const QString &text : {QString(), QStringLiteral("  \t ")}) {
+        const CompiledFilter f = RecordFilter::compile(text, QStringLiteral("anastokgirisi"));
+        QVERIFY(f.ok);
+        QVERIFY(f.isEmpty());
+        QCOMPARE(RecordFilter::selectSql(QStringLiteral("SELECT * FROM t"), f, QStringLiteral("A <> 1"),
+                                         QStringLiteral("ORDER BY B")),
+                 QStringLiteral("SELECT * FROM t WHERE (A <> 1) ORDER BY B"));
+        QCOMPARE(run(QStringLiteral("anastokgirisi_7"), QStringLiteral("OTOSN"), f).count(u',') + 1,
+                 int(std::size(kCards)));
+    }
+    const CompiledFilter unknown = RecordFilter::compile(QStringLiteral("(A='x')"), QStringLiteral("yok"));
+    QVERIFY(!unknown.ok);
+    QVERIFY(unknown.error.contains(u"yok"));
+}
+
+void TestRecordFilter::hostileValuesStayValues()
+{
+    const QString text = u"(CINSI ='x''); DROP TABLE anastokgirisi_7; --*') or (STOK_KODU = ''' or 1=1 --')"_s;
+    const CompiledFilter f = RecordFilter::compile(text, QStringLiteral("anastokgirisi"));
+    QVERIFY2(f.ok, qPrintable(f.error));
+    QVERIFY(!f.where.contains(u"DROP"));
+    QVERIFY(!f.where.contains(u"1=1"));
+    QCOMPARE(run(QStringLiteral("anastokgirisi_7"), QStringLiteral("STOK_KODU"), f), QString());
+    QSqlDatabase db = Database::connection();
+    QVERIFY(Database::tableExists(db, QStringLiteral("anastokgirisi_7")));
+}
+
+// Every prefix of every stored text, in three spellings, finds exactly the
+// rows whose folded text begins with (or equals) it.
+void TestRecordFilter::prefixAndEqualityAgreeWithFolding()
+{
+    QList<std::pair<QString, QString>> rows; // code, name
+    for (const Card &c : kCards)
+        rows.append({QString::fromUtf16(c.code), c.name ? QString::fromUtf16(c.name) : QString()});
+    QStringList probes;
+    for (const auto &[code, name] : rows) {
+        for (const QString &t : {code, name}) {
+            for (qsizetype n = 0; n <= t.size(); ++n) {
+                const QString p = t.left(n);
+                probes << p << p.toLower() << TRUpperCase(p);
+            }
+        }
+    }
+    probes.removeDuplicates();
+    for (const QString &column : {QStringLiteral("CINSI"), QStringLiteral("STOK_KODU")}) {
+        for (const QString &probe : std::as_const(probes)) {
+            for (const bool joker : {false, true}) {
+                if (!joker && probe.endsWith(u'*'))
+                    continue; // a trailing star is always the joker
+                const QString value = joker ? probe + u'*' : probe;
+                QString quoted = value;
+                quoted.replace(u'\'', QStringLiteral("''"));
+                const CompiledFilter f =
+                    RecordFilter::compile(u'(' + column + QStringLiteral(" ='") + quoted + QStringLiteral("')"), textColumns());
+                QVERIFY2(f.ok, qPrintable(f.error));
+                QStringList expected;
+                for (const auto &[code, name] : rows) {
+                    const QString stored = trFold(column == u"CINSI" ? name : code);
+                    const QString wanted = trFold(probe);
+                    if (joker ? stored.startsWith(wanted) : stored == wanted)
+                        expected << code;
+                }
+                expected.sort();
+                QStringList got =
+                    run(QStringLiteral("anastokgirisi_7"), QStringLiteral("STOK_KODU"), f).split(u',', Qt::SkipEmptyParts);
+                got.sort();
+                QVERIFY2(got == expected, qPrintable(column + u' ' + value + u": " + got.join(u',') + u" != "
+                                                     + expected.join(u',')));
+            }
+        }
+    }
+}
+
+void TestRecordFilter::codePrefixUsesTheIndex()
+{
+    const CompiledFilter f = RecordFilter::compile(QStringLiteral("(STOK_KODU ='m*')"), QStringLiteral("anastokgirisi"));
+    QVERIFY(f.ok);
+    QSqlQuery q(Database::connection());
+    QVERIFY(RecordFilter::exec(
+        q, RecordFilter::selectSql(QStringLiteral("EXPLAIN QUERY PLAN SELECT * FROM anastokgirisi_7"), f), f));
+    QString plan;
+    while (q.next())
+        plan += q.value(3).toString() + u'\n';
+    QVERIFY2(plan.contains(u"ix_anastok_kod"), qPrintable(plan));
+}
+
+// Hundreds of ticked entries, as a long check list gives, still make one statement.
+void TestRecordFilter::longChoiceListsRun()
+{
+    QStringList parts;
+    for (int i = 0; i < 3000; ++i)
+        parts << QStringLiteral("(BIRIMI='B%1')").arg(i);
+    parts << QStringLiteral("(BIRIMI='PAKET')");
+    const CompiledFilter f = RecordFilter::compile(u'(' + parts.join(QStringLiteral(" or ")) + u')',
+                                                   QStringLiteral("anastokgirisi"));
+    QVERIFY2(f.ok, qPrintable(f.error));
+    QString error;
+    QCOMPARE(run(QStringLiteral("anastokgirisi_7"), QStringLiteral("STOK_KODU"), f, &error), u"O'NEIL,ÇAY"_s);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+}
+
+// Random texts from the filter's own pieces and from stray characters: never a
+// crash, and whatever compiles runs as a statement.
+void TestRecordFilter::randomTextsNeverBreak()
+{
+    const QStringList pieces{u"("_s,      u")"_s,       u"CINSI"_s,     u"[KYTR]"_s,    u"FIYAT1"_s,
+                             u"="_s, u"<>"_s,       u">="_s,        u"<"_s,         u"'a''b*'"_s,
+                             u"'*'"_s,    u"'ı*'"_s,    u"'01.02.2024'"_s, u"5,5"_s,   u"-3"_s,
+                             u" and "_s,  u" OR "_s,    u" not "_s,     u"TRUE"_s,      u"'"_s,
+                             u"["_s,      u"]"_s,       u"!"_s,         u" "_s,         u"1e400"_s};
+    const quint32 seed = QRandomGenerator::global()->generate();
+    QRandomGenerator rng(seed);
+    int compiled = 0;
+    for (int i = 0; i < 3000; ++i) {
+        QString text;
+        const int n = rng.bounded(1, 14);
+        for (int k = 0; k < n; ++k) {
+            if (rng.bounded(8) == 0)
+                text += QChar(char16_t(rng.bounded(1, 0xFFFF)));
+            else
+                text += pieces[rng.bounded(pieces.size())];
+        }
+        const CompiledFilter f = RecordFilter::compile(text, QStringLiteral("anastokgirisi"));
+        QVERIFY2(f.ok != !f.error.isEmpty(), qPrintable(text));
+        if (!f.ok)
+            continue;
+        ++compiled;
+        QString error;
+        QVERIFY2(run(QStringLiteral("anastokgirisi_7"), QStringLiteral("STOK_KODU"), f, &error) != u"<failed>",
+                 qPrintable(QStringLiteral("seed %1: %2 -> %3: %4").arg(seed).arg(text, f.where, error)));
+    }
+    QVERIFY(compiled > 0);
+}
+
+VR_TEST(TestRecordFilter)
+
+#include "tst_RecordFilter.moc"
