@@ -1,0 +1,388 @@
+#include "platform/widgets/CurrencyEdit.h"
+#include "stock/lookup/QueryCondition.h"
+#include "stock/lookup/Tsorgulama_secenegi.h"
+#include "support/MessageScript.h"
+#include "support/ModalScope.h"
+#include "support/TestRegistry.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStackedWidget>
+#include <QTest>
+
+using QueryCondition::ColumnKind;
+
+namespace {
+
+template<typename T>
+T *child(QWidget *w, const QString &name)
+{
+    T *c = w->findChild<T *>(name);
+    if (!c)
+        qWarning() << "no control" << name;
+    return c;
+}
+
+void typeText(QWidget *w, const QString &text)
+{
+    for (const QChar c : text)
+        QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, QString(c), Qt::NoModifier);
+}
+
+QString currentPage(Tsorgulama_secenegi *d)
+{
+    return child<QStackedWidget>(d, u"PageControl1"_qs)->currentWidget()->objectName();
+}
+
+// Radio buttons in their on-screen order.
+const QStringList kCaptions{u"İle Başlar"_qs, u"Eşittir"_qs,      u"Eşit Değildir"_qs, u"Büyüktür"_qs,
+                            u"Küçüktür"_qs,   u"Büyük Eşittir"_qs, u"Küçük Eşittir"_qs, u"Arasında"_qs};
+
+QRadioButton *radio(Tsorgulama_secenegi *d, int i)
+{
+    return child<QRadioButton>(d, QStringLiteral("RadioButton%1").arg(i + 1));
+}
+
+// Clicks on the button's indicator, which is always inside its hit area.
+void choose(Tsorgulama_secenegi *d, int i)
+{
+    QRadioButton *rb = radio(d, i);
+    QTest::mouseClick(rb, Qt::LeftButton, {}, QPoint(6, rb->height() / 2));
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(QueryCondition::ColumnKind)
+
+class TestTsorgulama_secenegi : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void init();
+    void cleanup();
+    void conditions_data();
+    void conditions();
+    void firstPage_data();
+    void firstPage();
+    void nothingChosenStays();
+    void reversedDateRangeIsRefused();
+    void backReturnsToTheChoices();
+    void cancelling_data();
+    void cancelling();
+    void textFieldsRefuseCharactersAndOfferSuggestions();
+
+private:
+    int run(const std::function<void(Tsorgulama_secenegi *)> &steps);
+    Tsorgulama_secenegi *m_dlg = nullptr;
+};
+
+void TestTsorgulama_secenegi::init()
+{
+    m_dlg = new Tsorgulama_secenegi;
+}
+
+void TestTsorgulama_secenegi::cleanup()
+{
+    delete m_dlg;
+    m_dlg = nullptr;
+}
+
+int TestTsorgulama_secenegi::run(const std::function<void(Tsorgulama_secenegi *)> &steps)
+{
+    ModalScope scope([&](QDialog *d) {
+        if (d != m_dlg)
+            return int(QDialog::Rejected);
+        d->show();
+        [[maybe_unused]] const bool active = QTest::qWaitForWindowActive(d);
+        steps(m_dlg);
+        if (d->isVisible())
+            d->reject();
+        return d->result();
+    });
+    m_dlg->setResult(-1);
+    return m_dlg->execute();
+}
+
+void TestTsorgulama_secenegi::conditions_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<ColumnKind>("kind");
+    QTest::addColumn<int>("choice");
+    QTest::addColumn<QStringList>("values"); // typed into the one or two fields
+    QTest::addColumn<QString>("fixed");
+    QTest::addColumn<QString>("dates");
+    QTest::addColumn<QString>("op");
+    QTest::addColumn<QString>("filter");
+
+    const QString in = u"([GIREN] <> 0)"_qs, out = u"([CIKAN] <> 0)"_qs;
+    const QString year = u"(([TARIHI] >= '01.01.2024') AND ([TARIHI] <= '31.12.2024'))"_qs;
+    QTest::newRow("greater with the entries condition")
+        << u"GIREN"_qs << ColumnKind::Number << 3 << QStringList{u"5"_qs} << in << QString() << u">"_qs
+        << u"([GIREN] <> 0) AND ([GIREN]>5)"_qs;
+    QTest::newRow("begins with") << u"CINSI"_qs << ColumnKind::Text << 0 << QStringList{u"ELMA"_qs} << QString()
+                                 << QString() << u"*"_qs << u"([CINSI]='ELMA*')"_qs;
+    QTest::newRow("text equal, Turkish letters") << u"ISLEMYAPILAN"_qs << ColumnKind::Text << 1
+                                                 << QStringList{u"Işık Ltd"_qs} << out << QString() << u"="_qs
+                                                 << u"([CIKAN] <> 0) AND ([ISLEMYAPILAN]='Işık Ltd')"_qs;
+    QTest::newRow("text not equal") << u"EVRAKNO"_qs << ColumnKind::Text << 2 << QStringList{u"A1"_qs} << QString()
+                                    << QString() << u"<>"_qs << u"([EVRAKNO]<>'A1')"_qs;
+    QTest::newRow("text range, all three parts")
+        << u"STOK_KODU"_qs << ColumnKind::Text << 7 << QStringList{u"A"_qs, u"M"_qs} << in << year << QString()
+        << year + u" AND ([GIREN] <> 0) AND (([STOK_KODU] >= 'A') AND ([STOK_KODU] <= 'M'))"_qs;
+    QTest::newRow("text range not checked for order")
+        << u"CINSI"_qs << ColumnKind::Text << 7 << QStringList{u"Z"_qs, u"A"_qs} << QString() << QString()
+        << QString() << u"(([CINSI] >= 'Z') AND ([CINSI] <= 'A'))"_qs;
+    QTest::newRow("empty text") << u"OZELNO"_qs << ColumnKind::Text << 1 << QStringList{QString()} << QString()
+                                << QString() << u"="_qs << u"([OZELNO]='')"_qs;
+    QTest::newRow("decimal comma") << u"FIYAT"_qs << ColumnKind::Number << 4 << QStringList{u"12,5"_qs} << QString()
+                                   << QString() << u"<"_qs << u"([FIYAT]<12,5)"_qs;
+    QTest::newRow("greater or equal, negative") << u"TUTAR"_qs << ColumnKind::Number << 5
+                                                << QStringList{u"-3"_qs} << QString() << QString() << u">="_qs
+                                                << u"([TUTAR]>=-3)"_qs;
+    QTest::newRow("less or equal") << u"KDV"_qs << ColumnKind::Number << 6 << QStringList{u"18"_qs} << QString()
+                                   << QString() << u"<="_qs << u"([KDV]<=18)"_qs;
+    QTest::newRow("not equal") << u"ISKONTO"_qs << ColumnKind::Number << 2 << QStringList{u"0"_qs} << QString()
+                               << QString() << u"<>"_qs << u"([ISKONTO]<>0)"_qs;
+    QTest::newRow("empty number field is 0") << u"CIKAN"_qs << ColumnKind::Number << 1 << QStringList{QString()}
+                                             << QString() << QString() << u"="_qs << u"([CIKAN]=0)"_qs;
+    QTest::newRow("number range") << u"GIREN"_qs << ColumnKind::Number << 7 << QStringList{u"1,5"_qs, u"1.000"_qs}
+                                  << in << QString() << QString()
+                                  << u"([GIREN] <> 0) AND (([GIREN] >= 1,5) AND ([GIREN] <= 1000))"_qs;
+    QTest::newRow("date equal inside the caller's range")
+        << u"TARIHI"_qs << ColumnKind::Date << 1 << QStringList{u"15.03.2024"_qs} << QString() << year << u"="_qs
+        << year + u" AND ([TARIHI]='15.03.2024')"_qs;
+    QTest::newRow("date greater") << u"TARIHI"_qs << ColumnKind::Date << 3 << QStringList{u"01.02.2023"_qs}
+                                  << out << QString() << u">"_qs << u"([CIKAN] <> 0) AND ([TARIHI]>'01.02.2023')"_qs;
+    QTest::newRow("date range of one day") << u"TARIHI"_qs << ColumnKind::Date << 7
+                                           << QStringList{u"05.06.2024"_qs, u"05.06.2024"_qs} << QString()
+                                           << QString() << QString()
+                                           << u"(([TARIHI] >= '05.06.2024') AND ([TARIHI] <= '05.06.2024'))"_qs;
+}
+
+void TestTsorgulama_secenegi::conditions()
+{
+    QFETCH(QString, field);
+    QFETCH(ColumnKind, kind);
+    QFETCH(int, choice);
+    QFETCH(QStringList, values);
+    QFETCH(QString, fixed);
+    QFETCH(QString, dates);
+    QFETCH(QString, op);
+    QFETCH(QString, filter);
+
+    m_dlg->field = field;
+    m_dlg->fieldCaption = u"Alan"_qs;
+    m_dlg->kind = kind;
+    m_dlg->fixedCondition = fixed;
+    m_dlg->dateCondition = dates;
+    const bool between = choice == 7;
+    MessageScript script;
+    const int result = run([&](Tsorgulama_secenegi *d) {
+        choose(d, choice);
+        QTest::mouseClick(child<QPushButton>(d, u"BtnIleri"_qs), Qt::LeftButton);
+        QStringList names;
+        switch (kind) {
+        case ColumnKind::Text:
+            QCOMPARE(currentPage(d), between ? u"METINSEL_ARALIK"_qs : u"METINSEL"_qs);
+            names = between ? QStringList{u"MetinBaslangic"_qs, u"MetinBitis"_qs} : QStringList{u"MetinDeger"_qs};
+            for (int i = 0; i < names.size(); ++i) {
+                auto *c = child<QComboBox>(d, names[i]);
+                QCOMPARE(c->currentText(), QString());
+                c->lineEdit()->setFocus();
+                typeText(c->lineEdit(), values[i]);
+            }
+            break;
+        case ColumnKind::Number:
+            QCOMPARE(currentPage(d), between ? u"NORMAL_SAYISAN_ARASINDA"_qs : u"NORMAL_SAYISAN"_qs);
+            names = between ? QStringList{u"SayiBaslangic"_qs, u"SayiBitis"_qs} : QStringList{u"SayiDeger"_qs};
+            for (int i = 0; i < names.size(); ++i) {
+                auto *e = child<CurrencyEdit>(d, names[i]);
+                QCOMPARE(e->value(), Currency());
+                e->setFocus();
+                e->selectAll();
+                QTest::keyClick(e, Qt::Key_Delete);
+                typeText(e, values[i]);
+            }
+            break;
+        case ColumnKind::Date:
+            QCOMPARE(currentPage(d), between ? u"TARIHSEL_ARASINDA"_qs : u"TARIHSEL"_qs);
+            names = between ? QStringList{u"TarihBaslangic"_qs, u"TarihBitis"_qs} : QStringList{u"TarihDeger"_qs};
+            for (int i = 0; i < names.size(); ++i) {
+                auto *e = child<QDateEdit>(d, names[i]);
+                QCOMPARE(e->date(), QDate::currentDate());
+                QCOMPARE(e->displayFormat(), QStringLiteral("dd.MM.yyyy"));
+                e->setDate(QDate::fromString(values[i], u"dd.MM.yyyy"_qs));
+            }
+            break;
+        }
+        QCOMPARE(child<QLabel>(d, currentPage(d) + u"_baslik"_qs)->text(), u"Sorgulama Türü:"_qs + kCaptions[choice]);
+        QTest::mouseClick(child<QPushButton>(d, u"BtnSon"_qs), Qt::LeftButton);
+        QVERIFY(!d->isVisible());
+    });
+    VERIFY_MESSAGES(script);
+    QCOMPARE(result, int(QDialog::Accepted));
+    QVERIFY(m_dlg->accepted);
+    QCOMPARE(m_dlg->op, op);
+    QCOMPARE(m_dlg->filter, filter);
+}
+
+void TestTsorgulama_secenegi::firstPage_data()
+{
+    QTest::addColumn<ColumnKind>("kind");
+    QTest::addColumn<bool>("beginsWith");
+    QTest::newRow("text") << ColumnKind::Text << true;
+    QTest::newRow("number") << ColumnKind::Number << false;
+    QTest::newRow("date") << ColumnKind::Date << false;
+}
+
+void TestTsorgulama_secenegi::firstPage()
+{
+    QFETCH(ColumnKind, kind);
+    QFETCH(bool, beginsWith);
+    m_dlg->kind = kind;
+    m_dlg->fieldCaption = u"Giren Miktar"_qs;
+    m_dlg->accepted = true; // from an earlier showing
+    for (int showing = 0; showing < 2; ++showing) {
+        run([&](Tsorgulama_secenegi *d) {
+            QCOMPARE(d->windowTitle(), QStringLiteral("Sorgu Sihirbazı"));
+            QVERIFY(!d->accepted);
+            QCOMPARE(currentPage(d), QStringLiteral("SECENEK"));
+            QCOMPARE(child<QLabel>(d, u"SorgulamaAlani"_qs)->text(), QStringLiteral(" Sorgulama Alanı :Giren Miktar"));
+            for (int i = 0; i < 8; ++i) {
+                QCOMPARE(radio(d, i)->text(), kCaptions[i]);
+                QVERIFY2(!radio(d, i)->isChecked(), qPrintable(kCaptions[i]));
+            }
+            QCOMPARE(radio(d, 0)->isEnabled(), beginsWith);
+            // A double click on a choice goes on at once; the next showing starts unchecked.
+            QTest::mouseDClick(radio(d, 3), Qt::LeftButton, {}, QPoint(6, radio(d, 3)->height() / 2));
+            QVERIFY(currentPage(d) != u"SECENEK");
+            QCOMPARE(d->op, QStringLiteral(">"));
+        });
+    }
+}
+
+void TestTsorgulama_secenegi::nothingChosenStays()
+{
+    MessageScript script;
+    script.expect(u"\r\nSorgulama türünü seçmeniz gerekir."_qs);
+    run([&](Tsorgulama_secenegi *d) {
+        QTest::mouseClick(child<QPushButton>(d, u"BtnIleri"_qs), Qt::LeftButton);
+        QVERIFY(d->isVisible());
+        QCOMPARE(currentPage(d), QStringLiteral("SECENEK"));
+    });
+    VERIFY_MESSAGES(script);
+    QVERIFY(!m_dlg->accepted);
+}
+
+void TestTsorgulama_secenegi::reversedDateRangeIsRefused()
+{
+    m_dlg->field = u"TARIHI"_qs;
+    m_dlg->kind = ColumnKind::Date;
+    MessageScript script;
+    script.expect(u"\r\nBaşlangıç değeri Bitiş değerinden büyük olamaz."_qs);
+    run([&](Tsorgulama_secenegi *d) {
+        choose(d, 7);
+        QTest::mouseClick(child<QPushButton>(d, u"BtnIleri"_qs), Qt::LeftButton);
+        auto *start = child<QDateEdit>(d, u"TarihBaslangic"_qs);
+        auto *end = child<QDateEdit>(d, u"TarihBitis"_qs);
+        start->setDate(QDate(2024, 3, 2));
+        end->setDate(QDate(2024, 3, 1));
+        end->setFocus();
+        QTest::mouseClick(child<QPushButton>(d, u"BtnSon"_qs), Qt::LeftButton);
+        QVERIFY(d->isVisible());
+        QVERIFY(!d->accepted);
+        QCOMPARE(QApplication::focusWidget(), start);
+        QCOMPARE(currentPage(d), QStringLiteral("TARIHSEL_ARASINDA"));
+    });
+    VERIFY_MESSAGES(script);
+    QVERIFY(!m_dlg->accepted);
+}
+
+void TestTsorgulama_secenegi::backReturnsToTheChoices()
+{
+    m_dlg->field = u"GIREN"_qs;
+    m_dlg->kind = ColumnKind::Number;
+    run([&](Tsorgulama_secenegi *d) {
+        choose(d, 2);
+        QTest::mouseClick(child<QPushButton>(d, u"BtnIleri"_qs), Qt::LeftButton);
+        QCOMPARE(currentPage(d), QStringLiteral("NORMAL_SAYISAN"));
+        QVERIFY(!child<QPushButton>(d, u"BtnIleri"_qs)->isVisible());
+        QTest::mouseClick(child<QPushButton>(d, u"BtnGeri"_qs), Qt::LeftButton);
+        QCOMPARE(currentPage(d), QStringLiteral("SECENEK"));
+        QVERIFY(radio(d, 2)->isChecked());
+        QVERIFY(!child<QPushButton>(d, u"BtnSon"_qs)->isVisible());
+        // Another choice changes the page and the heading.
+        choose(d, 7);
+        QTest::mouseClick(child<QPushButton>(d, u"BtnIleri"_qs), Qt::LeftButton);
+        QCOMPARE(currentPage(d), QStringLiteral("NORMAL_SAYISAN_ARASINDA"));
+        QCOMPARE(child<QLabel>(d, u"NORMAL_SAYISAN_ARASINDA_baslik"_qs)->text(), QStringLiteral("Sorgulama Türü:Arasında"));
+        QCOMPARE(d->op, QString());
+        QTest::mouseClick(child<QPushButton>(d, u"BtnSon"_qs), Qt::LeftButton);
+    });
+    QCOMPARE(m_dlg->filter, QStringLiteral("(([GIREN] >= 0) AND ([GIREN] <= 0))"));
+}
+
+void TestTsorgulama_secenegi::cancelling_data()
+{
+    QTest::addColumn<bool>("onValuePage");
+    QTest::addColumn<QString>("how");
+    QTest::newRow("Vazgeç on the first page") << false << u"button"_qs;
+    QTest::newRow("Vazgeç on a value page") << true << u"button"_qs;
+    QTest::newRow("F12 on a value page") << true << u"F12"_qs;
+    QTest::newRow("F12 on the first page") << false << u"F12"_qs;
+}
+
+void TestTsorgulama_secenegi::cancelling()
+{
+    QFETCH(bool, onValuePage);
+    QFETCH(QString, how);
+    m_dlg->field = u"CINSI"_qs;
+    m_dlg->kind = ColumnKind::Text;
+    m_dlg->filter = u"([CINSI]='X')"_qs;
+    const int result = run([&](Tsorgulama_secenegi *d) {
+        if (onValuePage) {
+            choose(d, 1);
+            QTest::mouseClick(child<QPushButton>(d, u"BtnIleri"_qs), Qt::LeftButton);
+            typeText(child<QComboBox>(d, u"MetinDeger"_qs)->lineEdit(), u"abc"_qs);
+        }
+        if (how == u"F12")
+            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : d, Qt::Key_F12);
+        else
+            QTest::mouseClick(child<QPushButton>(d, u"BtnVazgec"_qs), Qt::LeftButton);
+        QVERIFY(!d->isVisible());
+    });
+    QCOMPARE(result, int(QDialog::Rejected));
+    QVERIFY(!m_dlg->accepted);
+}
+
+void TestTsorgulama_secenegi::textFieldsRefuseCharactersAndOfferSuggestions()
+{
+    m_dlg->field = u"ISLEMYAPILAN"_qs;
+    m_dlg->kind = ColumnKind::Text;
+    m_dlg->suggestions[0] = QStringList{u"Ahmet"_qs, u"Mehmet"_qs};
+    m_dlg->suggestions[1] = QStringList{u"A"_qs};
+    m_dlg->suggestions[2] = QStringList{u"Z"_qs, u"Y"_qs, u"X"_qs};
+    run([&](Tsorgulama_secenegi *d) {
+        QCOMPARE(child<QComboBox>(d, u"MetinDeger"_qs)->count(), 2);
+        QCOMPARE(child<QComboBox>(d, u"MetinBaslangic"_qs)->count(), 1);
+        QCOMPARE(child<QComboBox>(d, u"MetinBitis"_qs)->itemText(2), QStringLiteral("X"));
+        choose(d, 1);
+        QTest::mouseClick(child<QPushButton>(d, u"BtnIleri"_qs), Qt::LeftButton);
+        auto *combo = child<QComboBox>(d, u"MetinDeger"_qs);
+        QCOMPARE(combo->currentText(), QString()); // emptied, the list stays
+        QCOMPARE(combo->count(), 2);
+        typeText(combo->lineEdit(), u"a!b\"c%d'e*f;g^hı"_qs);
+        QCOMPARE(combo->currentText(), QStringLiteral("abcdefghı"));
+        // A pasted apostrophe passes and is quoted.
+        combo->lineEdit()->insert(u"'"_qs);
+        QTest::mouseClick(child<QPushButton>(d, u"BtnSon"_qs), Qt::LeftButton);
+    });
+    QCOMPARE(m_dlg->filter, QStringLiteral("([ISLEMYAPILAN]='abcdefghı''')"));
+}
+
+VR_TEST(TestTsorgulama_secenegi)
+#include "tst_Tsorgulama_secenegi.moc"
