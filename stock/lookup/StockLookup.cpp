@@ -1,6 +1,7 @@
 #include "stock/lookup/StockLookup.h"
 
 #include "data/Dataset.h"
+#include "data/RecordFilter.h"
 #include "platform/sqlite/Database.h"
 #include "platform/text/TurkishText.h"
 
@@ -16,31 +17,6 @@ const QRegularExpression &orderPattern()
     static const QRegularExpression re(QStringLiteral("^\\s*order\\s+by\\s+(\\w+)\\s*(asc|desc)?\\s*;?\\s*$"),
                                        QRegularExpression::CaseInsensitiveOption);
     return re;
-}
-
-// Until the shared filter module is wired: "COLUMN = 'text*'" as a prefix
-// match on the folded column, anything else as folded equality.
-bool compileFilter(const QString &filter, QString *where, QVariantList *values, QString *error)
-{
-    static const QRegularExpression re(QStringLiteral("^\\s*(\\w+)\\s*=\\s*'((?:[^']|'')*)'\\s*$"));
-    const QRegularExpressionMatch m = re.match(filter);
-    if (!m.hasMatch()) {
-        if (error)
-            *error = QStringLiteral("Geçersiz süzgeç: ") + filter;
-        return false;
-    }
-    QString value = m.captured(2).replace(u"''"_qs, u"'"_qs);
-    const QString column = m.captured(1);
-    if (value.endsWith(u'*')) {
-        value.chop(1);
-        const QString folded = trFold(value);
-        *where = QStringLiteral("substr(trfold(%1), 1, %2) = ?").arg(column).arg(folded.size());
-        *values = {folded};
-    } else {
-        *where = QStringLiteral("trfold(%1) = ?").arg(column);
-        *values = {trFold(value)};
-    }
-    return true;
 }
 
 Currency stored(const QSqlRecord &r, const char *column)
@@ -105,10 +81,16 @@ QString StockLookupModel::selectSql(QVariantList *values, QString *error) const
     }
     QString where;
     if (!m_filter.isEmpty()) {
-        QString condition;
-        if (!compileFilter(m_filter, &condition, values, error))
+        // The same filter machinery as the stock browser's.
+        const RecordFilter::CompiledFilter compiled = RecordFilter::compile(m_filter, QStringLiteral("anastokgirisi"));
+        if (!compiled.ok) {
+            if (error)
+                *error = compiled.error;
             return {};
-        where = QStringLiteral(" WHERE ") + condition;
+        }
+        if (!compiled.where.isEmpty())
+            where = QStringLiteral(" WHERE ") + compiled.where;
+        *values = compiled.values;
     }
     return select.join(u' ') + where + order;
 }
