@@ -19,8 +19,10 @@ namespace {
 
 // Deeper nesting than any screen writes is refused rather than risking the stack.
 constexpr int kMaxDepth = 64;
-// Case variants tried for the index-friendly part of a text comparison.
-constexpr int kMaxVariants = 8;
+// Spellings tried for the index-friendly part of a text comparison: an IN
+// list for a whole value, ranges for its first characters.
+constexpr int kMaxSpellings = 32;
+constexpr int kMaxRanges = 8;
 // Above this many bound values the index-friendly parts are left out
 // (SQLite's limit on placeholders is 32766).
 constexpr int kMaxValuesWithRanges = 16000;
@@ -311,7 +313,7 @@ const QList<QChar> &variantsOf(QChar folded)
 }
 
 // All spellings of the first k characters of a folded text, when they are few.
-QStringList spellings(const QString &folded, qsizetype *k)
+QStringList spellings(const QString &folded, qsizetype *k, int limit)
 {
     QStringList out{QString()};
     qsizetype i = 0;
@@ -321,7 +323,7 @@ QStringList spellings(const QString &folded, qsizetype *k)
         if (c.isSurrogate() || QChar(char16_t(c.unicode() + 1)).isSurrogate() || c.unicode() == 0xFFFF)
             break;
         const QList<QChar> &vars = variantsOf(c);
-        if (vars.isEmpty() || out.size() * vars.size() > kMaxVariants)
+        if (vars.isEmpty() || out.size() * vars.size() > limit)
             break;
         QStringList next;
         for (const QString &p : out)
@@ -428,7 +430,8 @@ private:
             const auto d = v.type == Tok::Word ? std::nullopt : parseNumber(v.text);
             if (!d)
                 throw ParseError{QStringLiteral("Sayı bekleniyor,") + where};
-            return withNull(col, col + u' ' + opSql(node.op) + u' ' + bind(*d), holds(0.0 < *d ? -1 : (0.0 > *d ? 1 : 0), node.op));
+            const int zeroVsValue = 0.0 < *d ? -1 : (0.0 > *d ? 1 : 0);
+            return withNull(col, col + u' ' + opSql(node.op) + u' ' + bind(*d), holds(zeroVsValue, node.op));
         }
         case ColumnKind::Date: {
             const QDate d = v.type == Tok::String ? parseDate(v.text) : QDate();
@@ -445,7 +448,8 @@ private:
             if (b < 0)
                 throw ParseError{QStringLiteral("TRUE ya da FALSE bekleniyor,") + where};
             if (node.op != Op::Eq && node.op != Op::Ne)
-                throw ParseError{QStringLiteral("Mantıksal alan yalnız = ya da <> ile karşılaştırılır,") + where};
+                throw ParseError{QStringLiteral("Mantıksal alan yalnız = ya da <> ile karşılaştırılır,")
+                                 + where};
             return withNull(col, col + u' ' + opSql(node.op) + u' ' + bind(b), holds(0 - b, node.op));
         }
         }
@@ -457,7 +461,8 @@ private:
         if (op != Op::Eq && op != Op::Ne) {
             const QString folded = trFold(value);
             const QString match =
-                QStringLiteral("trfold(") + col + u") " + opSql(op) + u' ' + bind(folded) + QStringLiteral(" COLLATE TURKCE");
+                QStringLiteral("trfold(") + col + u") " + opSql(op) + u' ' + bind(folded)
+                + QStringLiteral(" COLLATE TURKCE");
             return withNull(col, match, holds(trCompare(QString(), folded), op));
         }
         const bool prefix = value.endsWith(u'*');
@@ -469,9 +474,17 @@ private:
             nullMatches = true;
         } else {
             qsizetype k = 0;
-            const QStringList heads = m_ranges ? spellings(folded, &k) : QStringList();
+            QStringList heads;
+            bool whole = false;
+            if (m_ranges && !prefix) {
+                heads = spellings(folded, &k, kMaxSpellings);
+                whole = !heads.isEmpty() && k == folded.size();
+            }
+            if (m_ranges && !whole) {
+                heads = spellings(folded, &k, kMaxRanges);
+                whole = !heads.isEmpty() && k == folded.size();
+            }
             QStringList parts;
-            const bool whole = !heads.isEmpty() && k == folded.size();
             if (!prefix && whole) {
                 // Every spelling of the value: an IN list an index can serve, exact by itself.
                 QStringList marks;
@@ -494,7 +507,8 @@ private:
             if (!whole) {
                 // The spellings covered only the first characters: the folded comparison decides.
                 if (prefix)
-                    parts.append(QStringLiteral("trfold(") + col + QStringLiteral(") GLOB ") + bind(QString(globEscaped(folded) + u'*')));
+                    parts.append(QStringLiteral("trfold(") + col + QStringLiteral(") GLOB ")
+                                 + bind(QString(globEscaped(folded) + u'*')));
                 else
                     parts.append(QStringLiteral("trfold(") + col + QStringLiteral(") = ") + bind(folded));
             }

@@ -46,7 +46,10 @@ const Card kCards[] = {
     {u"ZEYTİN", u"zeytin", u"KG", u"A", u"MEYVE"},
 };
 
-QVariant textOrNull(const char16_t *t) { return t ? QVariant(QString::fromUtf16(t)) : QVariant(QMetaType(QMetaType::QString)); }
+QVariant textOrNull(const char16_t *t)
+{
+    return t ? QVariant(QString::fromUtf16(t)) : QVariant(QMetaType(QMetaType::QString));
+}
 
 struct Movement
 {
@@ -156,7 +159,8 @@ void TestRecordFilter::cardFilters_data()
     QTest::addColumn<QString>("codes"); // matched STOK_KODU in code order
 
     // The stock browser: check lists, the search column, both joined.
-    QTest::newRow("two units") << u"(BIRIMI='PAKET') or (BIRIMI='KG')"_s << u"ARMUT,MM,O'NEIL,ZEYTİN,elma2,ÇAY,İNCİR"_s;
+    QTest::newRow("two units") << u"(BIRIMI='PAKET') or (BIRIMI='KG')"_s
+                               << u"ARMUT,MM,O'NEIL,ZEYTİN,elma2,ÇAY,İNCİR"_s;
     QTest::newRow("units and class, trailing blank")
         << u"((BIRIMI='ADET') or (BIRIMI='KG')) and ((SINIFI='A')) "_s << u"ARMUT,ELMA,ZEYTİN,İNCİR"_s;
     QTest::newRow("two units and a group")
@@ -180,8 +184,8 @@ void TestRecordFilter::cardFilters_data()
     QTest::newRow("bracket is a character") << u"(CINSI ='[K]*')"_s << QString();
     QTest::newRow("doubled apostrophe") << u"(CINSI ='O''Neil çay')"_s << u"O'NEIL"_s;
     QTest::newRow("apostrophe with joker") << u"(STOK_KODU ='o''n*')"_s << u"O'NEIL"_s;
-    QTest::newRow("only a joker: every card") << u"(CINSI ='*')"_s
-                                              << u"ARMUT,BOS,ELMA,IŞIK,IŞIL,K*1,K11,M1,MM,O'NEIL,ZEYTİN,elma2,m2,ÇAY,İNCİR,İĞNE"_s;
+    QTest::newRow("only a joker: every card")
+        << u"(CINSI ='*')"_s << u"ARMUT,BOS,ELMA,IŞIK,IŞIL,K*1,K11,M1,MM,O'NEIL,ZEYTİN,elma2,m2,ÇAY,İNCİR,İĞNE"_s;
     QTest::newRow("empty value: the empty field") << u"(CINSI ='')"_s << u"BOS"_s;
     QTest::newRow("not equal keeps the empty field") << u"(GRUBU <> 'MEYVE') and (SINIFI <> 'B')"_s
                                                      << u"BOS,IŞIK,IŞIL,MM,O'NEIL,m2,ÇAY"_s;
@@ -350,8 +354,8 @@ void TestRecordFilter::prefixAndEqualityAgreeWithFolding()
                 const QString value = joker ? probe + u'*' : probe;
                 QString quoted = value;
                 quoted.replace(u'\'', QStringLiteral("''"));
-                const CompiledFilter f =
-                    RecordFilter::compile(u'(' + column + QStringLiteral(" ='") + quoted + QStringLiteral("')"), textColumns());
+                const QString text = u'(' + column + QStringLiteral(" ='") + quoted + QStringLiteral("')");
+                const CompiledFilter f = RecordFilter::compile(text, textColumns());
                 QVERIFY2(f.ok, qPrintable(f.error));
                 QStringList expected;
                 for (const auto &[code, name] : rows) {
@@ -361,8 +365,8 @@ void TestRecordFilter::prefixAndEqualityAgreeWithFolding()
                         expected << code;
                 }
                 expected.sort();
-                QStringList got =
-                    run(QStringLiteral("anastokgirisi_7"), QStringLiteral("STOK_KODU"), f).split(u',', Qt::SkipEmptyParts);
+                QStringList got = run(QStringLiteral("anastokgirisi_7"), QStringLiteral("STOK_KODU"), f)
+                                      .split(u',', Qt::SkipEmptyParts);
                 got.sort();
                 QVERIFY2(got == expected, qPrintable(column + u' ' + value + u": " + got.join(u',') + u" != "
                                                      + expected.join(u',')));
@@ -373,7 +377,8 @@ void TestRecordFilter::prefixAndEqualityAgreeWithFolding()
 
 void TestRecordFilter::codePrefixUsesTheIndex()
 {
-    const CompiledFilter f = RecordFilter::compile(QStringLiteral("(STOK_KODU ='m*')"), QStringLiteral("anastokgirisi"));
+    const CompiledFilter f =
+        RecordFilter::compile(QStringLiteral("(STOK_KODU ='m*')"), QStringLiteral("anastokgirisi"));
     QVERIFY(f.ok);
     QSqlQuery q(Database::connection());
     QVERIFY(RecordFilter::exec(
@@ -389,11 +394,12 @@ void TestRecordFilter::longChoiceListsRun()
 {
     QStringList parts;
     for (int i = 0; i < 3000; ++i)
-        parts << QStringLiteral("(BIRIMI='B%1')").arg(i);
-    parts << QStringLiteral("(BIRIMI='PAKET')");
+        parts << QStringLiteral("(BIRIMI='KUTU%1')").arg(i);
+    parts << QStringLiteral("(BIRIMI='paket')");
     const CompiledFilter f = RecordFilter::compile(u'(' + parts.join(QStringLiteral(" or ")) + u')',
                                                    QStringLiteral("anastokgirisi"));
     QVERIFY2(f.ok, qPrintable(f.error));
+    QVERIFY(f.values.size() < 32766); // SQLite's limit on placeholders
     QString error;
     QCOMPARE(run(QStringLiteral("anastokgirisi_7"), QStringLiteral("STOK_KODU"), f, &error), u"O'NEIL,ÇAY"_s);
     QVERIFY2(error.isEmpty(), qPrintable(error));
