@@ -1,8 +1,11 @@
+#include "data/RecordFilter.h"
+#include "platform/sqlite/Database.h"
 #include "platform/widgets/CurrencyEdit.h"
 #include "stock/lookup/QueryCondition.h"
 #include "stock/lookup/Tsorgulama_secenegi.h"
 #include "support/MessageScript.h"
 #include "support/ModalScope.h"
+#include "support/TestProgramDir.h"
 #include "support/TestRegistry.h"
 
 #include <QComboBox>
@@ -11,6 +14,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QStackedWidget>
 #include <QTest>
 
@@ -74,6 +79,8 @@ private Q_SLOTS:
     void cancelling_data();
     void cancelling();
     void textFieldsRefuseCharactersAndOfferSuggestions();
+    void filtersSelectTheRightMovements_data();
+    void filtersSelectTheRightMovements();
 
 private:
     int run(const std::function<void(Tsorgulama_secenegi *)> &steps);
@@ -382,6 +389,99 @@ void TestTsorgulama_secenegi::textFieldsRefuseCharactersAndOfferSuggestions()
         QTest::mouseClick(child<QPushButton>(d, u"BtnSon"_qs), Qt::LeftButton);
     });
     QCOMPARE(m_dlg->filter, QStringLiteral("([ISLEMYAPILAN]='abcdefghı''')"));
+}
+
+void TestTsorgulama_secenegi::filtersSelectTheRightMovements_data()
+{
+    using namespace QueryCondition;
+    QTest::addColumn<QString>("filter");
+    QTest::addColumn<QList<int>>("rows");
+
+    const QString in = u"([GIREN] <> 0)"_qs, out = u"([CIKAN] <> 0)"_qs;
+    auto d = [](int y, int m, int day) { return QDate(y, m, day); };
+    auto n = [](double v) { return Currency::fromDouble(v); };
+    const QString year2024 = dateRange(u"TARIHI"_qs, d(2024, 1, 1), d(2024, 12, 31));
+
+    QTest::newRow("begins with, either case") << textCondition(u"CINSI"_qs, Comparison::BeginsWith, u"elma"_qs)
+                                              << QList<int>{1, 2};
+    QTest::newRow("begins with a blank inside")
+        << textCondition(u"CINSI"_qs, Comparison::BeginsWith, u"ELMA K"_qs) << QList<int>{2};
+    QTest::newRow("equal, Turkish case") << textCondition(u"ISLEMYAPILAN"_qs, Comparison::Equal, u"IŞIK LTD"_qs)
+                                         << QList<int>{1, 2};
+    QTest::newRow("equal, dotted i") << textCondition(u"STOK_KODU"_qs, Comparison::Equal, u"incir"_qs)
+                                     << QList<int>{4};
+    QTest::newRow("equal, apostrophe") << textCondition(u"ISLEMYAPILAN"_qs, Comparison::Equal, u"o'neil"_qs)
+                                       << QList<int>{3};
+    QTest::newRow("not equal, empty counts") << textCondition(u"EVRAKNO"_qs, Comparison::NotEqual, u"A1"_qs)
+                                             << QList<int>{2, 3, 4, 5};
+    QTest::newRow("text greater") << textCondition(u"STOK_KODU"_qs, Comparison::Greater, u"ELMA-1"_qs)
+                                  << QList<int>{2, 4, 5};
+    QTest::newRow("text range") << textCondition(u"STOK_KODU"_qs, Comparison::Between, u"a"_qs, u"f"_qs)
+                                << QList<int>{1, 2, 3};
+    QTest::newRow("number greater, entries only")
+        << join({}, in, numberCondition(u"GIREN"_qs, Comparison::Greater, n(5))) << QList<int>{1, 3};
+    QTest::newRow("number less, decimals") << numberCondition(u"FIYAT"_qs, Comparison::Less, n(12.5))
+                                           << QList<int>{2, 4, 5};
+    QTest::newRow("number equal, decimal comma") << numberCondition(u"CIKAN"_qs, Comparison::Equal, n(1.5))
+                                                 << QList<int>{4};
+    QTest::newRow("number not equal") << numberCondition(u"CIKAN"_qs, Comparison::NotEqual, n(0))
+                                      << QList<int>{2, 4};
+    QTest::newRow("number greater or equal") << numberCondition(u"TUTAR"_qs, Comparison::GreaterOrEqual, n(10000))
+                                             << QList<int>{3};
+    QTest::newRow("number less or equal") << numberCondition(u"TUTAR"_qs, Comparison::LessOrEqual, n(36))
+                                          << QList<int>{2, 4, 5};
+    QTest::newRow("number range") << numberCondition(u"GIREN"_qs, Comparison::Between, n(1.5), n(10))
+                                  << QList<int>{1, 3, 5};
+    QTest::newRow("date equal") << dateCondition(u"TARIHI"_qs, Comparison::Equal, d(2024, 3, 15)) << QList<int>{1};
+    QTest::newRow("date not equal") << dateCondition(u"TARIHI"_qs, Comparison::NotEqual, d(2024, 1, 1))
+                                    << QList<int>{1, 2, 3, 5};
+    QTest::newRow("date greater, exits only")
+        << join({}, out, dateCondition(u"TARIHI"_qs, Comparison::Greater, d(2023, 12, 31))) << QList<int>{2, 4};
+    QTest::newRow("date less or equal") << dateCondition(u"TARIHI"_qs, Comparison::LessOrEqual, d(2024, 1, 1))
+                                        << QList<int>{3, 4};
+    QTest::newRow("date range") << dateCondition(u"TARIHI"_qs, Comparison::Between, d(2024, 1, 1), d(2024, 3, 31))
+                                << QList<int>{1, 2, 4};
+    QTest::newRow("all three parts")
+        << join(year2024, in, numberCondition(u"GIREN"_qs, Comparison::GreaterOrEqual, n(2))) << QList<int>{1, 5};
+}
+
+void TestTsorgulama_secenegi::filtersSelectTheRightMovements()
+{
+    QFETCH(QString, filter);
+    QFETCH(QList<int>, rows);
+    TestProgramDir dir;
+    QVERIFY(dir.openCompanyList());
+    QVERIFY(dir.createCompany(u"7"_qs, u"Deneme"_qs, u"x"_qs));
+    QVERIFY(dir.enterCompany(u"7"_qs));
+    QSqlQuery q(Database::connection());
+    QVERIFY(q.prepare(u"INSERT INTO stokhareketi_7 (GIZLI_NO, STOK_KODU, CINSI, TARIHI, ISLEMYAPILAN, EVRAKNO, GIREN, "
+                      "CIKAN, FIYAT, TUTAR, NORMAL_DEGIL) VALUES (?,?,?,?,?,?,?,?,?,?,0)"_qs));
+    const QList<QVariantList> moves{
+        {1, u"ELMA-1"_qs, u"Elma"_qs, u"2024-03-15"_qs, u"Işık Ltd"_qs, u"A1"_qs, 5.5, 0.0, 12.5, 68.75},
+        {2, u"ELMA-2"_qs, u"elma kırmızı"_qs, u"2024-03-16"_qs, u"ışık ltd"_qs, u"A2"_qs, 0.0, 3.0, 12.0, 36.0},
+        {3, u"ARMUT"_qs, u"Armut"_qs, u"2023-12-31"_qs, u"O'Neil"_qs, u"B1"_qs, 10.0, 0.0, 1000.0, 10000.0},
+        {4, u"İNCİR"_qs, u"incir"_qs, u"2024-01-01"_qs, u"Ahmet"_qs, QString(), 0.0, 1.5, 0.0, 0.0},
+        {5, u"KİVİ"_qs, u"Kivi"_qs, u"2024-06-05"_qs, QVariant(), QVariant(), 2.0, 0.0, 12.4999, 25.0},
+    };
+    for (const QVariantList &m : moves) {
+        for (qsizetype i = 0; i < m.size(); ++i)
+            q.bindValue(int(i), m.at(i));
+        QVERIFY2(q.exec(), qPrintable(q.lastError().text()));
+    }
+
+    const RecordFilter::CompiledFilter compiled = RecordFilter::compile(filter, u"stokhareketi"_qs);
+    QVERIFY2(compiled.ok, qPrintable(filter + u" : "_qs + compiled.error));
+    QSqlQuery read(Database::connection());
+    QString error;
+    QVERIFY2(RecordFilter::exec(read,
+                                RecordFilter::selectSql(u"SELECT GIZLI_NO FROM stokhareketi_7"_qs, compiled, {},
+                                                        u"ORDER BY GIZLI_NO"_qs),
+                                compiled, &error),
+             qPrintable(error));
+    QList<int> found;
+    while (read.next())
+        found << read.value(0).toInt();
+    QCOMPARE(found, rows);
 }
 
 VR_TEST(TestTsorgulama_secenegi)
