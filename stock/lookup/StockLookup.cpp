@@ -92,7 +92,14 @@ QString StockLookupModel::selectSql(QVariantList *values, QString *error) const
             where = QStringLiteral(" WHERE ") + compiled.where;
         *values = compiled.values;
     }
-    return select.join(u' ') + where + order;
+    // Only what the list shows and hands back is read: a sort then carries
+    // half the bytes per card.
+    QString from = select.join(u' ');
+    static const QRegularExpression star(QStringLiteral("^select\\s+\\*\\s+from\\s"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    from.replace(star, QStringLiteral("SELECT OTOSN, STOK_KODU, CINSI, BIRIMI, FIYAT1, FIYAT2, FIYAT3, FIYAT4, KDV, "
+                                      "ISKONTO, BARKODNO FROM "));
+    return from + where + order;
 }
 
 bool StockLookupModel::reopen(QString *error)

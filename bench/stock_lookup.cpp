@@ -1,0 +1,229 @@
+// The stock lookup list on a generated company (by default 20,000 cards):
+// the time from a typed key in "Aranan Veri" until the narrowed list is
+// painted, for the search columns and both sort orders, beside the list's
+// opening.
+//
+//   bench_stock_lookup [--cards N] [--movements N] [folder]
+//
+// The company is the one bench_stock_figures generates (same folder): when it
+// is missing, that benchmark is run first (it sits beside this one) to make it.
+
+#include "data/CompanyList.h"
+#include "data/Session.h"
+#include "data/TDATA_TABLOLAR.h"
+#include "data/Workspace.h"
+#include "platform/sqlite/Database.h"
+#include "stock/lookup/StockLookup.h"
+#include "stock/lookup/Tstok_sorgulama_listesi.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QTableView>
+#include <QKeyEvent>
+#include <QTextStream>
+
+#include <algorithm>
+
+namespace {
+
+int kCards = 20000;
+qint64 kMovements = 1000000;
+const QString kCode = QStringLiteral("1");
+
+QTextStream &out()
+{
+    static QTextStream s(stdout);
+    return s;
+}
+
+bool ensureCompany(const QString &folder)
+{
+    const QString file = folder + QStringLiteral("/dbs/sirket_") + kCode + QStringLiteral(".db");
+    if (!QFile::exists(file)) {
+        const QString generator = QCoreApplication::applicationDirPath() + QStringLiteral("/bench_stock_figures");
+        out() << "No generated company in " << folder << "; running " << generator << Qt::endl;
+        QProcess p;
+        p.setProcessChannelMode(QProcess::ForwardedChannels);
+        p.start(generator, {QStringLiteral("--cards"), QString::number(kCards), QStringLiteral("--movements"),
+                            QString::number(kMovements), folder});
+        if (!p.waitForFinished(-1) || p.exitCode() != 0 || !QFile::exists(file)) {
+            out() << "FAILED: could not generate the company" << Qt::endl;
+            return false;
+        }
+    }
+    session().setProgramDir(QDir(folder).absolutePath());
+    QString error;
+    if (!CompanyList::openConnection(&error)) {
+        out() << "FAILED: " << error << Qt::endl;
+        return false;
+    }
+    session().companyCode = kCode;
+    return true;
+}
+
+// A key as the keyboard delivers it: press and release, through the field's filters.
+void sendKey(QWidget *w, int key, const QString &text = {})
+{
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+    QApplication::sendEvent(w, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
+    QApplication::sendEvent(w, &release);
+}
+
+struct Sample
+{
+    QStringList ms; // per key
+    double worst = 0;
+    double total = 0;
+    int keys = 0;
+};
+
+// Types the text key by key into the search field; each key is timed until
+// the narrowed list has been painted.
+Sample typeTimed(Tstok_sorgulama_listesi &list, const QString &text)
+{
+    auto *field = list.findChild<QLineEdit *>(QStringLiteral("ArananVeri"));
+    auto *grid = list.findChild<QTableView *>(QStringLiteral("DBGrid1"));
+    Sample s;
+    for (const QChar c : text) {
+        QElapsedTimer t;
+        t.start();
+        sendKey(field, Qt::Key_unknown, QString(c));
+        grid->viewport()->repaint();
+        const double ms = double(t.nsecsElapsed()) / 1e6;
+        s.ms << QString::number(ms, 'f', 2);
+        s.worst = std::max(s.worst, ms);
+        s.total += ms;
+        ++s.keys;
+    }
+    return s;
+}
+
+void clearTimed(Tstok_sorgulama_listesi &list, Sample &s)
+{
+    auto *field = list.findChild<QLineEdit *>(QStringLiteral("ArananVeri"));
+    auto *grid = list.findChild<QTableView *>(QStringLiteral("DBGrid1"));
+    QElapsedTimer t;
+    t.start();
+    sendKey(field, Qt::Key_Escape); // empties the text: every card again
+    grid->viewport()->repaint();
+    const double ms = double(t.nsecsElapsed()) / 1e6;
+    s.ms << u"Esc "_qs + QString::number(ms, 'f', 2);
+    s.worst = std::max(s.worst, ms);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QString folder;
+    const QStringList args = app.arguments();
+    for (qsizetype i = 1; i < args.size(); ++i) {
+        const QString &a = args.at(i);
+        if ((a == u"--cards" || a == u"--movements") && i + 1 < args.size()) {
+            const QString value = args.at(++i);
+            if (a == u"--cards")
+                kCards = value.toInt();
+            else
+                kMovements = value.toLongLong();
+        } else if (!a.startsWith(u'-') && folder.isEmpty()) {
+            folder = a;
+        } else {
+            out() << "usage: bench_stock_lookup [--cards N] [--movements N] [folder]" << Qt::endl;
+            return 2;
+        }
+    }
+    if (folder.isEmpty())
+        folder = QDir::temp().filePath(QStringLiteral("vr_bench_stock_figures_%1_%2").arg(kCards).arg(kMovements));
+    if (!ensureCompany(folder))
+        return 1;
+    TDATA_TABLOLAR tablolar;
+    Workspace::setUp(DataModules{nullptr, &tablolar, nullptr}, session());
+    {
+        QSqlQuery q(Database::connection());
+        q.exec(QStringLiteral("SELECT COUNT(*) FROM anastokgirisi_") + kCode);
+        out() << "Cards: " << (q.next() ? q.value(0).toLongLong() : -1) << Qt::endl;
+    }
+
+    Tstok_sorgulama_listesi list(tablolar.SQLSTOKLIST);
+    QElapsedTimer t;
+    t.start();
+    list.prepare();
+    list.show();
+    list.repaint();
+    out() << "Opening the list (first screenful painted): " << QString::number(double(t.nsecsElapsed()) / 1e6, 'f', 2)
+          << " ms" << Qt::endl;
+
+    auto *columns = list.findChild<QComboBox *>(QStringLiteral("AramaAlani"));
+    auto *byName = list.findChild<QPushButton *>(QStringLiteral("BtnStokAdi"));
+    auto *byCode = list.findChild<QPushButton *>(QStringLiteral("BtnStokNo"));
+    struct Case
+    {
+        QString title;
+        QString column;
+        QString text;
+        QPushButton *sort; // clicked before typing, or none
+    };
+    // Every generated name begins with "Stok ": the first keys match all cards.
+    const QList<Case> cases{
+        {u"name, by code ascending"_qs, u"CİNSİ"_qs, u"stok 1234"_qs, nullptr},
+        {u"code, by code ascending"_qs, u"STOK KODU"_qs, u"s01234"_qs, nullptr},
+        {u"barcode"_qs, u"BARKOD NO"_qs, u"869000012"_qs, nullptr},
+        {u"unit (all ADET), lower case"_qs, u"BİRİMİ"_qs, u"adet"_qs, nullptr},
+        {u"name, by name descending"_qs, u"CİNSİ"_qs, u"stok 1234"_qs, byName},
+        {u"name, by code descending"_qs, u"CİNSİ"_qs, u"stok 1234"_qs, byCode},
+        {u"nothing matches"_qs, u"CİNSİ"_qs, u"zzzz"_qs, nullptr},
+    };
+    double worst = 0;
+    out() << "\nPer typed key, until the narrowed list is painted (ms):" << Qt::endl;
+    for (const Case &c : cases) {
+        if (c.sort) {
+            // One click makes the column descending when the shared direction is "A".
+            if (list.model()->SIRALAMANO != QLatin1Char('A'))
+                c.sort->click();
+            c.sort->click();
+        }
+        columns->setCurrentIndex(columns->findText(c.column));
+        typeTimed(list, c.text.left(1)); // warm up
+        {
+            Sample ignored;
+            clearTimed(list, ignored);
+        }
+        Sample s = typeTimed(list, c.text);
+        clearTimed(list, s);
+        worst = std::max(worst, s.worst);
+        out() << "  " << c.title << " \"" << c.text << "\" (" << list.model()->orderLine() << "): " << s.ms.join(u", ")
+              << "; mean " << QString::number(s.total / std::max(1, s.keys), 'f', 2) << ", worst "
+              << QString::number(s.worst, 'f', 2) << Qt::endl;
+    }
+    out() << "\nWorst key: " << QString::number(worst, 'f', 2) << " ms (limit 50 ms) -> "
+          << (worst <= 50 ? "within" : "OVER") << Qt::endl;
+
+    QVariantList values;
+    list.model()->setFilter(StockLookupModel::filterText(u"CINSI"_qs, u"stok 12"_qs));
+    const QString sql = list.model()->selectSql(&values);
+    QSqlQuery plan(Database::connection());
+    plan.prepare(QStringLiteral("EXPLAIN QUERY PLAN ") + sql);
+    for (qsizetype i = 0; i < values.size(); ++i)
+        plan.bindValue(int(i), values.at(i));
+    if (plan.exec()) {
+        out() << "Plan of " << sql << ':';
+        while (plan.next())
+            out() << " [" << plan.value(3).toString() << ']';
+        out() << Qt::endl;
+    }
+    list.hide();
+    list.model()->close();
+    Database::close();
+    return 0;
+}
