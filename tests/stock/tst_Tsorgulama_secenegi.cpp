@@ -38,6 +38,13 @@ void typeText(QWidget *w, const QString &text)
         QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, QString(c), Qt::NoModifier);
 }
 
+// With VR_GRAB_DIR set, the window as it is now goes to a picture there.
+void grab(QWidget *w, const QString &name)
+{
+    if (!qEnvironmentVariableIsEmpty("VR_GRAB_DIR"))
+        w->grab().save(qEnvironmentVariable("VR_GRAB_DIR") + u'/' + name + QStringLiteral(".png"));
+}
+
 QString currentPage(Tsorgulama_secenegi *d)
 {
     return child<QStackedWidget>(d, u"PageControl1"_qs)->currentWidget()->objectName();
@@ -227,6 +234,7 @@ void TestTsorgulama_secenegi::conditions()
             break;
         }
         QCOMPARE(child<QLabel>(d, currentPage(d) + u"_baslik"_qs)->text(), u"Sorgulama Türü:"_qs + kCaptions[choice]);
+        grab(d, u"Tsorgulama_secenegi_"_qs + currentPage(d));
         QTest::mouseClick(child<QPushButton>(d, u"BtnSon"_qs), Qt::LeftButton);
         QVERIFY(!d->isVisible());
     });
@@ -264,6 +272,7 @@ void TestTsorgulama_secenegi::firstPage()
                 QVERIFY2(!radio(d, i)->isChecked(), qPrintable(kCaptions[i]));
             }
             QCOMPARE(radio(d, 0)->isEnabled(), beginsWith);
+            grab(d, u"Tsorgulama_secenegi_SECENEK_"_qs + QString::fromLatin1(QTest::currentDataTag()));
             // A double click on a choice goes on at once; the next showing starts unchecked.
             QTest::mouseDClick(radio(d, 3), Qt::LeftButton, {}, QPoint(6, radio(d, 3)->height() / 2));
             QVERIFY(currentPage(d) != u"SECENEK");

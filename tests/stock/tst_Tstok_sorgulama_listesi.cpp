@@ -75,6 +75,13 @@ void typeText(QWidget *w, const QString &text)
         QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, QString(c), Qt::NoModifier);
 }
 
+// With VR_GRAB_DIR set, the window as it is now goes to a picture there.
+void grab(QWidget *w, const QString &name)
+{
+    if (!qEnvironmentVariableIsEmpty("VR_GRAB_DIR"))
+        w->grab().save(qEnvironmentVariable("VR_GRAB_DIR") + u'/' + name + QStringLiteral(".png"));
+}
+
 struct NoDataReports
 {
     QStringList shown;
@@ -211,6 +218,7 @@ void TestTstok_sorgulama_listesi::showingListsAllByCode()
                 shown << d->model()->headerData(logical, Qt::Horizontal).toString();
         }
         QCOMPARE(shown, QStringList({u"Stok Kodu"_qs, u"Cinsi"_qs}));
+        grab(d, u"Tstok_sorgulama_listesi"_qs);
     });
 }
 
@@ -297,6 +305,7 @@ void TestTstok_sorgulama_listesi::sortButtons()
         // The sort keeps the narrowing.
         typeText(child<QLineEdit>(d, "ArananVeri"), u"el"_qs);
         QCOMPARE(listedCodes(), QStringList({u"ELM-02"_qs, u"ELM-01"_qs}));
+        grab(d, u"Tstok_sorgulama_listesi_el_ada_gore_azalan"_qs);
     });
     // The order line stays for the next showing.
     QCOMPARE(m_tablolar->SQLSTOKLIST->sql(), QStringLiteral("SELECT * FROM AnaStokgirisi_7\nOrder By CINSI DESC;"));
