@@ -17,8 +17,11 @@ namespace RecordFilter {
 
 namespace {
 
-// Deeper nesting than any screen writes is refused rather than risking the stack.
-constexpr int kMaxDepth = 64;
+// Nesting (brackets and NOTs) deeper than this is refused: the screens write
+// two levels, and SQLite's parser, whose stack is small and fixed, overflows
+// at about seventeen levels of the most demanding kind.
+constexpr int kMaxDepth = 10;
+constexpr qsizetype kChainGroup = 64;
 // Spellings tried for the index-friendly part of a text comparison: an IN
 // list for a whole value, ranges for its first characters.
 constexpr int kMaxSpellings = 32;
@@ -374,12 +377,24 @@ class Generator
 public:
     explicit Generator(bool ranges) : m_ranges(ranges) {}
 
-    QString emit(const Node &node)
+    // The condition of a node, in brackets of its own unless `inOr` says it
+    // is a term of an OR chain, where an AND chain needs none.
+    QString emit(const Node &node, bool inOr = false)
     {
         switch (node.type) {
         case Node::And:
-        case Node::Or: return balanced(node, 0, node.kids.size());
-        case Node::Not: return QStringLiteral("(NOT ") + emit(*node.kids.front()) + u')';
+        case Node::Or: return chain(node, inOr);
+        case Node::Not: {
+            // Every comparison is two-valued, so NOT NOT x is x.
+            const Node *inner = &node;
+            bool negate = false;
+            while (inner->type == Node::Not) {
+                negate = !negate;
+                inner = inner->kids.front().get();
+            }
+            const QString x = emit(*inner);
+            return negate ? QStringLiteral("NOT ") + x : x;
+        }
         case Node::Compare: return compare(node);
         }
         return {};
@@ -388,17 +403,27 @@ public:
     QVariantList values;
 
 private:
-    // Long and/or chains are grouped as a balanced tree, so that SQLite's
-    // limit on expression depth is never reached by a long list of choices.
-    QString balanced(const Node &node, size_t from, size_t to)
+    // A chain of and/or is written flat, in groups of kChainGroup terms joined
+    // the same way, with as few brackets as the precedence allows: SQLite's
+    // parser has a small fixed stack for nesting (about forty levels), and its
+    // expression tree a depth limit of 1000; neither a long list of choices
+    // nor deep grouping may reach them.
+    QString chain(const Node &node, bool inOr)
     {
-        if (to - from == 1)
-            return emit(*node.kids[from]);
-        const size_t mid = from + (to - from) / 2;
-        const QString left = balanced(node, from, mid);
-        const QString right = balanced(node, mid, to);
-        return u'(' + left + (node.type == Node::And ? QStringLiteral(" AND ") : QStringLiteral(" OR ")) + right
-               + u')';
+        const bool isOr = node.type == Node::Or;
+        QStringList terms;
+        for (const auto &kid : node.kids)
+            terms.append(emit(*kid, isOr));
+        const QString joint = isOr ? QStringLiteral(" OR ") : QStringLiteral(" AND ");
+        if (!isOr && inOr && terms.size() <= kChainGroup)
+            return terms.join(joint);
+        while (terms.size() > 1) {
+            QStringList groups;
+            for (qsizetype i = 0; i < terms.size(); i += kChainGroup)
+                groups.append(u'(' + terms.mid(i, kChainGroup).join(joint) + u')');
+            terms = groups;
+        }
+        return terms.front();
     }
 
     QString bind(const QVariant &v)

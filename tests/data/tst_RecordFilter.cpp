@@ -104,6 +104,7 @@ private Q_SLOTS:
     void movementFilters();
     void refusedTexts_data();
     void refusedTexts();
+    void conditionIsSelfContained();
     void emptyTextIsNoFilter();
     void hostileValuesStayValues();
     void prefixAndEqualityAgreeWithFolding();
@@ -198,6 +199,19 @@ void TestRecordFilter::cardFilters_data()
     QTest::newRow("Ç sorts before D, not after Z") << u"([STOK_KODU] > 'Y')"_s << u"ZEYTİN"_s;
     QTest::newRow("not and brackets") << u"not ([BIRIMI] = 'ADET') AND NOT (CINSI='*' and STOK_KODU='BOS')"_s
                                       << u"ARMUT,MM,O'NEIL,ZEYTİN,elma2,ÇAY,İNCİR"_s;
+    QTest::newRow("deep brackets") << QString(QString(10, u'(') + u"CINSI='elma'" + QString(10, u')')) << u"ELMA"_s;
+    QTest::newRow("many nots") << QString(QStringLiteral("not ").repeated(9) + u"(CINSI='elma')")
+                               << u"ARMUT,BOS,IŞIK,IŞIL,K*1,K11,M1,MM,O'NEIL,ZEYTİN,elma2,m2,ÇAY,İNCİR,İĞNE"_s;
+    QString deepest;
+    for (int i = 0; i < 5; ++i)
+        deepest += QStringLiteral("not (STOK_KODU <> 'e*' or BIRIMI > 'A' and ");
+    deepest += u"CINSI <> 'elma k*'" + QString(5, u')');
+    QTest::newRow("deepest accepted, every level joined") << deepest << u"elma2"_s;
+    QString deepBrackets;
+    for (int i = 0; i < 9; ++i)
+        deepBrackets += QStringLiteral("(STOK_KODU = 'x' or not CINSI <> 'i*' and ");
+    deepBrackets += u"(GRUBU = 'MEYVE')" + QString(9, u')');
+    QTest::newRow("deepest accepted, brackets") << deepBrackets << u"İNCİR"_s;
     QTest::newRow("number written as text column value") << u"(STOK_KODU = 11)"_s << QString();
     QTest::newRow("number against a code") << u"(STOK_KODU = 'k11')"_s << u"K11"_s;
 }
@@ -281,8 +295,8 @@ void TestRecordFilter::refusedTexts_data()
     QTest::newRow("double quotes") << u"CINSI=\"x\""_s << u"Beklenmeyen karakter"_s;
     QTest::newRow("lone exclamation") << u"CINSI ! 'x'"_s << u"'!'"_s;
     QTest::newRow("unclosed square bracket") << u"([CINSI='x')"_s << u"köşeli"_s;
-    QTest::newRow("too deep") << QString(QString(200, u'(') + u"CINSI='x'" + QString(200, u')'))
-                              << u"İç içe"_s;
+    QTest::newRow("too deep") << QString(QString(11, u'(') + u"CINSI='x'" + QString(11, u')')) << u"İç içe"_s;
+    QTest::newRow("too many nots") << QString(QStringLiteral("NOT ").repeated(11) + u"CINSI='x'") << u"İç içe"_s;
 }
 
 void TestRecordFilter::refusedTexts()
@@ -298,6 +312,26 @@ void TestRecordFilter::refusedTexts()
     QString error;
     QVERIFY(!RecordFilter::exec(q, QStringLiteral("SELECT 1"), f, &error));
     QCOMPARE(error, f.error);
+}
+
+// Callers put the condition after WHERE and may add their own terms around it.
+void TestRecordFilter::conditionIsSelfContained()
+{
+    const CompiledFilter f =
+        RecordFilter::compile(QStringLiteral("(BIRIMI='KG') or (BIRIMI='ADET') or NOT (CINSI <> 'm*')"),
+                              QStringLiteral("anastokgirisi"));
+    QVERIFY2(f.ok, qPrintable(f.error));
+    QSqlQuery q(Database::connection());
+    QVERIFY(RecordFilter::exec(q,
+                               QStringLiteral("SELECT STOK_KODU FROM anastokgirisi_7 WHERE ") + f.where
+                                   + QStringLiteral(" AND SINIFI = 'C' ORDER BY STOK_KODU"),
+                               f));
+    QStringList codes;
+    while (q.next())
+        codes << q.value(0).toString();
+    QCOMPARE(codes.join(u','), u"IŞIK,IŞIL,MM,m2"_s);
+    QCOMPARE(RecordFilter::selectSql(QStringLiteral("SELECT * FROM t "), f, {}, QStringLiteral(" ORDER BY A")),
+             QStringLiteral("SELECT * FROM t WHERE (") + f.where + QStringLiteral(") ORDER BY A"));
 }
 
 void TestRecordFilter::emptyTextIsNoFilter()
