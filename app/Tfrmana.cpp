@@ -9,6 +9,9 @@
 #include "admin/Tork_genel_ayarlar.h"
 #include "modules/company/Tf_blg.h"
 #include "stock/card/Tyeni_stok_karti.h"
+#include "movements/entry/Tyeni_stok_hareketi.h"
+#include "movements/transfer/Tdevir_tarihislemleri.h"
+#include "data/TDATA_TABLOLAR.h"
 #include "stock/definitions/Tbirimler_formu.h"
 #include "stock/definitions/Tfiyatbelirle.h"
 #include "stock/definitions/Tkdv_orani_degis.h"
@@ -124,6 +127,25 @@ void Tfrmana::openNewStockCard()
     m_stockCard->activateWindow();
 }
 
+void Tfrmana::openNewMovement()
+{
+    if (m_movementEntry && m_movementEntry->isVisible()) {
+        Msg::warning(QStringLiteral("\r\nSTOK HAREKET FORMU AÇIK."), this);
+        return;
+    }
+    // One entry screen for the whole run; closing it only hides it.
+    if (!m_movementEntry) {
+        m_movementEntry = new Tyeni_stok_hareketi(this);
+        if (m_modules.tablolar)
+            m_movementEntry->setLookupQuery(m_modules.tablolar->SQLSTOKLIST);
+        m_movementEntry->setEntryPriceChoice([this] { return m_generalSettings ? m_generalSettings->FIY5() : 0; });
+    }
+    m_movementEntry->RECSTATUS = NEW__;
+    m_movementEntry->show();
+    m_movementEntry->raise();
+    m_movementEntry->activateWindow();
+}
+
 QAction *Tfrmana::action(const QString &objectName) const
 {
     return findChild<QAction *>(objectName);
@@ -140,7 +162,7 @@ void Tfrmana::buildMenus()
 
     QMenu *moves = m_menu->addMenu(QStringLiteral("Stok Hareket işlemleri"));
     moves->setToolTipsVisible(true);
-    addItem(moves, QStringLiteral("YeniStokHareketi"), QStringLiteral("Yeni Stok Hareketi"));
+    addItem(moves, QStringLiteral("YeniStokHareketi"), QStringLiteral("Yeni Stok Hareketi"), [this] { openNewMovement(); });
     addItem(moves, QStringLiteral("KayitliHareketler"), QStringLiteral("Kayıtlı Stok Hareketleri && Raporlar"));
     addItem(moves, QStringLiteral("TopluGirisCikis"), QStringLiteral("Toplu Stok Giriş/Çıkış"));
     addItem(moves, QStringLiteral("StokVeriAl"), QStringLiteral("Stok Veri Al && Fiyat Güncelle"));
@@ -150,7 +172,8 @@ void Tfrmana::buildMenus()
     transfer->menuAction()->setVisible(false);
     addItem(transfer, QStringLiteral("DevirHareket"), QStringLiteral("Devir İşlemleri (Stok Hareketleri İçin)"));
     addItem(transfer, QStringLiteral("DevirSifirla"), QStringLiteral("Devir Bilgi Sıfırla (Stok)"));
-    addItem(transfer, QStringLiteral("DevirTarihiDuzelt"), QStringLiteral("Devir Tarihini Düzelt"));
+    addItem(transfer, QStringLiteral("DevirTarihiDuzelt"), QStringLiteral("Devir Tarihini Düzelt"),
+            [this] { Tdevir_tarihislemleri::run(this); });
 
     QMenu *extra = m_menu->addMenu(QStringLiteral("Ek Modüller"));
     extra->setToolTipsVisible(true);

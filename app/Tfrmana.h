@@ -9,6 +9,7 @@
 class QAction;
 class Tfiyatbelirle;
 class Tyeni_stok_karti;
+class Tyeni_stok_hareketi;
 class Tork_genel_ayarlar;
 class QMenu;
 class QMenuBar;
@@ -51,6 +52,10 @@ public:
     Tyeni_stok_karti *stockCardEditor() const { return m_stockCard; }
     // "Yeni Stok Kartı": the editor with an empty card; refused while it is visible.
     void openNewStockCard();
+    // The movement entry of the run, created on first use (null before).
+    Tyeni_stok_hareketi *movementEntry() const { return m_movementEntry; }
+    // "Yeni Stok Hareketi": the entry with a new movement; refused while it is visible.
+    void openNewMovement();
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -76,4 +81,5 @@ private:
     Tork_genel_ayarlar *m_generalSettings = nullptr;
     Tfiyatbelirle *m_priceChooser = nullptr;
     Tyeni_stok_karti *m_stockCard = nullptr;
+    Tyeni_stok_hareketi *m_movementEntry = nullptr;
 };
