@@ -75,14 +75,12 @@ void Tyeni_stok_hareketi::build()
     grid->setHorizontalSpacing(8);
     grid->setVerticalSpacing(5);
 
-    auto caption = [&](const QString &text, QWidget *field, int row, int column, QWidget *parentWidget = nullptr) {
-        auto *l = new QLabel(text, parentWidget ? parentWidget : Panel4);
+    auto caption = [&](const QString &text, QWidget *field, int row, int column) {
+        auto *l = new QLabel(text, Panel4);
         l->setBuddy(field);
         field->setAccessibleName(text);
         m_drag->addHandle(l);
-        if (!parentWidget)
-            grid->addWidget(l, row, column);
-        return l;
+        grid->addWidget(l, row, column);
     };
     auto lineEdit = [&](const char *name) {
         auto *e = new QLineEdit;
@@ -106,28 +104,26 @@ void Tyeni_stok_hareketi::build()
     q2->setParent(ANA_BILGI);
     q2->setReadOnly(true);
     q2->setFocusPolicy(Qt::NoFocus); // skipped by Tab
-    QLabel *l1 = caption(QStringLiteral("Stok Kodu"), q1, 0, 0, ANA_BILGI);
-    QLabel *l2 = caption(QStringLiteral("Cinsi"), q2, 0, 0, ANA_BILGI);
-    stock->addWidget(l1, 0, 0);
-    stock->addWidget(q1, 0, 1);
-    stock->addWidget(l2, 1, 0);
-    stock->addWidget(q2, 1, 1, 1, 3);
-    stock->setColumnStretch(3, 1);
-    l1->setMinimumWidth(100);
-    l2->setMinimumWidth(100);
+    // Captions stay in the main grid, so the stock's fields line up with the others.
+    caption(QStringLiteral("Stok Kodu"), q1, 0, 0);
+    caption(QStringLiteral("Cinsi"), q2, 1, 0);
+    stock->addWidget(q1, 0, 0);
+    stock->addWidget(q2, 1, 0, 1, 2);
+    stock->setColumnStretch(1, 1);
+    stock->setVerticalSpacing(5);
     q1->setMinimumWidth(180);
-    grid->addWidget(ANA_BILGI, 0, 0, 1, 4);
+    grid->addWidget(ANA_BILGI, 0, 1, 2, 3);
 
     m_date = new QDateEdit(Panel4);
     m_date->setObjectName(QStringLiteral("Q3"));
     m_date->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
     m_date->setCalendarPopup(true);
-    caption(QStringLiteral("İşlem Tarihi"), m_date, 1, 0);
-    grid->addWidget(m_date, 1, 1);
+    caption(QStringLiteral("İşlem Tarihi"), m_date, 2, 0);
+    grid->addWidget(m_date, 2, 1);
 
     QLineEdit *q4 = lineEdit("Q4");
     q4->setToolTip(QStringLiteral("Satıcı veya Müşteri Kodu"));
-    caption(QStringLiteral("Sat./Müş.Kodu"), q4, 2, 0);
+    caption(QStringLiteral("Sat./Müş.Kodu"), q4, 3, 0);
     m_partyButton = new QToolButton(Panel4);
     m_partyButton->setObjectName(QStringLiteral("SpeedButton1"));
     m_partyButton->setText(QStringLiteral("..."));
@@ -139,14 +135,14 @@ void Tyeni_stok_hareketi::build()
     party->setSpacing(2);
     party->addWidget(q4, 1);
     party->addWidget(m_partyButton);
-    grid->addLayout(party, 2, 1, 1, 3);
+    grid->addLayout(party, 3, 1, 1, 3);
 
     QLineEdit *q5 = lineEdit("Q5");
-    caption(QStringLiteral("Açıklama"), q5, 3, 0);
-    grid->addWidget(q5, 3, 1, 1, 3);
+    caption(QStringLiteral("Açıklama"), q5, 4, 0);
+    grid->addWidget(q5, 4, 1, 1, 3);
     QLineEdit *q6 = lineEdit("Q6");
-    caption(QStringLiteral("Evrak No"), q6, 4, 0);
-    grid->addWidget(q6, 4, 1);
+    caption(QStringLiteral("Evrak No"), q6, 5, 0);
+    grid->addWidget(q6, 5, 1);
 
     // The numbers, in two columns: quantities and price on the left, rates and amounts on the right.
     const struct
@@ -154,9 +150,9 @@ void Tyeni_stok_hareketi::build()
         const char *name;
         const char16_t *text;
         int row, column;
-    } numbers[] = {{"Q7", u"Giren Miktar", 5, 0},  {"Q8", u"Çıkan Miktar", 6, 0}, {"Q9", u"Fiyat", 7, 0},
-                   {"Q10", u"İskonto %", 5, 2},    {"Q11", u"İskonto", 6, 2},     {"Q12", u"KDV %", 7, 2},
-                   {"Q13", u"KDV", 8, 2},          {"Q14", u"Tutar", 9, 2}};
+    } numbers[] = {{"Q7", u"Giren Miktar", 6, 0},  {"Q8", u"Çıkan Miktar", 7, 0}, {"Q9", u"Fiyat", 8, 0},
+                   {"Q10", u"İskonto %", 6, 2},    {"Q11", u"İskonto", 7, 2},     {"Q12", u"KDV %", 8, 2},
+                   {"Q13", u"KDV", 9, 2},          {"Q14", u"Tutar", 10, 2}};
     for (const auto &n : numbers) {
         auto *e = new CurrencyEdit(Panel4);
         e->setObjectName(QString::fromLatin1(n.name));
@@ -172,18 +168,18 @@ void Tyeni_stok_hareketi::build()
                                     "Ctrl+4 : Stok 4.Fiyat"));
 
     QLineEdit *q15 = lineEdit("Q15");
-    caption(QStringLiteral("Birimi"), q15, 8, 0);
-    grid->addWidget(q15, 8, 1);
+    caption(QStringLiteral("Birimi"), q15, 9, 0);
+    grid->addWidget(q15, 9, 1);
     m_kind = new QComboBox(Panel4);
     m_kind->setObjectName(QStringLiteral("Q16"));
     m_kind->setEditable(true);
     m_kind->setInsertPolicy(QComboBox::NoInsert);
     m_kind->addItems({QStringLiteral("NORMAL"), QStringLiteral("İADE"), QStringLiteral("ÜRETİM")});
-    caption(QStringLiteral("İşlem Cinsi"), m_kind, 9, 0);
-    grid->addWidget(m_kind, 9, 1);
+    caption(QStringLiteral("İşlem Cinsi"), m_kind, 10, 0);
+    grid->addWidget(m_kind, 10, 1);
     QLineEdit *q17 = lineEdit("Q17");
-    caption(QStringLiteral("Özel Numara"), q17, 10, 0);
-    grid->addWidget(q17, 10, 1);
+    caption(QStringLiteral("Özel Numara"), q17, 11, 0);
+    grid->addWidget(q17, 11, 1);
     auto *sourceCaption = new QLabel(QStringLiteral("Kaynak Modül :"), Panel4);
     m_drag->addHandle(sourceCaption);
     m_source = new QLabel(Panel4);
@@ -192,8 +188,8 @@ void Tyeni_stok_hareketi::build()
     QFont bold = m_source->font();
     bold.setBold(true);
     m_source->setFont(bold);
-    grid->addWidget(sourceCaption, 10, 2);
-    grid->addWidget(m_source, 10, 3);
+    grid->addWidget(sourceCaption, 11, 2);
+    grid->addWidget(m_source, 11, 3);
     grid->setColumnStretch(1, 1);
     grid->setColumnStretch(3, 1);
     grid->setColumnMinimumWidth(1, 150);
