@@ -1,0 +1,488 @@
+#include "data/Session.h"
+#include "platform/ini/IniFile.h"
+#include "platform/widgets/ExportDialog.h"
+#include "platform/widgets/ReportPreview.h"
+#include "stock/browser/StockBrowserModel.h"
+#include "stock/browser/Tstok_karti.h"
+#include "stock/card/Tyeni_stok_karti.h"
+#include "support/MessageScript.h"
+#include "support/ModalScope.h"
+#include "support/TestRegistry.h"
+#include "tst_CardStoreFixture.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+
+namespace {
+
+bool addCard(int otosn, const QString &code, const QString &name, const QString &unit = {}, const QString &klass = {},
+             const QString &group = {}, const QString &desc1 = {})
+{
+    return CardCompany::exec(QStringLiteral("INSERT INTO anastokgirisi_7 (OTOSN, STOK_KODU, CINSI, BIRIMI, SINIFI, GRUBU, "
+                                            "ACIKLAMA1, KYTR) VALUES (?,?,?,?,?,?,?,'2024-03-05')"),
+                             {otosn, code, name, unit, klass, group, desc1});
+}
+
+// The browser over a few cards, with the definitions their check lists read,
+// and the editor of the run handed to it as the main window does.
+struct Browser
+{
+    CardCompany company;
+    Tyeni_stok_karti *editor = nullptr;
+    Tstok_karti window;
+
+    Browser()
+    {
+        window.setEditorSource([this](bool create) {
+            if (!editor && create)
+                editor = new Tyeni_stok_karti(&window);
+            return editor;
+        });
+    }
+    ~Browser() { delete editor; }
+
+    bool seed()
+    {
+        bool ok = company.ready;
+        for (const char *u : {"ADET", "KG", "LT"})
+            ok = ok && CardCompany::exec(QStringLiteral("INSERT INTO birimtanimlari_7 VALUES (?)"), {QString::fromLatin1(u)});
+        for (const char *s : {"A", "B"})
+            ok = ok && CardCompany::exec(QStringLiteral("INSERT INTO siniflar_7 VALUES (?)"), {QString::fromLatin1(s)});
+        for (const char16_t *g : {u"Gıda", u"Temizlik"})
+            ok = ok && CardCompany::exec(QStringLiteral("INSERT INTO gruplar_7 VALUES (?)"), {QString::fromUtf16(g)});
+        ok = ok && addCard(1, QStringLiteral("K01"), QStringLiteral("Masa"), QStringLiteral("ADET"), QStringLiteral("A"), QStringLiteral("Gıda"))
+            && addCard(2, QStringLiteral("K02"), QStringLiteral("mum"), QStringLiteral("KG"), QStringLiteral("B"), QStringLiteral("Gıda"))
+            && addCard(3, QStringLiteral("K03"), QStringLiteral("Kalem"), QStringLiteral("LT"), QStringLiteral("A"), QStringLiteral("Gıda"))
+            && addCard(4, QStringLiteral("K04"), QStringLiteral("M"), QStringLiteral("ADET"), QStringLiteral("B"), QStringLiteral("Temizlik"))
+            && addCard(5, QStringLiteral("K05"), QStringLiteral("Ilık su"), QStringLiteral("KG"), QStringLiteral("A"), QStringLiteral("Temizlik"));
+        return ok;
+    }
+
+    template<typename T>
+    T *child(const char *name) const { return window.findChild<T *>(QString::fromLatin1(name)); }
+    QPushButton *button(const char *name) const { return child<QPushButton>(name); }
+    QAction *action(const char *name) const { return child<QAction>(name); }
+
+    QStringList codes()
+    {
+        window.model()->fetchAll();
+        QStringList out;
+        for (int r = 0; r < window.model()->rowCount(); ++r)
+            out.append(window.model()->value(r, QStringLiteral("STOK_KODU")).toString());
+        return out;
+    }
+    QString currentCode() const
+    {
+        return window.model()->value(window.currentRow(), QStringLiteral("STOK_KODU")).toString();
+    }
+    void check(const char *list, const QStringList &entries)
+    {
+        auto *l = child<QListWidget>(list);
+        for (int i = 0; i < l->count(); ++i) {
+            if (entries.contains(l->item(i)->text()))
+                l->item(i)->setCheckState(Qt::Checked);
+        }
+    }
+    void search(const QString &text)
+    {
+        auto *field = child<QComboBox>("aranan_bilgi");
+        field->setEditText(text);
+        QTest::keyClick(field->lineEdit(), Qt::Key_Return);
+    }
+};
+
+// Saves a grab of the window when VR_SCREENSHOT_DIR names a folder.
+void grabTo(QWidget *w, const QString &name)
+{
+    const QString dir = qEnvironmentVariable("VR_SCREENSHOT_DIR");
+    if (!dir.isEmpty())
+        w->grab().save(QDir(dir).filePath(name + QStringLiteral(".png")));
+}
+
+} // namespace
+
+class TestTstok_karti : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void showingFillsListsCountAndGrid();
+    void searches_data();
+    void searches();
+    void emptySearchKeepsTheResultAndNewSearchClears();
+    void nothingFoundShowsAllAgain();
+    void optionsAreKeptInTheSettings();
+    void choosingAColumnFillsTheList();
+    void titleSortKeepsFilterAndSurvivesShowing();
+    void gridLayoutIsStoredOnClose();
+    void openingCards();
+    void editorFollowsTheSteps();
+    void changedEditorIsLeftAlone();
+    void reportsAndExportTakeTheListedRows();
+    void notReadyItemsAreDisabledWithATip();
+};
+
+void TestTstok_karti::showingFillsListsCountAndGrid()
+{
+    Browser b;
+    QVERIFY(b.seed());
+    b.window.show();
+    QCOMPARE(b.child<QListWidget>("chkBirim")->count(), 3);
+    QCOMPARE(b.child<QListWidget>("chkSinif")->count(), 2);
+    QCOMPARE(b.child<QListWidget>("chkGrup")->item(0)->text(), QStringLiteral("Gıda"));
+    QCOMPARE(b.child<QListWidget>("chkGrup")->item(0)->checkState(), Qt::Unchecked);
+    QCOMPARE(b.child<QLabel>("lblStokSayisi")->text(), QStringLiteral("5"));
+    QCOMPARE(b.codes(), (QStringList{"K01", "K02", "K03", "K04", "K05"}));
+    QCOMPARE(b.child<QLabel>("lblAranan")->text(), QStringLiteral("Aranan Bilgi  [ Stok Adı ]"));
+    QCOMPARE(b.window.windowTitle(), QStringLiteral("Stok Kayıt Gezgini"));
+    // Fourteen columns shown with the designed titles; prices and numbers fetched but hidden.
+    int shown = 0;
+    for (int c = 0; c < b.window.model()->columnCount(); ++c)
+        shown += b.window.grid()->isColumnHidden(c) ? 0 : 1;
+    QCOMPARE(shown, 14);
+    QCOMPARE(b.window.model()->headerData(13, Qt::Horizontal).toString(), QStringLiteral("Kayıt Tarihi"));
+    QCOMPARE(b.child<QListWidget>("chkBirim")->focusPolicy(), Qt::ClickFocus); // Tab skips the lists
+    grabTo(&b.window, QStringLiteral("stok_karti_cards"));
+    QVERIFY(b.company.errors.isEmpty());
+}
+
+void TestTstok_karti::searches_data()
+{
+    QTest::addColumn<QStringList>("units");
+    QTest::addColumn<QStringList>("classes");
+    QTest::addColumn<QStringList>("groups");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("joker");
+    QTest::addColumn<QStringList>("codes");
+    const QStringList none;
+    QTest::newRow("M with joker, either case") << none << none << none << "M" << true << QStringList{"K01", "K02", "K04"};
+    QTest::newRow("m exact, either case") << none << none << none << "m" << false << QStringList{"K04"};
+    QTest::newRow("ı finds I") << none << none << none << "ılık" << true << QStringList{"K05"};
+    QTest::newRow("classes, no unit checked") << none << QStringList{"B"} << none << "" << false << QStringList{"K02", "K04"};
+    QTest::newRow("two units and a group") << QStringList{"ADET", "KG"} << none << QStringList{"Gıda"} << "" << false
+                                           << QStringList{"K01", "K02"};
+    QTest::newRow("list and text") << QStringList{"ADET", "KG"} << none << none << "m" << true
+                                   << QStringList{"K01", "K02", "K04"};
+}
+
+void TestTstok_karti::searches()
+{
+    QFETCH(QStringList, units);
+    QFETCH(QStringList, classes);
+    QFETCH(QStringList, groups);
+    QFETCH(QString, text);
+    QFETCH(bool, joker);
+    QFETCH(QStringList, codes);
+    Browser b;
+    QVERIFY(b.seed());
+    b.window.show();
+    if (joker)
+        b.action("stokjoker")->trigger();
+    b.check("chkBirim", units);
+    b.check("chkSinif", classes);
+    b.check("chkGrup", groups);
+    MessageScript script;
+    b.search(text);
+    QCOMPARE(b.codes(), codes);
+    QVERIFY(b.window.filterOn());
+    VERIFY_MESSAGES(script);
+    QVERIFY(b.company.errors.isEmpty());
+}
+
+void TestTstok_karti::emptySearchKeepsTheResultAndNewSearchClears()
+{
+    Browser b;
+    QVERIFY(b.seed());
+    b.window.show();
+    b.check("chkSinif", {QStringLiteral("A")});
+    b.button("MBtn11")->click();
+    QCOMPARE(b.codes(), (QStringList{"K01", "K03", "K05"}));
+    b.child<QListWidget>("chkSinif")->item(0)->setCheckState(Qt::Unchecked);
+    b.button("MBtn11")->click(); // nothing checked, nothing typed: the result stays
+    QCOMPARE(b.codes(), (QStringList{"K01", "K03", "K05"}));
+    b.check("chkGrup", {QStringLiteral("Temizlik")});
+    b.child<QComboBox>("aranan_bilgi")->setEditText(QStringLiteral("x"));
+    QTest::keyClick(b.child<QComboBox>("aranan_bilgi")->lineEdit(), Qt::Key_Escape); // Esc is "Yeni Sorgu"
+    QCOMPARE(b.codes().size(), 5);
+    QVERIFY(!b.window.filterOn());
+    QCOMPARE(b.child<QComboBox>("aranan_bilgi")->currentText(), QString());
+    QCOMPARE(b.child<QListWidget>("chkGrup")->item(1)->checkState(), Qt::Unchecked);
+}
+
+void TestTstok_karti::nothingFoundShowsAllAgain()
+{
+    Browser b;
+    QVERIFY(b.seed());
+    b.window.show();
+    b.action("stokjoker")->trigger();
+    b.search(QStringLiteral("Kal"));
+    QCOMPARE(b.codes(), QStringList{"K03"});
+    MessageScript script;
+    script.expect(QStringLiteral("\r\nBelirlenen kriterlere uyan kayıt bulunamadı."));
+    b.search(QStringLiteral("Yok"));
+    VERIFY_MESSAGES(script);
+    QCOMPARE(script.recorded().first().kind, Msg::Kind::Information);
+    QCOMPARE(b.codes().size(), 5);
+    QVERIFY(!b.window.filterOn());
+    QVERIFY(b.button("MBtn11")->isEnabled());
+}
+
+void TestTstok_karti::optionsAreKeptInTheSettings()
+{
+    Browser b;
+    QVERIFY(b.seed());
+    IniFile(session().settingsPath()).writeBool(QStringLiteral("AYARLAR"), QStringLiteral("szasirala"), true);
+    b.window.show();
+    QVERIFY(b.action("szasirala")->isChecked());
+    QVERIFY(!b.action("stokjoker")->isChecked());
+    b.action("stokjoker")->trigger();
+    b.action("szasirala")->trigger();
+    const IniFile ini(session().settingsPath());
+    QVERIFY(ini.readBool(QStringLiteral("AYARLAR"), QStringLiteral("stokjoker"), false));
+    QVERIFY(!ini.readBool(QStringLiteral("AYARLAR"), QStringLiteral("szasirala"), true));
+
+    // Searching at every change: typing and ticking run the search.
+    b.action("seask")->trigger();
+    QVERIFY(ini.readBool(QStringLiteral("AYARLAR"), QStringLiteral("seask"), false));
+    QTest::keyClicks(b.child<QComboBox>("aranan_bilgi")->lineEdit(), QStringLiteral("ma"));
+    QCOMPARE(b.codes(), QStringList{"K01"});
+    b.child<QComboBox>("aranan_bilgi")->setEditText({});
+    b.check("chkBirim", {QStringLiteral("LT")});
+    QCOMPARE(b.codes(), QStringList{"K03"});
+}
+
+void TestTstok_karti::choosingAColumnFillsTheList()
+{
+    Browser b;
+    QVERIFY(b.seed());
+    QVERIFY(addCard(6, QStringLiteral("K06"), QStringLiteral("Tel"), {}, {}, {}, QStringLiteral("Kırmızı")));
+    b.window.show();
+    b.child<QComboBox>("aranan_bilgi")->setEditText(QStringLiteral("eski"));
+    b.action("stokotolist")->trigger();
+    b.action("sorgu_ACIKLAMA1")->trigger();
+    QCOMPARE(b.child<QLabel>("lblAranan")->text(), QStringLiteral("Aranan Bilgi  [ Açıklama 1 ]"));
+    QCOMPARE(b.child<QComboBox>("aranan_bilgi")->currentText(), QString());
+    auto *field = b.child<QComboBox>("aranan_bilgi");
+    QStringList items;
+    for (int i = 0; i < field->count(); ++i)
+        items << field->itemText(i);
+    QVERIFY2(items.contains(QStringLiteral("Kırmızı")), qPrintable(items.join(u',')));
+    QVERIFY(b.action("sorgu_ACIKLAMA1")->isChecked());
+    QVERIFY(!b.action("sorgu_CINSI")->isChecked());
+    b.search(QStringLiteral("kırmızı"));
+    QCOMPARE(b.codes(), QStringList{"K06"});
+}
+
+void TestTstok_karti::titleSortKeepsFilterAndSurvivesShowing()
+{
+    Browser b;
+    QVERIFY(b.seed());
+    b.window.show();
+    b.check("chkSinif", {QStringLiteral("A")});
+    b.button("MBtn11")->click();
+    QHeaderView *header = b.window.grid()->horizontalHeader();
+    const int name = 2;
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, QPoint(header->sectionViewportPosition(name) + 5, 5));
+    QCOMPARE(b.codes(), (QStringList{"K05", "K03", "K01"})); // Ilık, Kalem, Masa
+    QCOMPARE(b.window.orderLine(), QStringLiteral("Order By CINSI ASC;"));
+    b.action("szasirala")->trigger();
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, QPoint(header->sectionViewportPosition(name) + 5, 5));
+    QCOMPARE(b.codes(), (QStringList{"K01", "K03", "K05"}));
+    QCOMPARE(b.window.orderLine(), QStringLiteral("Order By CINSI DESC;"));
+    b.window.close();
+    b.window.show();
+    QVERIFY(!b.window.filterOn());
+    QCOMPARE(b.codes(), (QStringList{"K02", "K01", "K04", "K03", "K05"})); // mum, Masa, M, Kalem, Ilık
+}
+
+void TestTstok_karti::gridLayoutIsStoredOnClose()
+{
+    Browser b;
+    QVERIFY(b.seed());
+    b.window.show();
+    QHeaderView *header = b.window.grid()->horizontalHeader();
+    header->moveSection(2, 0);
+    header->resizeSection(2, 333);
+    b.window.close();
+    QVERIFY(QFile::exists(session().gridSettingsPath()));
+    const QString entry = IniFile(session().gridSettingsPath()).readString(QStringLiteral("StokKayitGezgini"), QStringLiteral("CINSI"), {});
+    QVERIFY2(entry.startsWith(QStringLiteral("0;;333;;Cinsi")), qPrintable(entry));
+
+    Tstok_karti second;
+    second.show();
+    QCOMPARE(second.grid()->horizontalHeader()->visualIndex(2), 0);
+    QCOMPARE(second.grid()->columnWidth(2), 333);
+    QVERIFY(second.grid()->isColumnHidden(StockBrowserModel::fieldNames().indexOf(QStringLiteral("OTOSN"))));
+}
+
+void TestTstok_karti::openingCards()
+{
+    Browser b;
+    QVERIFY(b.company.ready);
+    b.window.show();
+    {
+        MessageScript script;
+        script.expect(QStringLiteral("\r\nKAYIT YOK..."));
+        b.button("MBtn13")->click();
+        VERIFY_MESSAGES(script);
+    }
+    QVERIFY(addCard(1, QStringLiteral("K01"), QStringLiteral("Masa")));
+    QVERIFY(addCard(2, QStringLiteral("K02"), QStringLiteral("Sandalye")));
+    QVERIFY(addCard(2, QStringLiteral("K02B"), QStringLiteral("İkinci")));
+    QVERIFY(CardCompany::exec(QStringLiteral("INSERT INTO anastokgirisi_7 (STOK_KODU, CINSI) VALUES ('K00', 'Numarasız')")));
+    b.button("MBtn12")->click();
+    QCOMPARE(b.codes(), (QStringList{"K00", "K01", "K02", "K02B"}));
+
+    const struct { int row; const char *message; } refusals[] = {
+        {0, "\r\nGeçersiz Kayıt Numarası."},
+        {2, "\r\nBirden fazla Stok kaydı bulundu..."},
+    };
+    for (const auto &r : refusals) {
+        b.window.grid()->setCurrentIndex(b.window.model()->index(r.row, 0));
+        MessageScript script;
+        script.expect(QString::fromUtf8(r.message));
+        QTest::keyClick(b.window.grid(), Qt::Key_F3);
+        VERIFY_MESSAGES(script);
+        QVERIFY(!b.editor || !b.editor->isVisible());
+    }
+    // A card deleted since the list was read.
+    b.window.grid()->setCurrentIndex(b.window.model()->index(1, 0));
+    QVERIFY(CardCompany::exec(QStringLiteral("DELETE FROM anastokgirisi_7 WHERE OTOSN = 1")));
+    {
+        MessageScript script;
+        script.expect(QStringLiteral("\r\nStok kaydı bulunamadı..."));
+        b.button("MBtn13")->click();
+        VERIFY_MESSAGES(script);
+    }
+    QVERIFY(addCard(1, QStringLiteral("K01"), QStringLiteral("Masa")));
+    MessageScript script;
+    b.window.grid()->doubleClicked(b.window.model()->index(1, 0));
+    QVERIFY(b.editor && b.editor->isVisible());
+    QCOMPARE(b.editor->SCRD.STOK_KODU, QStringLiteral("K01"));
+    QCOMPARE(b.editor->RECSTATUS, EDIT__);
+    QVERIFY(b.window.findChild<QWidget *>(QStringLiteral("panel"))->isEnabled());
+    VERIFY_MESSAGES(script);
+    b.editor->hide();
+}
+
+void TestTstok_karti::editorFollowsTheSteps()
+{
+    Browser b;
+    QVERIFY(b.seed());
+    b.window.show();
+    b.button("MBtn8")->click(); // no editor yet: only the grid moves
+    QCOMPARE(b.currentCode(), QStringLiteral("K02"));
+    QVERIFY(!b.editor);
+    b.button("MBtn13")->click();
+    QVERIFY(b.editor && b.editor->isVisible());
+    QCOMPARE(b.editor->SCRD.STOK_KODU, QStringLiteral("K02"));
+    b.button("MBtn8")->click();
+    QCOMPARE(b.editor->SCRD.STOK_KODU, QStringLiteral("K03"));
+    b.button("MBtn9")->click();
+    QCOMPARE(b.editor->SCRD.STOK_KODU, QStringLiteral("K05"));
+    {
+        MessageScript script;
+        script.expect(QStringLiteral("\r\nGeçiş yapmaya çalıştığınız Stok şuan zaten aktif."));
+        b.button("MBtn8")->click(); // on the last row
+        VERIFY_MESSAGES(script);
+    }
+    QCOMPARE(b.currentCode(), QStringLiteral("K05"));
+    b.button("MBtn6")->click();
+    QCOMPARE(b.editor->SCRD.STOK_KODU, QStringLiteral("K01"));
+    b.button("MBtn9")->click();
+    b.button("MBtn7")->click();
+    QCOMPARE(b.editor->SCRD.STOK_KODU, QStringLiteral("K04"));
+    // A hidden editor stays hidden while the grid moves.
+    b.editor->hide();
+    b.button("MBtn7")->click();
+    QCOMPARE(b.currentCode(), QStringLiteral("K03"));
+    QVERIFY(!b.editor->isVisible());
+    QCOMPARE(b.editor->SCRD.STOK_KODU, QStringLiteral("K04"));
+}
+
+void TestTstok_karti::changedEditorIsLeftAlone()
+{
+    Browser b;
+    QVERIFY(b.seed());
+    b.window.show();
+    b.button("MBtn13")->click();
+    QVERIFY(b.editor && b.editor->isVisible());
+    b.editor->findChild<QLineEdit *>(QStringLiteral("Q2"))->setText(QStringLiteral("Değişti"));
+    QVERIFY(!b.editor->SModif());
+    MessageScript script;
+    b.button("MBtn8")->click(); // the grid moves, the editor keeps its card, nothing is said
+    QCOMPARE(b.currentCode(), QStringLiteral("K02"));
+    QCOMPARE(b.editor->SCRD.STOK_KODU, QStringLiteral("K01"));
+    VERIFY_MESSAGES(script);
+    script.expect(QStringLiteral("\r\nStok kaydına geçişi yapılamadı.\r\n\r\nStok formu açık ve stok kaydında değişilikler "
+                                 "yapılmış.\r\n\r\nGeçiş öncesinde stok bilgilerini kaydetmeniz gerekiyor."));
+    b.button("MBtn13")->click();
+    VERIFY_MESSAGES(script);
+    QCOMPARE(b.editor->findChild<QLineEdit *>(QStringLiteral("Q2"))->text(), QStringLiteral("Değişti"));
+    b.editor->recdel_ = true; // lets it hide without asking
+    b.editor->hide();
+}
+
+void TestTstok_karti::reportsAndExportTakeTheListedRows()
+{
+    Browser b;
+    QVERIFY(b.seed());
+    b.window.show();
+    b.check("chkBirim", {QStringLiteral("ADET"), QStringLiteral("KG")});
+    b.button("MBtn11")->click();
+    QTest::mouseClick(b.window.grid()->horizontalHeader()->viewport(), Qt::LeftButton, {},
+                      QPoint(b.window.grid()->horizontalHeader()->sectionViewportPosition(2) + 5, 5));
+    QStringList exported;
+    {
+        ModalScope modal([&exported](QDialog *d) {
+            auto *dialog = qobject_cast<ExportDialog *>(d);
+            if (dialog) {
+                for (int r = 0; r < dialog->rows().rowCount(); ++r)
+                    exported << dialog->rows().value(r, QStringLiteral("STOK_KODU")).toString();
+            }
+            return int(QDialog::Rejected);
+        });
+        b.action("Export")->trigger();
+    }
+    QCOMPARE(exported, (QStringList{"K05", "K04", "K01", "K02"})); // Ilık su, M, Masa, mum
+
+    b.action("STOK_LISTE_1")->trigger();
+    auto *preview = b.window.findChild<ReportPreview *>();
+    QVERIFY(preview);
+    delete preview;
+}
+
+void TestTstok_karti::notReadyItemsAreDisabledWithATip()
+{
+    Browser b;
+    for (const char *name : {"AktifStokHareketListesi", "StokKarZarar", "KritikSeviye", "BakiyeStandart",
+                             "BakiyeDetayli", "StokDeger", "MevcutDurum", "SonuclariExport", "mnekKayitHareketleri"}) {
+        QAction *a = b.action(name);
+        QVERIFY2(a, name);
+        QVERIFY2(!a->isEnabled() && !a->toolTip().isEmpty(), name);
+    }
+    for (const char *name : {"STOK_LISTE_1", "STOK_LISTE_2", "STOKLIS1X", "STOK_LISTE_3", "STOK_LISTE_4", "Export"})
+        QVERIFY2(b.action(name)->isEnabled(), name);
+    QVERIFY(b.action("YilbasiDahil")->isChecked());
+    QVERIFY(b.company.ready);
+    b.window.show();
+    grabTo(&b.window, QStringLiteral("stok_karti_empty"));
+    QCOMPARE(b.child<QLabel>("lblStokSayisi")->text(), QStringLiteral("0"));
+    MessageScript script;
+    script.expect(QStringLiteral("\r\nKAYIT YOK..."));
+    b.button("MBtn8")->click(); // stepping an empty list does nothing
+    b.window.showRecord();
+    VERIFY_MESSAGES(script);
+}
+
+VR_TEST(TestTstok_karti)
+#include "tst_Tstok_karti.moc"
