@@ -69,6 +69,16 @@ const Movement kMovements[] = {
     {6, u"İNCİR", nullptr, 0, 0, 0, u"ALI"},
 };
 
+// A new series each run; VR_FILTER_SEED repeats one that failed.
+quint32 testSeed()
+{
+    bool ok = false;
+    const quint32 seed = qEnvironmentVariable("VR_FILTER_SEED").toUInt(&ok);
+    return ok ? seed : QRandomGenerator::global()->generate();
+}
+
+double cardPrice(int otosn) { return (otosn % 5) * 0.75 - 0.75; }
+
 QString run(const QString &table, const QString &key, const CompiledFilter &f, QString *error = nullptr)
 {
     QSqlQuery q(Database::connection());
@@ -110,6 +120,7 @@ private Q_SLOTS:
     void prefixAndEqualityAgreeWithFolding();
     void codePrefixUsesTheIndex();
     void longChoiceListsRun();
+    void randomFiltersSelectTheRightRows();
     void randomTextsNeverBreak();
 
 private:
@@ -125,14 +136,15 @@ void TestRecordFilter::init()
     QSqlQuery q(Database::connection());
     int otosn = 0;
     for (const Card &c : kCards) {
-        q.prepare(QStringLiteral("INSERT INTO anastokgirisi_7 (OTOSN, STOK_KODU, CINSI, BIRIMI, SINIFI, GRUBU) "
-                                 "VALUES (?,?,?,?,?,?)"));
+        q.prepare(QStringLiteral("INSERT INTO anastokgirisi_7 (OTOSN, STOK_KODU, CINSI, BIRIMI, SINIFI, GRUBU, FIYAT1) "
+                                 "VALUES (?,?,?,?,?,?,?)"));
         q.addBindValue(++otosn);
         q.addBindValue(QString::fromUtf16(c.code));
         q.addBindValue(textOrNull(c.name));
         q.addBindValue(textOrNull(c.unit));
         q.addBindValue(textOrNull(c.cls));
         q.addBindValue(textOrNull(c.group));
+        q.addBindValue(c.name ? QVariant(cardPrice(otosn)) : QVariant(QMetaType(QMetaType::Double)));
         QVERIFY2(q.exec(), qPrintable(q.lastError().text()));
     }
     for (const Movement &m : kMovements) {
@@ -439,6 +451,144 @@ void TestRecordFilter::longChoiceListsRun()
     QVERIFY2(error.isEmpty(), qPrintable(error));
 }
 
+namespace {
+
+// An independent reading of a filter over the fixture cards, to hold the SQL against.
+struct Oracle
+{
+    QRandomGenerator &rng;
+    QStringList fragments;
+
+    struct Result
+    {
+        QString text;
+        QList<bool> rows; // per card, in kCards order
+    };
+
+    static int sign(int c) { return c < 0 ? -1 : (c > 0 ? 1 : 0); }
+
+    static bool holds(int c, const QString &op)
+    {
+        if (op == u"=")
+            return c == 0;
+        if (op == u"<>")
+            return c != 0;
+        if (op == u"<")
+            return c < 0;
+        if (op == u">")
+            return c > 0;
+        if (op == u"<=")
+            return c <= 0;
+        return c >= 0;
+    }
+
+    QString pick(const QStringList &from) { return from[rng.bounded(from.size())]; }
+
+    Result comparison()
+    {
+        static const QStringList ops{u"="_s, u"<>"_s, u"="_s, u"<"_s, u">"_s, u"<="_s, u">="_s};
+        const QString op = pick(ops);
+        Result r;
+        if (rng.bounded(5) == 0) {
+            static const QStringList numbers{u"0"_s, u"0,75"_s, u"1.5"_s, u"-0,75"_s, u"2"_s};
+            const QString n = pick(numbers);
+            const double value = QString(n).replace(u',', u'.').toDouble();
+            r.text = QStringLiteral("[FIYAT1] %1 %2").arg(op, n);
+            int otosn = 0;
+            for (const Card &c : kCards) {
+                const double price = c.name ? cardPrice(++otosn) : (++otosn, 0.0);
+                r.rows.append(holds(price < value ? -1 : (price > value ? 1 : 0), op));
+            }
+            return r;
+        }
+        static const QStringList columns{u"CINSI"_s, u"STOK_KODU"_s, u"BIRIMI"_s};
+        const QString column = pick(columns);
+        QString value = pick(fragments);
+        value = value.left(rng.bounded(value.size() + 1));
+        if (rng.bounded(3) == 0)
+            value = value.toLower();
+        else if (rng.bounded(2) == 0)
+            value = TRUpperCase(value);
+        if (rng.bounded(2) == 0)
+            value += u'*';
+        QString quoted = value;
+        quoted.replace(u'\'', u"''"_s);
+        r.text = QStringLiteral("(%1 %2 '%3')").arg(column, op, quoted);
+        const bool joker = (op == u"=" || op == u"<>") && value.endsWith(u'*');
+        const QString wanted = trFold(joker ? value.chopped(1) : value);
+        for (const Card &c : kCards) {
+            const char16_t *field = column == u"CINSI" ? c.name : (column == u"BIRIMI" ? c.unit : c.code);
+            const QString stored = trFold(field ? QString::fromUtf16(field) : QString());
+            if (joker)
+                r.rows.append(stored.startsWith(wanted) == (op == u"="));
+            else
+                r.rows.append(holds(sign(trCompare(stored, wanted)), op));
+        }
+        return r;
+    }
+
+    Result expression(int depth)
+    {
+        const int kind = depth >= 4 ? 0 : int(rng.bounded(4));
+        if (kind == 0)
+            return comparison();
+        if (kind == 1) {
+            Result inner = expression(depth + 1);
+            inner.text = QStringLiteral("not (") + inner.text + u')';
+            for (bool &b : inner.rows)
+                b = !b;
+            return inner;
+        }
+        const bool isAnd = kind == 2;
+        Result r = expression(depth + 1);
+        const int more = int(rng.bounded(1, 4));
+        for (int i = 0; i < more; ++i) {
+            const Result next = expression(depth + 1);
+            r.text += isAnd ? u" and "_s : u" OR "_s;
+            r.text += next.text;
+            for (qsizetype k = 0; k < r.rows.size(); ++k)
+                r.rows[k] = isAnd ? (r.rows[k] && next.rows[k]) : (r.rows[k] || next.rows[k]);
+        }
+        r.text = u'(' + r.text + u')';
+        return r;
+    }
+};
+
+} // namespace
+
+// Random filters over text and number columns, nested with and/or/not: the
+// rows the database selects are the rows the filter's meaning gives.
+void TestRecordFilter::randomFiltersSelectTheRightRows()
+{
+    const quint32 seed = testSeed();
+    QRandomGenerator rng(seed);
+    Oracle oracle{rng, {}};
+    for (const Card &c : kCards) {
+        for (const char16_t *t : {c.code, c.name, c.unit})
+            if (t)
+                oracle.fragments << QString::fromUtf16(t);
+    }
+    oracle.fragments << u"a[b"_s << u"?"_s << u"ı"_s << u"İ"_s << u"i"_s << u"I"_s;
+    for (int i = 0; i < 400; ++i) {
+        const Oracle::Result r = oracle.expression(0);
+        const CompiledFilter f = RecordFilter::compile(r.text, QStringLiteral("anastokgirisi"));
+        QVERIFY2(f.ok, qPrintable(r.text + u": " + f.error));
+        QStringList expected;
+        for (qsizetype k = 0; k < r.rows.size(); ++k) {
+            if (r.rows[k])
+                expected << QString::fromUtf16(kCards[k].code);
+        }
+        expected.sort();
+        QString error;
+        QStringList got = run(QStringLiteral("anastokgirisi_7"), QStringLiteral("STOK_KODU"), f, &error)
+                              .split(u',', Qt::SkipEmptyParts);
+        got.sort();
+        QVERIFY2(got == expected, qPrintable(QStringLiteral("seed %1: %2\n got %3\n want %4 %5")
+                                                 .arg(seed)
+                                                 .arg(r.text, got.join(u','), expected.join(u','), error)));
+    }
+}
+
 // Random texts from the filter's own pieces and from stray characters: never a
 // crash, and whatever compiles runs as a statement.
 void TestRecordFilter::randomTextsNeverBreak()
@@ -448,7 +598,7 @@ void TestRecordFilter::randomTextsNeverBreak()
                              u"'*'"_s,    u"'ı*'"_s,    u"'01.02.2024'"_s, u"5,5"_s,   u"-3"_s,
                              u" and "_s,  u" OR "_s,    u" not "_s,     u"TRUE"_s,      u"'"_s,
                              u"["_s,      u"]"_s,       u"!"_s,         u" "_s,         u"1e400"_s};
-    const quint32 seed = QRandomGenerator::global()->generate();
+    const quint32 seed = testSeed();
     QRandomGenerator rng(seed);
     int compiled = 0;
     for (int i = 0; i < 3000; ++i) {
