@@ -594,6 +594,8 @@ CompiledFilter compile(const QString &text, const QList<Column> &columns)
             result.where = plain.emit(*root);
             result.values = plain.values;
         }
+        if (!result.where.startsWith(u'('))
+            result.where = u'(' + result.where + u')'; // a leading NOT: one term for the caller too
         result.ok = true;
     } catch (const ParseError &e) {
         result = {};

@@ -10,8 +10,8 @@ class QSqlQuery;
 // the database evaluates, with every value bound, never pasted.
 //
 // Accepted text (keywords and column names without regard to case):
-//   filter     := orTerm { OR orTerm }
-//   orTerm     := notTerm { AND notTerm }
+//   filter     := andTerm { OR andTerm }
+//   andTerm    := notTerm { AND notTerm }
 //   notTerm    := NOT notTerm | '(' filter ')' | comparison
 //   comparison := column op value
 //   column     := NAME | '[' NAME ']'          (one of the allowed columns)
@@ -19,7 +19,8 @@ class QSqlQuery;
 //   value      := 'text' (inner '' is one apostrophe) | number | TRUE | FALSE
 // Numbers take "." or "," as the decimal separator (the screens write the
 // Turkish comma) and an optional exponent. Dates are quoted "dd.mm.yyyy"
-// (or "yyyy-mm-dd").
+// (or "yyyy-mm-dd"). Brackets and NOTs nest at most ten deep (the screens
+// write two), which keeps every accepted text within SQLite's parser.
 //
 // Matching, by the column's kind:
 //   Text     without regard to case, Turkish rules (i/İ and ı/I are pairs).
@@ -44,7 +45,8 @@ struct Column
 
 struct CompiledFilter
 {
-    QString where;       // condition with ? placeholders; empty when the text sets no filter
+    QString where;       // condition with ? placeholders, bracketed as one term (safe to
+                         // join with AND/OR); empty when the text sets no filter
     QVariantList values; // bound to the placeholders in order
     bool ok = false;
     QString error;       // why the text was refused (Turkish, with the position)
