@@ -8,6 +8,7 @@
 #include "admin/Tekran_kilit.h"
 #include "admin/Tork_genel_ayarlar.h"
 #include "modules/company/Tf_blg.h"
+#include "stock/browser/Tstok_karti.h"
 #include "stock/card/Tyeni_stok_karti.h"
 #include "movements/entry/Tyeni_stok_hareketi.h"
 #include "movements/transfer/Tdevir_tarihislemleri.h"
@@ -16,6 +17,7 @@
 #include "stock/definitions/Tfiyatbelirle.h"
 #include "stock/definitions/Tkdv_orani_degis.h"
 #include "data/DataReport.h"
+#include "data/WorkTables.h"
 #include "dialogs/Messages.h"
 #include "dialogs/ModalRunner.h"
 #include "dialogs/Tiletisim_formu.h"
@@ -146,6 +148,26 @@ void Tfrmana::openNewMovement()
     m_movementEntry->activateWindow();
 }
 
+void Tfrmana::openStockBrowser()
+{
+    if (!m_stockBrowser) {
+        m_stockBrowser = new Tstok_karti(this);
+        m_stockBrowser->setEditorSource([this](bool create) {
+            if (!m_stockCard && create)
+                m_stockCard = new Tyeni_stok_karti(this);
+            return m_stockCard;
+        });
+    }
+    if (m_stockBrowser->isVisible())
+        return;
+    // The balance reports of its menu start from an empty work table; a table
+    // that could not be made has been reported, and the list still opens.
+    CreateTempTable(9);
+    m_stockBrowser->show();
+    m_stockBrowser->raise();
+    m_stockBrowser->activateWindow();
+}
+
 QAction *Tfrmana::action(const QString &objectName) const
 {
     return findChild<QAction *>(objectName);
@@ -157,7 +179,8 @@ void Tfrmana::buildMenus()
     QMenu *stock = m_menu->addMenu(QStringLiteral("Stok Kart İşlemleri"));
     stock->setToolTipsVisible(true);
     addItem(stock, QStringLiteral("YeniStokKarti"), QStringLiteral("Yeni Stok Kartı"), [this] { openNewStockCard(); });
-    addItem(stock, QStringLiteral("KayitliStoklar"), QStringLiteral("Kayıtlı Stoklar && Stok Raporları"));
+    addItem(stock, QStringLiteral("KayitliStoklar"), QStringLiteral("Kayıtlı Stoklar && Stok Raporları"),
+            [this] { openStockBrowser(); });
     addItem(stock, QStringLiteral("StokFiyatlandir"), QStringLiteral("Stok Fiyatlandır"))->setVisible(false);
 
     QMenu *moves = m_menu->addMenu(QStringLiteral("Stok Hareket işlemleri"));

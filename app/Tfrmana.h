@@ -8,6 +8,7 @@
 
 class QAction;
 class Tfiyatbelirle;
+class Tstok_karti;
 class Tyeni_stok_karti;
 class Tyeni_stok_hareketi;
 class Tork_genel_ayarlar;
@@ -52,6 +53,10 @@ public:
     Tyeni_stok_karti *stockCardEditor() const { return m_stockCard; }
     // "Yeni Stok Kartı": the editor with an empty card; refused while it is visible.
     void openNewStockCard();
+    // "Kayıtlı Stoklar && Stok Raporları": the stock browser of the run, with the
+    // balance report's work table made anew; nothing when it is already visible.
+    void openStockBrowser();
+    Tstok_karti *stockBrowser() const { return m_stockBrowser; }
     // The movement entry of the run, created on first use (null before).
     Tyeni_stok_hareketi *movementEntry() const { return m_movementEntry; }
     // "Yeni Stok Hareketi": the entry with a new movement; refused while it is visible.
@@ -82,4 +87,5 @@ private:
     Tfiyatbelirle *m_priceChooser = nullptr;
     Tyeni_stok_karti *m_stockCard = nullptr;
     Tyeni_stok_hareketi *m_movementEntry = nullptr;
+    Tstok_karti *m_stockBrowser = nullptr;
 };
