@@ -3,13 +3,39 @@
 #include "support/TestRegistry.h"
 #include "tst_MovementFixture.h"
 
+#include <QSqlDriver>
 #include <QTest>
+
+#include <sqlite3.h>
 
 using namespace MovementStore;
 
 Q_DECLARE_METATYPE(MovementStore::SaveResult)
 
 namespace {
+
+// Counts the commits on the program's connection and, when told, turns the
+// next one into a rollback: a crash before the data reach the disk.
+struct CommitWatch
+{
+    int commits = 0;
+    bool refuse = false;
+    sqlite3 *handle = nullptr;
+
+    CommitWatch()
+    {
+        handle = *static_cast<sqlite3 **>(Database::connection().driver()->handle().data());
+        sqlite3_commit_hook(handle, &CommitWatch::hook, this);
+    }
+    ~CommitWatch() { sqlite3_commit_hook(handle, nullptr, nullptr); }
+    static int hook(void *self)
+    {
+        auto *w = static_cast<CommitWatch *>(self);
+        ++w->commits;
+        return w->refuse ? 1 : 0;
+    }
+};
+
 Currency cur(const char *text)
 {
     return *parseCurrency(QString::fromLatin1(text));
@@ -28,6 +54,7 @@ private Q_SLOTS:
     void checksRunInOrder();
     void newMovementTakesTheNextNumberAndAllColumns();
     void failedInsertUsesUpItsNumberAndLeavesNoRow();
+    void numberAndRowAreOneCommit();
     void updateKeepsTheHiddenColumns();
     void updateOfAMovementThatHasGoneFails();
     void criticalQuestions_data();
@@ -228,6 +255,32 @@ void TestMovementStore::failedInsertUsesUpItsNumberAndLeavesNoRow()
     o = save(typed, newMovement(), NEW__);
     QCOMPARE(o.result, SaveResult::Saved);
     QCOMPARE(o.movement.GIZLI_NO, 2);
+}
+
+void TestMovementStore::numberAndRowAreOneCommit()
+{
+    MovementCompany c;
+    QVERIFY(c.ready);
+    QVERIFY(c.addCard(1, QStringLiteral("ABC"), QStringLiteral("Alpha")));
+    QVERIFY(c.exec(QStringLiteral("INSERT INTO ref_stokhareketi_7 VALUES (7)")));
+    TStokHareketAllOf typed = newMovement();
+    typed.STOK_KODU = QStringLiteral("ABC");
+    typed.GIREN = cur("1");
+    {
+        CommitWatch watch;
+        QCOMPARE(save(typed, newMovement(), NEW__).result, SaveResult::Saved);
+        QCOMPARE(watch.commits, 1); // the drawn number and its row reach the disk together
+    }
+    {
+        // Lost at the commit: neither the number nor the row is kept.
+        CommitWatch watch;
+        watch.refuse = true;
+        QCOMPARE(save(typed, newMovement(), NEW__).result, SaveResult::InsertFailed);
+    }
+    QCOMPARE(c.scalar(QStringLiteral("SELECT REC_ID FROM ref_stokhareketi_7")).toInt(), 8);
+    QCOMPARE(c.scalar(QStringLiteral("SELECT GROUP_CONCAT(CAST(GIZLI_NO AS INTEGER)) FROM stokhareketi_7")).toString(),
+             QStringLiteral("8"));
+    QCOMPARE(save(typed, newMovement(), NEW__).movement.GIZLI_NO, 9);
 }
 
 void TestMovementStore::updateKeepsTheHiddenColumns()
