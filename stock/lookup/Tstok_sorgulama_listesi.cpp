@@ -70,6 +70,12 @@ void Tstok_sorgulama_listesi::buildUi()
     m_grid->installEventFilter(this);
     connect(m_grid, &QTableView::doubleClicked, this, [this] { tamam(); });
 
+    // The sort buttons stay above their columns when the user widens one.
+    connect(m_grid->horizontalHeader(), &QHeaderView::sectionResized, this, [this](int logical, int, int size) {
+        if (m_model->record().fieldName(logical) == kCode)
+            m_sortCode->setFixedWidth(size);
+    });
+
     const int ch = m_grid->fontMetrics().averageCharWidth();
     const int codeWidth = 19 * ch + 12, nameWidth = 45 * ch + 12;
 
@@ -170,6 +176,11 @@ void Tstok_sorgulama_listesi::reopen()
     QString error;
     if (!m_model->reopen(&error))
         DataReport::showErrorDialog(error, QStringLiteral("SQLSTOKLIST"));
+    arrangeColumns();
+}
+
+void Tstok_sorgulama_listesi::arrangeColumns()
+{
     const int shown[] = {m_model->record().indexOf(kCode), m_model->record().indexOf(kName)};
     for (int c = 0; c < m_model->columnCount(); ++c)
         m_grid->setColumnHidden(c, c != shown[0] && c != shown[1]);
@@ -197,10 +208,10 @@ void Tstok_sorgulama_listesi::searchTextChanged(const QString &text)
 void Tstok_sorgulama_listesi::sortBy(QPushButton *button, const QString &column)
 {
     QString error;
-    const QChar direction = m_model->sortBy(column, &error);
+    const QChar direction = m_model->sortBy(column, &error); // re-reads the open list
     if (!error.isEmpty())
         DataReport::showErrorDialog(error, QStringLiteral("SQLSTOKLIST"));
-    reopen();
+    arrangeColumns();
     m_sortCode->setIcon({});
     m_sortName->setIcon({});
     button->setIcon(style()->standardIcon(direction == u'A' ? QStyle::SP_ArrowUp : QStyle::SP_ArrowDown));

@@ -51,6 +51,7 @@ private:
     void searchTextChanged(const QString &text);
     void sortBy(QPushButton *button, const QString &column);
     void reopen();
+    void arrangeColumns();
     void moveCurrent(int step);
     int currentRow() const;
 

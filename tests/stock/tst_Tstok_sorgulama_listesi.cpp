@@ -219,6 +219,9 @@ void TestTstok_sorgulama_listesi::showingListsAllByCode()
         }
         QCOMPARE(shown, QStringList({u"Stok Kodu"_qs, u"Cinsi"_qs}));
         grab(d, u"Tstok_sorgulama_listesi"_qs);
+        // The sort button above the code column follows its width.
+        grid->horizontalHeader()->resizeSection(d->model()->record().indexOf(u"STOK_KODU"_qs), 201);
+        QCOMPARE(child<QPushButton>(d, "BtnStokNo")->maximumWidth(), 201);
     });
 }
 
