@@ -99,6 +99,8 @@ private Q_SLOTS:
     void priceFromTheCardWithCtrlDigits();
     void helpShowsItsSection();
     void fieldsCarryTheirCaptions();
+    void enterMovesLikeTabAndNumbersRound();
+    void pastedCodeIsSavedInUpperCase();
 };
 
 void TestTyeni_stok_hareketi::newMovementIsTypedComputedAndSaved()
@@ -417,6 +419,53 @@ void TestTyeni_stok_hareketi::fieldsCarryTheirCaptions()
     }
     QCOMPARE(w.findChild<QWidget *>(QStringLiteral("Q9"))->accessibleName(), QStringLiteral("Fiyat"));
     QCOMPARE(w.findChild<QPushButton *>(QStringLiteral("MBtn2"))->text(), QStringLiteral("Hareket KAYDET"));
+}
+
+void TestTyeni_stok_hareketi::enterMovesLikeTabAndNumbersRound()
+{
+    MovementCompany c;
+    QVERIFY(c.ready);
+    MessageScript script;
+    Tyeni_stok_hareketi w;
+    QVERIFY(showActive(&w));
+    QStringList order;
+    for (int i = 0; i < 16; ++i) {
+        QWidget *f = QApplication::focusWidget();
+        QVERIFY(f);
+        // A combo box's focus sits in its line edit.
+        order << (f->objectName().isEmpty() && f->parentWidget() ? f->parentWidget()->objectName() : f->objectName());
+        QTest::keyClick(f, Qt::Key_Return);
+    }
+    QCOMPARE(order.mid(0, 16), (QStringList{"Q1", "Q3", "Q4", "Q5", "Q6", "Q7", "Q8", "Q9", "Q10", "Q11", "Q12", "Q13",
+                                            "Q14", "Q15", "Q16", "Q17"}));
+    QVERIFY(w.isVisible()); // Enter never closes or saves
+    // A typed value with four decimals is held as shown: three.
+    typeNumber(&w, "Q9", QStringLiteral("12,3456"));
+    QCOMPARE(shownNumber(&w, "Q9"), QStringLiteral("12,346"));
+    typeNumber(&w, "Q8", QStringLiteral("2"));
+    QCOMPARE(shownNumber(&w, "Q14"), QStringLiteral("24,692"));
+    // With no price the amount stays as typed.
+    num(&w, "Q9")->setValue({});
+    typeNumber(&w, "Q14", QStringLiteral("5"));
+    QCOMPARE(shownNumber(&w, "Q14"), QStringLiteral("5"));
+    VERIFY_MESSAGES(script);
+    w.hide();
+}
+
+void TestTyeni_stok_hareketi::pastedCodeIsSavedInUpperCase()
+{
+    MovementCompany c;
+    QVERIFY(c.ready);
+    QVERIFY(c.addCard(1, QStringLiteral("İSTANBUL"), QStringLiteral("Şehir")));
+    MessageScript script;
+    Tyeni_stok_hareketi w;
+    QVERIFY(showActive(&w));
+    edit(&w, "Q1")->setText(QStringLiteral(" istanbul ")); // as a paste leaves it
+    QTest::keyClick(&w, Qt::Key_F6);
+    VERIFY_MESSAGES(script);
+    QCOMPARE(edit(&w, "Q1")->text(), QStringLiteral("İSTANBUL"));
+    QCOMPARE(c.scalar(QStringLiteral("SELECT STOK_KODU FROM stokhareketi_7")).toString(), QStringLiteral("İSTANBUL"));
+    w.hide();
 }
 
 VR_TEST(TestTyeni_stok_hareketi)
