@@ -81,6 +81,8 @@ void TestTyeni_stok_hareketiDialogs::partyListNarrowsAndChooses()
         d->show();
         title = d->windowTitle();
         QTest::keyClicks(list->filter, QStringLiteral("i"));
+        if (const QString dir = qEnvironmentVariable("VR_SCREENSHOT_DIR"); !dir.isEmpty())
+            d->grab().save(dir + QStringLiteral("/movement-party-list.png"));
         for (int r = 0; r < list->grid->model()->rowCount(); ++r)
             listed << list->grid->model()->index(r, 0).data().toString();
         QTest::keyClick(list->filter, Qt::Key_Escape); // empties the filter
