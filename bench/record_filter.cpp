@@ -117,6 +117,13 @@ int main(int argc, char **argv)
         return n;
     };
 
+    {
+        QElapsedTimer t;
+        t.start();
+        RecordFilter::compile(QStringLiteral("(CINSI ='M*')"), columns);
+        out() << "first compile of the run (builds the table of case spellings): " << double(t.nsecsElapsed()) / 1e6
+              << " ms" << Qt::endl;
+    }
     out() << "compile (lists and search): "
           << timed([&] { RecordFilter::compile(lists + QStringLiteral(" and (CINSI ='M*')"), columns); }) << " ms"
           << Qt::endl;

@@ -298,21 +298,31 @@ private:
 };
 
 // Every character whose fold is the given one, for the index-friendly ranges.
-const QList<QChar> &variantsOf(QChar folded)
+QList<QChar> variantsOf(QChar folded)
 {
-    static const QHash<char16_t, QList<QChar>> table = [] {
-        QHash<char16_t, QList<QChar>> t;
+    // Characters that folding changes, by what they fold to; built once.
+    static const QHash<char16_t, QList<QChar>> others = [] {
+        // Every character once, folded in one call (the folding goes character by character).
+        QString all;
+        all.reserve(0x10000);
         for (int u = 0; u < 0x10000; ++u) {
             const QChar c{char16_t(u)};
-            if (c.isSurrogate())
-                continue;
-            t[trFold(QString(c)).at(0).unicode()].append(c);
+            if (!c.isSurrogate())
+                all.append(c);
+        }
+        const QString folded = trFold(all);
+        QHash<char16_t, QList<QChar>> t;
+        for (qsizetype i = 0; i < all.size(); ++i) {
+            if (folded.at(i) != all.at(i))
+                t[folded.at(i).unicode()].append(all.at(i));
         }
         return t;
     }();
-    static const QList<QChar> none;
-    const auto it = table.constFind(folded.unicode());
-    return it == table.cend() ? none : *it;
+    QList<QChar> out;
+    if (trFold(QString(folded)).at(0) == folded)
+        out.append(folded);
+    out.append(others.value(folded.unicode()));
+    return out;
 }
 
 // All spellings of the first k characters of a folded text, when they are few.
@@ -325,7 +335,7 @@ QStringList spellings(const QString &folded, qsizetype *k, int limit)
         // The range's upper end is the next code point, which must be a character of its own.
         if (c.isSurrogate() || QChar(char16_t(c.unicode() + 1)).isSurrogate() || c.unicode() == 0xFFFF)
             break;
-        const QList<QChar> &vars = variantsOf(c);
+        const QList<QChar> vars = variantsOf(c);
         if (vars.isEmpty() || out.size() * vars.size() > limit)
             break;
         QStringList next;

@@ -44,6 +44,7 @@ const Card kCards[] = {
     {u"BOS", nullptr, nullptr, nullptr, nullptr},
     {u"ÇAY", u"çay", u"PAKET", u"A", u"İÇECEK"},
     {u"ZEYTİN", u"zeytin", u"KG", u"A", u"MEYVE"},
+    {u"ŞAPKA", u"ſapka", u"ADET", u"B", u"KIRTASİYE"}, // a long s folds to S
 };
 
 QVariant textOrNull(const char16_t *t)
@@ -188,6 +189,7 @@ void TestRecordFilter::cardFilters_data()
     QTest::newRow("I finds dotless i") << u"(CINSI ='IŞI*')"_s << u"IŞIK,IŞIL"_s;
     QTest::newRow("i finds İ, not I") << u"(STOK_KODU ='i*')"_s << u"İNCİR,İĞNE"_s;
     QTest::newRow("İ finds i") << u"(CINSI ='İNCİR')"_s << u"İNCİR"_s;
+    QTest::newRow("every letter that folds alike") << u"(CINSI ='SAP*') or (CINSI = 'sapka')"_s << u"ŞAPKA"_s;
     QTest::newRow("ç finds Ç") << u"(STOK_KODU ='ç*')"_s << u"ÇAY"_s;
     QTest::newRow("star in the middle is a character") << u"(CINSI ='Ka*lem')"_s << u"K*1"_s;
     QTest::newRow("star in the middle and at the end") << u"(STOK_KODU ='K*1*')"_s << u"K*1"_s;
@@ -198,12 +200,13 @@ void TestRecordFilter::cardFilters_data()
     QTest::newRow("doubled apostrophe") << u"(CINSI ='O''Neil çay')"_s << u"O'NEIL"_s;
     QTest::newRow("apostrophe with joker") << u"(STOK_KODU ='o''n*')"_s << u"O'NEIL"_s;
     QTest::newRow("only a joker: every card")
-        << u"(CINSI ='*')"_s << u"ARMUT,BOS,ELMA,IŞIK,IŞIL,K*1,K11,M1,MM,O'NEIL,ZEYTİN,elma2,m2,ÇAY,İNCİR,İĞNE"_s;
+        << u"(CINSI ='*')"_s
+        << u"ARMUT,BOS,ELMA,IŞIK,IŞIL,K*1,K11,M1,MM,O'NEIL,ZEYTİN,elma2,m2,ÇAY,İNCİR,İĞNE,ŞAPKA"_s;
     QTest::newRow("empty value: the empty field") << u"(CINSI ='')"_s << u"BOS"_s;
     QTest::newRow("not equal keeps the empty field") << u"(GRUBU <> 'MEYVE') and (SINIFI <> 'B')"_s
                                                      << u"BOS,IŞIK,IŞIL,MM,O'NEIL,m2,ÇAY"_s;
     QTest::newRow("not equal with joker") << u"(CINSI <> 'e*') and (CINSI <> 'k*') and (CINSI <> 'm*')"_s
-                                          << u"ARMUT,BOS,IŞIK,IŞIL,O'NEIL,ZEYTİN,ÇAY,İNCİR,İĞNE"_s;
+                                          << u"ARMUT,BOS,IŞIK,IŞIL,O'NEIL,ZEYTİN,ÇAY,İNCİR,İĞNE,ŞAPKA"_s;
     QTest::newRow("the lookup list's form") << u"STOK_KODU = 'el*'"_s << u"ELMA,elma2"_s;
     QTest::newRow("lookup list by name, el") << u"CINSI = 'el*'"_s << u"ELMA,elma2"_s;
     QTest::newRow("text range in Turkish order, either case")
@@ -213,7 +216,7 @@ void TestRecordFilter::cardFilters_data()
                                       << u"ARMUT,MM,O'NEIL,ZEYTİN,elma2,ÇAY,İNCİR"_s;
     QTest::newRow("deep brackets") << QString(QString(10, u'(') + u"CINSI='elma'" + QString(10, u')')) << u"ELMA"_s;
     QTest::newRow("many nots") << QString(QStringLiteral("not ").repeated(9) + u"(CINSI='elma')")
-                               << u"ARMUT,BOS,IŞIK,IŞIL,K*1,K11,M1,MM,O'NEIL,ZEYTİN,elma2,m2,ÇAY,İNCİR,İĞNE"_s;
+                               << u"ARMUT,BOS,IŞIK,IŞIL,K*1,K11,M1,MM,O'NEIL,ZEYTİN,elma2,m2,ÇAY,İNCİR,İĞNE,ŞAPKA"_s;
     QString deepest;
     for (int i = 0; i < 5; ++i)
         deepest += QStringLiteral("not (STOK_KODU <> 'e*' or BIRIMI > 'A' and ");
