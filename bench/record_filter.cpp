@@ -140,7 +140,8 @@ int main(int argc, char **argv)
         for (const char *column : {"STOK_KODU", "CINSI"}) {
             const QString text = QStringLiteral("%1 = '%2*'").arg(QLatin1String(column), QLatin1String(typed));
             int first = 0;
-            const double ms = timed([&] { first = rows(text, QStringLiteral("ORDER BY %1 ASC").arg(QLatin1String(column)), 60); });
+            const QString order = QStringLiteral("ORDER BY %1 ASC").arg(QLatin1String(column));
+            const double ms = timed([&] { first = rows(text, order, 60); });
             out() << "lookup " << text << ": " << ms << " ms (" << first << " rows)" << Qt::endl;
         }
     }
