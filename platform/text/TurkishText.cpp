@@ -102,17 +102,22 @@ int letterWeight(QChar upper)
 
 int trCompare(const QString &a, const QString &b)
 {
-    const QString fa = trFold(a);
-    const QString fb = trFold(b);
-    const qsizetype n = qMin(fa.size(), fb.size());
+    // Folds a character at a time, as trFold does, without building the folded
+    // texts: sorts call this once per comparison.
+    const auto fold = [](QChar c) {
+        return c == u'i' ? QChar(u'İ') : c == u'ı' ? QChar(u'I') : c.toUpper();
+    };
+    const qsizetype n = qMin(a.size(), b.size());
     for (qsizetype i = 0; i < n; ++i) {
-        const int wa = letterWeight(fa[i]);
-        const int wb = letterWeight(fb[i]);
+        if (a[i] == b[i])
+            continue;
+        const int wa = letterWeight(fold(a[i]));
+        const int wb = letterWeight(fold(b[i]));
         if (wa != wb)
             return wa < wb ? -1 : 1;
     }
-    if (fa.size() != fb.size())
-        return fa.size() < fb.size() ? -1 : 1;
+    if (a.size() != b.size())
+        return a.size() < b.size() ? -1 : 1;
     // Same letters: lower case first, then plain code point order, so the order is total.
     const int c = QString::compare(b, a); // lower-case letters have higher code points
     return c < 0 ? -1 : (c > 0 ? 1 : 0);

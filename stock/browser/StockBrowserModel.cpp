@@ -134,13 +134,13 @@ bool StockBrowserModel::reload()
     m_open = true;
     m_atEnd = false;
     QList<QVariantList> page;
-    const bool ok = readPage(page);
+    const bool ok = readPage(page, kPageSize);
     m_rows = std::move(page);
     endResetModel();
     return ok;
 }
 
-bool StockBrowserModel::readPage(QList<QVariantList> &out)
+bool StockBrowserModel::readPage(QList<QVariantList> &out, int limit)
 {
     QSqlQuery q(Database::connection());
     q.setForwardOnly(true);
@@ -149,7 +149,7 @@ bool StockBrowserModel::readPage(QList<QVariantList> &out)
     if (ok) {
         for (const QVariant &v : m_values)
             q.addBindValue(v);
-        q.addBindValue(kPageSize);
+        q.addBindValue(limit);
         q.addBindValue(int(m_rows.size()));
         ok = q.exec();
     }
@@ -170,7 +170,7 @@ bool StockBrowserModel::readPage(QList<QVariantList> &out)
         ++read;
     }
     q.finish();
-    m_atEnd = read < kPageSize;
+    m_atEnd = limit < 0 || read < limit;
     return true;
 }
 
@@ -219,11 +219,15 @@ bool StockBrowserModel::canFetchMore(const QModelIndex &parent) const
 
 void StockBrowserModel::fetchMore(const QModelIndex &parent)
 {
-    if (!canFetchMore(parent))
-        return;
+    if (canFetchMore(parent))
+        readMore(kPageSize);
+}
+
+void StockBrowserModel::readMore(int limit)
+{
     // The rows are read first, then announced, so the view sees them at once.
     QList<QVariantList> page;
-    if (!readPage(page) || page.isEmpty())
+    if (!readPage(page, limit) || page.isEmpty())
         return;
     const int first = int(m_rows.size());
     beginInsertRows({}, first, first + int(page.size()) - 1);
@@ -233,8 +237,9 @@ void StockBrowserModel::fetchMore(const QModelIndex &parent)
 
 void StockBrowserModel::fetchAll()
 {
-    while (canFetchMore())
-        fetchMore();
+    // One read of the rest: page by page, each page would sort again.
+    if (canFetchMore())
+        readMore(-1);
 }
 
 QVariant StockBrowserModel::value(int row, const QString &field) const

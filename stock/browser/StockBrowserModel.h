@@ -62,7 +62,8 @@ public:
     static constexpr int kPageSize = 200;
 
 private:
-    bool readPage(QList<QVariantList> &out);
+    bool readPage(QList<QVariantList> &out, int limit); // limit -1: every remaining row
+    void readMore(int limit);
 
     QString m_table;
     QString m_condition;

@@ -1,0 +1,291 @@
+// The stock browser on a generated company (by default 20,000 cards): the
+// window shown with its first screenful painted, a search ("M*" on each of the
+// nine search columns with two check lists ticked) until the narrowed grid is
+// painted, a title sort on each shown column, and the last row.
+//
+//   bench_stock_browser [--cards N] [--movements N] [folder]
+//
+// The company is the one bench_stock_figures generates (same folder): when it
+// is missing, that benchmark is run first (it sits beside this one) to make it.
+// The generated cards carry no unit, class or group definitions; the bench
+// adds two of each (names the cards use) for the time of the run and removes
+// them again.
+
+#include "data/CompanyList.h"
+#include "data/Session.h"
+#include "data/TDATA_TABLOLAR.h"
+#include "data/Workspace.h"
+#include "dialogs/Messages.h"
+#include "platform/sqlite/Database.h"
+#include "stock/browser/StockBrowserModel.h"
+#include "stock/browser/StockSearch.h"
+#include "stock/browser/Tstok_karti.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QProcess>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QTableView>
+#include <QTextStream>
+
+#include <algorithm>
+#include <ctime>
+#include <functional>
+
+namespace {
+
+int kCards = 20000;
+qint64 kMovements = 1000000;
+const QString kCode = QStringLiteral("1");
+
+QTextStream &out()
+{
+    static QTextStream s(stdout);
+    return s;
+}
+
+bool ensureCompany(const QString &folder)
+{
+    const QString file = folder + QStringLiteral("/dbs/sirket_") + kCode + QStringLiteral(".db");
+    if (!QFile::exists(file)) {
+        const QString generator = QCoreApplication::applicationDirPath() + QStringLiteral("/bench_stock_figures");
+        out() << "No generated company in " << folder << "; running " << generator << Qt::endl;
+        QProcess p;
+        p.setProcessChannelMode(QProcess::ForwardedChannels);
+        p.start(generator, {QStringLiteral("--cards"), QString::number(kCards), QStringLiteral("--movements"),
+                            QString::number(kMovements), folder});
+        if (!p.waitForFinished(-1) || p.exitCode() != 0 || !QFile::exists(file)) {
+            out() << "FAILED: could not generate the company" << Qt::endl;
+            return false;
+        }
+    }
+    session().setProgramDir(QDir(folder).absolutePath());
+    QString error;
+    if (!CompanyList::openConnection(&error)) {
+        out() << "FAILED: " << error << Qt::endl;
+        return false;
+    }
+    session().companyCode = kCode;
+    return true;
+}
+
+bool exec(const QString &sql)
+{
+    QSqlQuery q(Database::connection());
+    const bool ok = q.exec(sql);
+    q.finish();
+    return ok;
+}
+
+QStringList firstValues(const QString &column, int n)
+{
+    QStringList values;
+    QSqlQuery q(Database::connection());
+    if (q.exec(QStringLiteral("SELECT DISTINCT %1 FROM anastokgirisi_%2 WHERE %1 <> '' ORDER BY %1 LIMIT %3")
+                   .arg(column, kCode)
+                   .arg(n))) {
+        while (q.next())
+            values.append(q.value(0).toString());
+    }
+    q.finish();
+    return values;
+}
+
+struct Timing
+{
+    double wall = 0;
+    double cpu = 0;
+};
+
+Timing timed(const std::function<void()> &fn)
+{
+    QElapsedTimer t;
+    t.start();
+    const std::clock_t c0 = std::clock();
+    fn();
+    return {double(t.nsecsElapsed()) / 1e6, double(std::clock() - c0) * 1000.0 / CLOCKS_PER_SEC};
+}
+
+QString ms(const Timing &t)
+{
+    return QString::number(t.wall, 'f', 2) + QStringLiteral(" ms (cpu ") + QString::number(t.cpu, 'f', 2)
+        + QStringLiteral(")");
+}
+
+QString verdict(const Timing &t, double limit)
+{
+    return t.wall <= limit ? QStringLiteral("within") : t.cpu <= limit ? QStringLiteral("within on cpu, machine busy")
+                                                                        : QStringLiteral("OVER");
+}
+
+void tick(QListWidget *list, const QString &entry, bool on)
+{
+    for (int i = 0; i < list->count(); ++i) {
+        if (list->item(i)->text() == entry)
+            list->item(i)->setCheckState(on ? Qt::Checked : Qt::Unchecked);
+    }
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QString folder;
+    const QStringList args = app.arguments();
+    for (qsizetype i = 1; i < args.size(); ++i) {
+        const QString &a = args.at(i);
+        if ((a == u"--cards" || a == u"--movements") && i + 1 < args.size()) {
+            const QString value = args.at(++i);
+            if (a == u"--cards")
+                kCards = value.toInt();
+            else
+                kMovements = value.toLongLong();
+        } else if (!a.startsWith(u'-') && folder.isEmpty()) {
+            folder = a;
+        } else {
+            out() << "usage: bench_stock_browser [--cards N] [--movements N] [folder]" << Qt::endl;
+            return 2;
+        }
+    }
+    if (folder.isEmpty())
+        folder = QDir::temp().filePath(QStringLiteral("vr_bench_stock_figures_%1_%2").arg(kCards).arg(kMovements));
+    if (!ensureCompany(folder))
+        return 1;
+    TDATA_TABLOLAR tablolar;
+    Workspace::setUp(DataModules{nullptr, &tablolar, nullptr}, session());
+    // "Nothing found" would wait for an answer: the bench answers every message.
+    int messages = 0;
+    Msg::setResponder([&messages](const Msg::Message &) {
+        ++messages;
+        return Msg::Answer{Msg::Ok, {}};
+    });
+
+    // Two units and two classes the generated cards use, as definitions for the check lists.
+    const QStringList units = firstValues(QStringLiteral("BIRIMI"), 2);
+    const QStringList classes = firstValues(QStringLiteral("SINIFI"), 2);
+    const QStringList groups = firstValues(QStringLiteral("GRUBU"), 2);
+    for (const QString &u : units)
+        exec(QStringLiteral("INSERT INTO birimtanimlari_%1 VALUES ('%2')").arg(kCode, u));
+    for (const QString &c : classes)
+        exec(QStringLiteral("INSERT INTO siniflar_%1 VALUES ('%2')").arg(kCode, c));
+    for (const QString &g : groups)
+        exec(QStringLiteral("INSERT INTO gruplar_%1 VALUES ('%2')").arg(kCode, g));
+    out() << "Cards: " << kCards << "; ticked units " << units.join(u',') << ", classes " << classes.join(u',')
+          << ", groups " << groups.join(u',') << Qt::endl;
+
+    const bool hadGridSettings = QFile::exists(session().gridSettingsPath());
+    Tstok_karti window;
+    window.resize(1200, 800);
+    QTableView *grid = window.grid();
+    // Warm the file cache once, as a running program has it.
+    window.show();
+    window.close();
+
+    const Timing opening = timed([&] {
+        window.show();
+        window.repaint();
+    });
+    out() << "Showing the window, first screenful painted: " << ms(opening) << " (limit 100 ms) -> "
+          << verdict(opening, 100) << "; rows read " << window.model()->rowCount() << Qt::endl;
+
+    auto *unitList = window.findChild<QListWidget *>(QStringLiteral("chkBirim"));
+    auto *classList = window.findChild<QListWidget *>(QStringLiteral("chkSinif"));
+    auto *field = window.findChild<QComboBox *>(QStringLiteral("aranan_bilgi"));
+    auto *run = window.findChild<QPushButton *>(QStringLiteral("MBtn11"));
+    auto *clear = window.findChild<QPushButton *>(QStringLiteral("MBtn12"));
+    if (!window.findChild<QAction *>(QStringLiteral("stokjoker"))->isChecked())
+        window.findChild<QAction *>(QStringLiteral("stokjoker"))->trigger();
+
+    out() << "\nSearch \"M\" with the joker, " << units.size() << " units and " << classes.size()
+          << " classes ticked, until the grid is painted:" << Qt::endl;
+    Timing worstSearch;
+    const auto &columns = StockSearch::searchColumns();
+    for (int c = 0; c < columns.size(); ++c) {
+        window.chooseSearchColumn(c);
+        for (const QString &u : units)
+            tick(unitList, u, true);
+        for (const QString &k : classes)
+            tick(classList, k, true);
+        field->setEditText(QStringLiteral("M"));
+        const int before = messages;
+        const Timing t = timed([&] {
+            run->click();
+            grid->viewport()->repaint();
+        });
+        out() << "  " << columns.at(c).caption << ": " << ms(t) << "; rows read " << window.model()->rowCount()
+              << (messages > before ? " (nothing found: full list again)" : "") << Qt::endl;
+        if (t.wall > worstSearch.wall)
+            worstSearch = t;
+        clear->click();
+    }
+    out() << "Worst search: " << ms(worstSearch) << " (limit 100 ms) -> " << verdict(worstSearch, 100) << Qt::endl;
+
+    out() << "\nTitle sort, until the grid is painted:" << Qt::endl;
+    Timing worstSort;
+    QHeaderView *header = grid->horizontalHeader();
+    for (const bool descending : {false, true}) {
+        auto *za = window.findChild<QAction *>(QStringLiteral("szasirala"));
+        if (za->isChecked() != descending)
+            za->trigger();
+        for (int c = 0; c < StockBrowserModel::shownColumnCount(); ++c) {
+            const Timing t = timed([&] {
+                Q_EMIT header->sectionClicked(c);
+                grid->viewport()->repaint();
+            });
+            out() << "  " << StockBrowserModel::title(c) << (descending ? " Z-a" : "") << ": " << ms(t) << Qt::endl;
+            if (t.wall > worstSort.wall)
+                worstSort = t;
+        }
+        if (descending)
+            za->trigger(); // leave the setting as found
+    }
+    out() << "Worst sort: " << ms(worstSort) << " (limit 200 ms) -> " << verdict(worstSort, 200) << Qt::endl;
+
+    Q_EMIT header->sectionClicked(0);
+    const Timing last = timed([&] {
+        window.findChild<QPushButton *>(QStringLiteral("MBtn9"))->click();
+        grid->viewport()->repaint();
+    });
+    out() << "\nLast row (\">>\", every row read): " << ms(last) << "; rows " << window.model()->rowCount() << Qt::endl;
+
+    // The plan of the opening page.
+    QSqlQuery plan(Database::connection());
+    StockBrowserModel probe;
+    probe.setTable(QStringLiteral("anastokgirisi_") + kCode);
+    if (plan.prepare(QStringLiteral("EXPLAIN QUERY PLAN ") + probe.selectText())) {
+        plan.addBindValue(StockBrowserModel::kPageSize);
+        plan.addBindValue(0);
+        if (plan.exec()) {
+            out() << "Plan of the opening page:";
+            while (plan.next())
+                out() << " [" << plan.value(3).toString() << ']';
+            out() << Qt::endl;
+        }
+    }
+    plan.finish();
+
+    window.close();
+    for (const QString &u : units)
+        exec(QStringLiteral("DELETE FROM birimtanimlari_%1 WHERE BIRIMADI = '%2'").arg(kCode, u));
+    for (const QString &c : classes)
+        exec(QStringLiteral("DELETE FROM siniflar_%1 WHERE SINIF = '%2'").arg(kCode, c));
+    for (const QString &g : groups)
+        exec(QStringLiteral("DELETE FROM gruplar_%1 WHERE GRUP_ADI = '%2'").arg(kCode, g));
+    if (!hadGridSettings)
+        QFile::remove(session().gridSettingsPath());
+    Msg::setResponder({});
+    Database::close();
+    return 0;
+}
