@@ -49,7 +49,13 @@ const QStringList &StockLookupModel::priceCaptions()
     return c;
 }
 
-StockLookupModel::StockLookupModel(Dataset *query, QObject *parent) : QSqlQueryModel(parent), m_query(query) {}
+StockLookupModel::StockLookupModel(Dataset *query, QObject *parent) : QSqlQueryModel(parent), m_query(query)
+{
+    // The order line outlives a list made anew: the direction follows it, so
+    // the next click still flips what is shown.
+    if (orderLine().contains(QStringLiteral("DESC"), Qt::CaseInsensitive))
+        SIRALAMANO = QLatin1Char('Z');
+}
 
 QString StockLookupModel::filterText(const QString &column, const QString &typed)
 {

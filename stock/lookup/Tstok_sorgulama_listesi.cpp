@@ -1,6 +1,7 @@
 #include "stock/lookup/Tstok_sorgulama_listesi.h"
 
 #include "data/DataReport.h"
+#include "data/Dataset.h"
 #include "data/RecordHelpers.h"
 #include "data/SqlValue.h"
 #include "dialogs/Messages.h"
@@ -10,6 +11,9 @@
 #include "stock/lookup/StockLookup.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QHash>
+#include <QPointer>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -40,6 +44,20 @@ Tstok_sorgulama_listesi::Tstok_sorgulama_listesi(Dataset *query, QWidget *parent
 }
 
 Tstok_sorgulama_listesi::~Tstok_sorgulama_listesi() = default;
+
+Tstok_sorgulama_listesi *Tstok_sorgulama_listesi::instance(Dataset *query)
+{
+    static QHash<Dataset *, QPointer<Tstok_sorgulama_listesi>> lists;
+    QPointer<Tstok_sorgulama_listesi> &list = lists[query];
+    if (!list) {
+        list = new Tstok_sorgulama_listesi(query);
+        // Freed with its query, or when the event loop ends.
+        QObject::connect(query, &QObject::destroyed, list.data(), &QObject::deleteLater);
+        QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, list.data(),
+                         &QObject::deleteLater);
+    }
+    return list.data();
+}
 
 void Tstok_sorgulama_listesi::buildUi()
 {

@@ -24,6 +24,10 @@ public:
     explicit Tstok_sorgulama_listesi(Dataset *query, QWidget *parent = nullptr);
     ~Tstok_sorgulama_listesi() override;
 
+    // The one list of the run for this query (made on first use), so the
+    // search column, the price column and the sort stay from call to call.
+    static Tstok_sorgulama_listesi *instance(Dataset *query);
+
     // Prepares the list and shows it modally (through runModal).
     int execute();
     // The preparing step alone.

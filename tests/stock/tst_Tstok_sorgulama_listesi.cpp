@@ -13,6 +13,7 @@
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -121,6 +122,7 @@ private Q_SLOTS:
     void newCardIsListed();
     void cardDetail_data();
     void cardDetail();
+    void oneListPerQuery();
 
 private:
     // Shows the list through the modal handler and runs the steps on it;
@@ -313,6 +315,17 @@ void TestTstok_sorgulama_listesi::sortButtons()
     // The order line stays for the next showing.
     QCOMPARE(m_tablolar->SQLSTOKLIST->sql(), QStringLiteral("SELECT * FROM AnaStokgirisi_7\nOrder By CINSI DESC;"));
     run([&](Tstok_sorgulama_listesi *) { QCOMPARE(listedCodes().last(), QStringLiteral("YZD-01")); });
+
+    // A list made anew on the same query takes the direction from the kept
+    // order line: its first click sorts up.
+    delete m_list;
+    m_list = new Tstok_sorgulama_listesi(m_tablolar->SQLSTOKLIST);
+    QCOMPARE(m_list->model()->SIRALAMANO, QLatin1Char('Z'));
+    run([&](Tstok_sorgulama_listesi *d) {
+        QTest::mouseClick(child<QPushButton>(d, "BtnStokNo"), Qt::LeftButton);
+        QCOMPARE(d->model()->orderLine(), QStringLiteral("Order By STOK_KODU ASC;"));
+        QCOMPARE(listedCodes().first(), QStringLiteral("ARM-01"));
+    });
 }
 
 void TestTstok_sorgulama_listesi::keysInTheSearchField()
@@ -537,6 +550,19 @@ void TestTstok_sorgulama_listesi::cardDetail()
         detail);
     VERIFY_MESSAGES(script);
     QCOMPARE(viewedCode, viewed ? QStringLiteral("ARM-01") : QString());
+}
+
+void TestTstok_sorgulama_listesi::oneListPerQuery()
+{
+    Tstok_sorgulama_listesi *list = Tstok_sorgulama_listesi::instance(m_tablolar->SQLSTOKLIST);
+    QVERIFY(list);
+    QCOMPARE(Tstok_sorgulama_listesi::instance(m_tablolar->SQLSTOKLIST), list);
+    QVERIFY(Tstok_sorgulama_listesi::instance(m_tablolar->KAYIT_SORGULA) != list);
+    // It goes with its query.
+    QPointer<Tstok_sorgulama_listesi> watch(list);
+    delete m_tablolar;
+    m_tablolar = nullptr;
+    QTRY_VERIFY(watch.isNull());
 }
 
 VR_TEST(TestTstok_sorgulama_listesi)
