@@ -200,6 +200,11 @@ int main(int argc, char **argv)
     out() << "Showing the window, first screenful painted: " << ms(opening) << " (limit 100 ms) -> "
           << verdict(opening, 100) << "; rows read " << window.model()->rowCount() << Qt::endl;
 
+    // A picture of the window as shown, when VR_SCREENSHOT_DIR names a folder.
+    const QString shots = qEnvironmentVariable("VR_SCREENSHOT_DIR");
+    if (!shots.isEmpty())
+        window.grab().save(QDir(shots).filePath(QStringLiteral("stok_karti_%1_cards.png").arg(kCards)));
+
     auto *unitList = window.findChild<QListWidget *>(QStringLiteral("chkBirim"));
     auto *classList = window.findChild<QListWidget *>(QStringLiteral("chkSinif"));
     auto *field = window.findChild<QComboBox *>(QStringLiteral("aranan_bilgi"));
@@ -226,6 +231,24 @@ int main(int argc, char **argv)
         });
         out() << "  " << columns.at(c).caption << ": " << ms(t) << "; rows read " << window.model()->rowCount()
               << (messages > before ? " (nothing found: full list again)" : "") << Qt::endl;
+        if (t.wall > worstSearch.wall)
+            worstSearch = t;
+        clear->click();
+    }
+    // The generated codes and names begin with "S": a search that finds every card.
+    for (int c : {0, 1}) {
+        window.chooseSearchColumn(c);
+        for (const QString &u : units)
+            tick(unitList, u, true);
+        for (const QString &k : classes)
+            tick(classList, k, true);
+        field->setEditText(QStringLiteral("s"));
+        const Timing t = timed([&] {
+            run->click();
+            grid->viewport()->repaint();
+        });
+        out() << "  " << columns.at(c).caption << " \"s\" (every card passes): " << ms(t) << "; rows read "
+              << window.model()->rowCount() << Qt::endl;
         if (t.wall > worstSearch.wall)
             worstSearch = t;
         clear->click();

@@ -169,9 +169,13 @@ void Tstok_karti::build()
     m_grid->horizontalHeader()->setHighlightSections(false);
     m_grid->setContextMenuPolicy(Qt::CustomContextMenu);
     const int charWidth = m_grid->fontMetrics().averageCharWidth();
+    const QFontMetrics titleMetrics(m_grid->horizontalHeader()->font());
     for (int c = 0; c < m_model->columnCount(); ++c) {
+        // The designed width, but never narrower than the title (this font is wider than the designed one).
         if (c < StockBrowserModel::shownColumnCount())
-            m_grid->setColumnWidth(c, StockBrowserModel::widthInCharacters(c) * charWidth + 12);
+            m_grid->setColumnWidth(c, qMax(StockBrowserModel::widthInCharacters(c) * charWidth,
+                                           titleMetrics.horizontalAdvance(StockBrowserModel::title(c)))
+                                          + 12);
         else
             m_grid->setColumnHidden(c, true);
     }

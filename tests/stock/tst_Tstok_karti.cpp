@@ -194,6 +194,8 @@ void TestTstok_karti::searches()
     b.search(text);
     QCOMPARE(b.codes(), codes);
     QVERIFY(b.window.filterOn());
+    if (QTest::currentDataTag() == QLatin1String("two units and a group"))
+        grabTo(&b.window, QStringLiteral("stok_karti_filtered"));
     VERIFY_MESSAGES(script);
     QVERIFY(b.company.errors.isEmpty());
 }
