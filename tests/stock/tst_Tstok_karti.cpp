@@ -260,6 +260,15 @@ void TestTstok_karti::optionsAreKeptInTheSettings()
     b.child<QComboBox>("aranan_bilgi")->setEditText({});
     b.check("chkBirim", {QStringLiteral("LT")});
     QCOMPARE(b.codes(), QStringList{"K03"});
+    // "Tümünü Seç" on the list last clicked, then one search.
+    auto *classes = b.child<QListWidget>("chkSinif");
+    QTest::mouseClick(classes->viewport(), Qt::LeftButton, {}, classes->visualItemRect(classes->item(0)).center());
+    b.action("TumunuSec")->trigger();
+    QCOMPARE(classes->item(1)->checkState(), Qt::Checked);
+    QCOMPARE(b.child<QListWidget>("chkBirim")->item(0)->checkState(), Qt::Unchecked);
+    QCOMPARE(b.codes(), QStringList{"K03"}); // LT, and class A or B
+    b.action("SecimleriKaldir")->trigger();
+    QCOMPARE(classes->item(0)->checkState(), Qt::Unchecked);
 }
 
 void TestTstok_karti::choosingAColumnFillsTheList()
@@ -310,6 +319,11 @@ void TestTstok_karti::gridLayoutIsStoredOnClose()
 {
     Browser b;
     QVERIFY(b.seed());
+    b.window.show();
+    // F12 closes from the search field as from anywhere.
+    QTest::keyClick(b.child<QComboBox>("aranan_bilgi")->lineEdit(), Qt::Key_F12);
+    QVERIFY(!b.window.isVisible());
+    QVERIFY(!b.window.model()->isOpen());
     b.window.show();
     QHeaderView *header = b.window.grid()->horizontalHeader();
     header->moveSection(2, 0);

@@ -180,6 +180,9 @@ void TestTstok_kartiSearch::filterTextsFindTheirCards_data()
     QTest::newRow("ı finds I") << "(CINSI ='ıslak*')" << QStringList{"A5"};
     QTest::newRow("i finds İ") << "(CINSI ='iğne')" << QStringList{"A6"};
     QTest::newRow("star inside is a character") << "(CINSI ='a*b')" << QStringList{"A7"};
+    QTest::newRow("underscore is a character") << "(CINSI ='a_*')" << QStringList{"A9"};
+    QTest::newRow("brackets are characters") << "(CINSI ='[x]*')" << QStringList{"A10"};
+    QTest::newRow("apostrophe in the value") << "(CINSI ='o''nun')" << QStringList{"A11"};
     QTest::newRow("units or, and group") << "((BIRIMI='ADET') or (BIRIMI='KG')) and ((GRUBU='G1')) "
                                          << QStringList{"A1", "A2"};
     QTest::newRow("class without units") << "((SINIFI='S2')) " << QStringList{"A4", "A5"};
@@ -199,6 +202,9 @@ void TestTstok_kartiSearch::filterTextsFindTheirCards()
     QVERIFY(addCard(6, QStringLiteral("A6"), QStringLiteral("İĞNE"), QStringLiteral("ADET")));
     QVERIFY(addCard(7, QStringLiteral("A7"), QStringLiteral("A*B"), QStringLiteral("ADET")));
     QVERIFY(addCard(8, QStringLiteral("A8"), QStringLiteral("AxB"), QStringLiteral("ADET")));
+    QVERIFY(addCard(9, QStringLiteral("A9"), QStringLiteral("A_B"), QStringLiteral("ADET")));
+    QVERIFY(addCard(10, QStringLiteral("A10"), QStringLiteral("[X]y"), QStringLiteral("ADET")));
+    QVERIFY(addCard(11, QStringLiteral("A11"), QStringLiteral("O'NUN"), QStringLiteral("ADET")));
     const RecordFilter::CompiledFilter c = RecordFilter::compile(filter, QStringLiteral("anastokgirisi"));
     QVERIFY2(c.ok, qPrintable(c.error));
     StockBrowserModel m;
