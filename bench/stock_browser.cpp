@@ -277,6 +277,21 @@ int main(int argc, char **argv)
     out() << "Worst sort: " << ms(worstSort) << " (limit 200 ms) -> " << verdict(worstSort, 200) << Qt::endl;
 
     Q_EMIT header->sectionClicked(0);
+    {
+        // Scrolling down to the end, a page at a time as the grid asks.
+        int reads = 0;
+        Timing worstRead;
+        const Timing all = timed([&] {
+            while (window.model()->canFetchMore()) {
+                const Timing t = timed([&] { window.model()->fetchMore(); });
+                worstRead = t.wall > worstRead.wall ? t : worstRead;
+                ++reads;
+            }
+        });
+        out() << "\nScrolling to the end: " << reads << " reads, " << ms(all) << " in all, slowest read " << ms(worstRead)
+              << Qt::endl;
+        Q_EMIT header->sectionClicked(0);
+    }
     const Timing last = timed([&] {
         window.findChild<QPushButton *>(QStringLiteral("MBtn9"))->click();
         grid->viewport()->repaint();

@@ -219,8 +219,10 @@ bool StockBrowserModel::canFetchMore(const QModelIndex &parent) const
 
 void StockBrowserModel::fetchMore(const QModelIndex &parent)
 {
+    // Each read sorts the rows it skips again, so the pages grow with what has
+    // been read: scrolling to the end costs a few sorts, not one per screenful.
     if (canFetchMore(parent))
-        readMore(kPageSize);
+        readMore(qMax(kPageSize, int(m_rows.size())));
 }
 
 void StockBrowserModel::readMore(int limit)

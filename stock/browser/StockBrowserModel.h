@@ -8,8 +8,9 @@
 
 // The stock browser's result set: the stock cards of the active company,
 // narrowed by a condition and in the order of the browser's order line. Rows
-// are read a page at a time as the view asks for more (each read finished, so
-// no read lock lingers); nothing is counted or loaded in full on the way in.
+// are read a page at a time as the view asks for more, pages growing with what
+// was read (each read finished, so no read lock lingers); nothing is counted
+// or loaded in full on the way in.
 // The grid's fourteen columns come first, then those fetched but not shown.
 // Display texts are what the grid shows; the edit role gives stored values.
 class StockBrowserModel : public QAbstractTableModel
