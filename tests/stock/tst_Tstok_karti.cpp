@@ -492,6 +492,11 @@ void TestTstok_karti::notReadyItemsAreDisabledWithATip()
     QVERIFY(b.company.ready);
     b.window.show();
     grabTo(&b.window, QStringLiteral("stok_karti_empty"));
+    for (const char *name : {"MNLISTELE", "mnsorgu"}) {
+        auto *menu = b.child<QMenu>(name);
+        menu->adjustSize();
+        grabTo(menu, QStringLiteral("stok_karti_") + QString::fromLatin1(name));
+    }
     QCOMPARE(b.child<QLabel>("lblStokSayisi")->text(), QStringLiteral("0"));
     MessageScript script;
     script.expect(QStringLiteral("\r\nKAYIT YOK..."));
