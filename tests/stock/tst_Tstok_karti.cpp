@@ -474,6 +474,13 @@ void TestTstok_karti::reportsAndExportTakeTheListedRows()
     b.action("STOK_LISTE_1")->trigger();
     auto *preview = b.window.findChild<ReportPreview *>();
     QVERIFY(preview);
+    QCOMPARE(preview->pageModel().recordCount, 4);
+    QStringList printed;
+    for (const Report::PageText &t : preview->pageModel().pages.first().texts) {
+        if (t.text.size() == 3 && t.text.startsWith(QStringLiteral("K0")))
+            printed << t.text;
+    }
+    QCOMPARE(printed, exported);
     delete preview;
 }
 
