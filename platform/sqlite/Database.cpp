@@ -5,6 +5,7 @@
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QVarLengthArray>
 #include <QVariant>
 
 #include <sqlite3.h>
@@ -16,9 +17,57 @@ QString textArg(const void *data, int bytes)
     return QString::fromUtf8(static_cast<const char *>(data), bytes);
 }
 
+// UTF-8 to UTF-16 into a buffer on the stack for all but long texts: a sort
+// calls the collation for every pair it compares. Malformed bytes become U+FFFD.
+using Utf16Buffer = QVarLengthArray<char16_t, 256>;
+
+void decodeUtf8(const void *data, int bytes, Utf16Buffer &out)
+{
+    const auto *p = static_cast<const unsigned char *>(data);
+    const unsigned char *end = p + bytes;
+    out.clear();
+    while (p < end) {
+        const unsigned char c = *p;
+        if (c < 0x80) {
+            out.append(char16_t(c));
+            ++p;
+            continue;
+        }
+        const int extra = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : -1;
+        if (extra < 0 || end - p <= extra) {
+            out.append(char16_t(0xFFFD));
+            ++p;
+            continue;
+        }
+        char32_t cp = c & (0x3F >> extra);
+        bool ok = true;
+        for (int i = 1; i <= extra; ++i) {
+            if ((p[i] & 0xC0) != 0x80)
+                ok = false;
+            cp = (cp << 6) | (p[i] & 0x3F);
+        }
+        if (!ok) {
+            out.append(char16_t(0xFFFD));
+            ++p;
+            continue;
+        }
+        p += extra + 1;
+        if (cp >= 0x10000) {
+            cp -= 0x10000;
+            out.append(char16_t(0xD800 + (cp >> 10)));
+            out.append(char16_t(0xDC00 + (cp & 0x3FF)));
+        } else {
+            out.append(char16_t(cp));
+        }
+    }
+}
+
 int turkishCollation(void *, int la, const void *a, int lb, const void *b)
 {
-    return trCompare(textArg(a, la), textArg(b, lb));
+    Utf16Buffer ua, ub;
+    decodeUtf8(a, la, ua);
+    decodeUtf8(b, lb, ub);
+    return trCompare(ua.constData(), ua.size(), ub.constData(), ub.size());
 }
 
 int turkishNoCase(void *, int la, const void *a, int lb, const void *b)

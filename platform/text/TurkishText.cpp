@@ -1,5 +1,7 @@
 #include "platform/text/TurkishText.h"
 
+#include <vector>
+
 QChar TRUpCaseChar(QChar c)
 {
     const char16_t u = c.unicode();
@@ -98,27 +100,46 @@ int letterWeight(QChar upper)
     return upper.unicode();
 }
 
+// The sort weight of every UTF-16 code unit after Turkish folding, worked out
+// once: sorts compare hundreds of thousands of pairs.
+const std::vector<int> &foldedWeights()
+{
+    static const std::vector<int> table = [] {
+        std::vector<int> t(0x10000);
+        for (int u = 0; u < 0x10000; ++u) {
+            const QChar c{char16_t(u)};
+            const QChar folded = u == u'i' ? QChar(u'İ') : u == u'ı' ? QChar(u'I') : c.toUpper();
+            t[size_t(u)] = letterWeight(folded);
+        }
+        return t;
+    }();
+    return table;
+}
+
 } // namespace
 
-int trCompare(const QString &a, const QString &b)
+int trCompare(const char16_t *a, qsizetype na, const char16_t *b, qsizetype nb)
 {
-    // Folds a character at a time, as trFold does, without building the folded
-    // texts: sorts call this once per comparison.
-    const auto fold = [](QChar c) {
-        return c == u'i' ? QChar(u'İ') : c == u'ı' ? QChar(u'I') : c.toUpper();
-    };
-    const qsizetype n = qMin(a.size(), b.size());
+    const std::vector<int> &weight = foldedWeights();
+    const qsizetype n = qMin(na, nb);
+    int tieBreak = 0; // the first differing unit: lower case (higher code) first
     for (qsizetype i = 0; i < n; ++i) {
         if (a[i] == b[i])
             continue;
-        const int wa = letterWeight(fold(a[i]));
-        const int wb = letterWeight(fold(b[i]));
+        const int wa = weight[a[i]];
+        const int wb = weight[b[i]];
         if (wa != wb)
             return wa < wb ? -1 : 1;
+        if (tieBreak == 0)
+            tieBreak = a[i] > b[i] ? -1 : 1;
     }
-    if (a.size() != b.size())
-        return a.size() < b.size() ? -1 : 1;
-    // Same letters: lower case first, then plain code point order, so the order is total.
-    const int c = QString::compare(b, a); // lower-case letters have higher code points
-    return c < 0 ? -1 : (c > 0 ? 1 : 0);
+    if (na != nb)
+        return na < nb ? -1 : 1;
+    return tieBreak;
+}
+
+int trCompare(const QString &a, const QString &b)
+{
+    return trCompare(reinterpret_cast<const char16_t *>(a.utf16()), a.size(),
+                     reinterpret_cast<const char16_t *>(b.utf16()), b.size());
 }

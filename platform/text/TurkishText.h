@@ -32,3 +32,5 @@ QString trFold(const QString &text);
 // Ordering by the Turkish alphabet (A B C Ç D E F G Ğ H I İ J ... Ş T U Ü V Y Z),
 // letters compared without regard to case first, then case and code point as tie-breaks.
 int trCompare(const QString &a, const QString &b);
+// The same order on UTF-16 code units, for callers holding raw text (the SQLite collation).
+int trCompare(const char16_t *a, qsizetype na, const char16_t *b, qsizetype nb);

@@ -80,12 +80,9 @@ QString StockLookupModel::selectSql(QVariantList *values, QString *error) const
     for (const QString &line : m_query->sql().split(u'\n')) {
         const QRegularExpressionMatch m = orderPattern().match(line);
         if (m.hasMatch()) {
-            // The stored order, not the Turkish collation: a code sort then
-            // reads the code index with no sort at all, and a typed key stays
-            // well inside its time at 20,000 cards (the collated sort of every
-            // matching card took 40-110 ms per key).
+            // The Turkish alphabet, as every other list of the program sorts.
             const QString dir = m.captured(2).compare(u"desc", Qt::CaseInsensitive) == 0 ? u" DESC"_qs : u" ASC"_qs;
-            order = QStringLiteral(" ORDER BY ") + m.captured(1) + dir;
+            order = QStringLiteral(" ORDER BY ") + m.captured(1) + QStringLiteral(" COLLATE TURKCE") + dir;
         } else if (!line.trimmed().isEmpty()) {
             select << line.trimmed();
         }

@@ -1,9 +1,14 @@
 #include "platform/sqlite/Database.h"
+#include "platform/text/TurkishText.h"
 #include "support/TestRegistry.h"
 
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
 
 class TestSqliteConnection : public QObject
 {
@@ -12,6 +17,7 @@ private Q_SLOTS:
     void init();
     void cleanup();
     void turkishOrderingInQueries();
+    void collationAgreesWithTrCompare();
     void caseInsensitiveTurkishComparison_data();
     void caseInsensitiveTurkishComparison();
     void attachedTablesAreFoundByName();
@@ -55,6 +61,26 @@ void TestSqliteConnection::turkishOrderingInQueries()
              QStringList({QStringLiteral("Cep"), QStringLiteral("çam"), QStringLiteral("Ilgaz"),
                           QStringLiteral("ışık"), QStringLiteral("İğne"), QStringLiteral("Sac"),
                           QStringLiteral("şal"), QStringLiteral("Zil")}));
+}
+
+// The collation decodes the stored UTF-8 itself; it must give the order of
+// trCompare for case ties, prefixes, letters outside Turkish and 4-byte characters.
+void TestSqliteConnection::collationAgreesWithTrCompare()
+{
+    QSqlDatabase db = Database::connection();
+    QVERIFY(Database::exec(db, QStringLiteral("CREATE TABLE w (ad TEXT)")));
+    QStringList words = {u"ali"_s,  u"Ali"_s,   u"ALİ"_s,  u"alı"_s,   u"Ça"_s,     u"Çam"_s,   u"çam"_s,
+                         u"Q"_s,    u"Wolf"_s,  u"Xa"_s,   u"ÖZEL"_s,  u"özel"_s,   u"Ü"_s,     u"ü"_s,
+                         u"é"_s,    u"Ğ"_s,     u"ğa"_s,   u"😀 kutu"_s, u"kutu 😀"_s, u"kutu"_s, u""_s,
+                         u"12"_s,   u"1.2"_s,   u"ışık"_s, u"Işık"_s,  u"İŞ"_s,     u"iş"_s,    u"Zz"_s};
+    QSqlQuery insert(db);
+    QVERIFY(insert.prepare(QStringLiteral("INSERT INTO w VALUES (?)")));
+    for (const QString &w : std::as_const(words)) {
+        insert.addBindValue(w);
+        QVERIFY(insert.exec());
+    }
+    std::sort(words.begin(), words.end(), [](const QString &a, const QString &b) { return trCompare(a, b) < 0; });
+    QCOMPARE(column(QStringLiteral("SELECT ad FROM w ORDER BY ad COLLATE TURKCE")), words);
 }
 
 void TestSqliteConnection::caseInsensitiveTurkishComparison_data()

@@ -205,8 +205,8 @@ void TestTstok_sorgulama_listesi::showingListsAllByCode()
     run([&](Tstok_sorgulama_listesi *d) {
         QCOMPARE(d->windowTitle(), QStringLiteral(".:: Stok Sorgulama Formu ::."));
         QCOMPARE(listedCodes(),
-                 QStringList({u"ARM-01"_qs, u"ELM-01"_qs, u"ELM-02"_qs, u"IŞK-01"_qs, u"TRN-01"_qs, u"YLD-01"_qs,
-                              u"YZD-01"_qs, u"İNC-01"_qs, u"İĞN-01"_qs}));
+                 QStringList({u"ARM-01"_qs, u"ELM-01"_qs, u"ELM-02"_qs, u"IŞK-01"_qs, u"İĞN-01"_qs, u"İNC-01"_qs,
+                              u"TRN-01"_qs, u"YLD-01"_qs, u"YZD-01"_qs}));
         QCOMPARE(currentCode(), QStringLiteral("ARM-01"));
         QCOMPARE(child<QComboBox>(d, "AramaAlani")->currentText(), QStringLiteral("CİNSİ"));
         QCOMPARE(child<QComboBox>(d, "KullanilacakFiyat")->currentText(), QStringLiteral("1.Fiyatı Kullan"));
@@ -235,16 +235,16 @@ void TestTstok_sorgulama_listesi::typingNarrows_data()
     QTest::newRow("el by name, either case") << u"CİNSİ"_qs << u"el"_qs << QStringList{u"ELM-01"_qs, u"ELM-02"_qs};
     QTest::newRow("EL upper") << u"CİNSİ"_qs << u"EL"_qs << QStringList{u"ELM-01"_qs, u"ELM-02"_qs};
     QTest::newRow("dotless ı finds I") << u"STOK KODU"_qs << u"ı"_qs << QStringList{u"IŞK-01"_qs};
-    QTest::newRow("dotted i finds İ") << u"STOK KODU"_qs << u"i"_qs << QStringList{u"İNC-01"_qs, u"İĞN-01"_qs};
+    QTest::newRow("dotted i finds İ") << u"STOK KODU"_qs << u"i"_qs << QStringList{u"İĞN-01"_qs, u"İNC-01"_qs};
     QTest::newRow("I finds ı") << u"CİNSİ"_qs << u"I"_qs << QStringList{u"IŞK-01"_qs};
-    QTest::newRow("İ finds i") << u"CİNSİ"_qs << u"İ"_qs << QStringList{u"İNC-01"_qs, u"İĞN-01"_qs};
+    QTest::newRow("İ finds i") << u"CİNSİ"_qs << u"İ"_qs << QStringList{u"İĞN-01"_qs, u"İNC-01"_qs};
     QTest::newRow("begins with, not contains") << u"CİNSİ"_qs << u"ma"_qs << QStringList{};
     QTest::newRow("percent is a letter") << u"CİNSİ"_qs << u"%"_qs << QStringList{u"YZD-01"_qs};
     QTest::newRow("apostrophe") << u"CİNSİ"_qs << u"o'n"_qs << QStringList{u"TRN-01"_qs};
     QTest::newRow("asterisk inside") << u"CİNSİ"_qs << u"a*"_qs << QStringList{u"YLD-01"_qs};
     QTest::newRow("underscore is a letter") << u"STOK KODU"_qs << u"ELM_"_qs << QStringList{};
     QTest::newRow("unit") << u"BİRİMİ"_qs << u"ad"_qs
-                          << QStringList{u"IŞK-01"_qs, u"TRN-01"_qs, u"YLD-01"_qs, u"YZD-01"_qs, u"İĞN-01"_qs};
+                          << QStringList{u"IŞK-01"_qs, u"İĞN-01"_qs, u"TRN-01"_qs, u"YLD-01"_qs, u"YZD-01"_qs};
     QTest::newRow("barcode") << u"BARKOD NO"_qs << u"8690008"_qs << QStringList{u"TRN-01"_qs};
     QTest::newRow("nothing") << u"CİNSİ"_qs << u"zz"_qs << QStringList{};
 }
@@ -295,7 +295,7 @@ void TestTstok_sorgulama_listesi::sortButtons()
         QVERIFY(byCode->icon().isNull() && byName->icon().isNull());
         QTest::mouseClick(byCode, Qt::LeftButton);
         QCOMPARE(d->model()->SIRALAMANO, QLatin1Char('Z'));
-        QCOMPARE(listedCodes().first(), QStringLiteral("İĞN-01"));
+        QCOMPARE(listedCodes().first(), QStringLiteral("YZD-01")); // the Turkish alphabet: İ before T
         QCOMPARE(listedCodes().last(), QStringLiteral("ARM-01"));
         QVERIFY(!byCode->icon().isNull() && byName->icon().isNull());
         // Both buttons share the direction: the name sort now goes up.
@@ -309,7 +309,8 @@ void TestTstok_sorgulama_listesi::sortButtons()
         QCOMPARE(listedCodes().last(), QStringLiteral("YZD-01"));
         // The sort keeps the narrowing.
         typeText(child<QLineEdit>(d, "ArananVeri"), u"el"_qs);
-        QCOMPARE(listedCodes(), QStringList({u"ELM-02"_qs, u"ELM-01"_qs}));
+        // "Elma" sorts before "ELMA" (same letters, lower case first), so descending puts "ELMA" first.
+        QCOMPARE(listedCodes(), QStringList({u"ELM-01"_qs, u"ELM-02"_qs}));
         grab(d, u"Tstok_sorgulama_listesi_el_ada_gore_azalan"_qs);
     });
     // The order line stays for the next showing.
