@@ -616,11 +616,13 @@ void Tyeni_stok_hareketi::chooseStock()
     }
     if (!m_lookupQuery)
         return;
-    Tstok_sorgulama_listesi list(m_lookupQuery, this);
-    list.execute();
-    if (!list.confirmed)
+    // The run's one list for this query: its search column, price column and
+    // sort stay from one call to the next.
+    Tstok_sorgulama_listesi *list = Tstok_sorgulama_listesi::instance(m_lookupQuery);
+    list->execute();
+    if (!list->confirmed)
         return;
-    const TStokValue &v = list.stokvalues;
+    const TStokValue &v = list->stokvalues;
     fillStock(v.STOK_KODU, v.CINSI, v.BIRIMI, v.KDV, v.ISKONTO, v.FIYAT1);
 }
 

@@ -51,8 +51,10 @@ Tstok_sorgulama_listesi *Tstok_sorgulama_listesi::instance(Dataset *query)
     QPointer<Tstok_sorgulama_listesi> &list = lists[query];
     if (!list) {
         list = new Tstok_sorgulama_listesi(query);
-        // Freed with its query, or when the event loop ends.
-        QObject::connect(query, &QObject::destroyed, list.data(), &QObject::deleteLater);
+        // Freed with its query at once (a later deletion would leave it
+        // pointing at a query that is gone), or when the event loop ends.
+        Tstok_sorgulama_listesi *made = list.data();
+        QObject::connect(query, &QObject::destroyed, made, [made] { delete made; });
         QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, list.data(),
                          &QObject::deleteLater);
     }
