@@ -205,37 +205,8 @@ int main(int argc, char **argv)
             previous(type, context, message);
     });
     QApplication app(argc, argv);
-    if (qEnvironmentVariableIsSet("VR_BENCH_CARDS"))
-        kCards = qEnvironmentVariableIntValue("VR_BENCH_CARDS");
-    if (qEnvironmentVariableIsSet("VR_BENCH_MOVEMENTS"))
-        kMovements = qgetenv("VR_BENCH_MOVEMENTS").toLongLong();
-    QString folder;
-    const QStringList args = app.arguments();
-    for (qsizetype i = 1; i < args.size(); ++i) {
-        const QString &a = args.at(i);
-        if ((a == u"--cards" || a == u"--movements") && i + 1 < args.size()) {
-            const QString value = args.at(++i);
-            if (a == u"--cards")
-                kCards = value.toInt();
-            else
-                kMovements = value.toLongLong();
-        } else if (!a.startsWith(u'-') && folder.isEmpty()) {
-            folder = a;
-        } else {
-            out() << "usage: bench_movement_entry [--cards N] [--movements N] [folder]" << Qt::endl;
-            return 2;
-        }
-    }
-    if (kCards < 1 || kCards > 99999 || kMovements < 1) {
-        out() << "cards must be 1 to 99999 (five-digit codes), movements at least 1" << Qt::endl;
-        return 2;
-    }
-    if (folder.isEmpty())
-        folder = QDir::temp().filePath(QStringLiteral("vr_bench_stock_figures_%1_%2").arg(kCards).arg(kMovements));
-    QDir().mkpath(folder);
-    session().setProgramDir(QDir(folder).absolutePath());
-    if (!prepareCompany())
-        return 1;
+    if (const int failed = start(app.arguments(), QStringLiteral("bench_movement_entry")))
+        return failed;
     // A message would wait for a user: print it instead.
     Msg::setResponder([](const Msg::Message &m) {
         out() << "MESSAGE: " << m.text << Qt::endl;

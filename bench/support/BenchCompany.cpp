@@ -212,4 +212,37 @@ bool prepareCompany()
     return true;
 }
 
+int start(const QStringList &args, const QString &name)
+{
+    if (qEnvironmentVariableIsSet("VR_BENCH_CARDS"))
+        kCards = qEnvironmentVariableIntValue("VR_BENCH_CARDS");
+    if (qEnvironmentVariableIsSet("VR_BENCH_MOVEMENTS"))
+        kMovements = qgetenv("VR_BENCH_MOVEMENTS").toLongLong();
+    QString folder;
+    for (qsizetype i = 1; i < args.size(); ++i) {
+        const QString &a = args.at(i);
+        if ((a == u"--cards" || a == u"--movements") && i + 1 < args.size()) {
+            const QString value = args.at(++i);
+            if (a == u"--cards")
+                kCards = value.toInt();
+            else
+                kMovements = value.toLongLong();
+        } else if (!a.startsWith(u'-') && folder.isEmpty()) {
+            folder = a;
+        } else {
+            out() << "usage: " << name << " [--cards N] [--movements N] [folder]" << Qt::endl;
+            return 2;
+        }
+    }
+    if (kCards < 1 || kCards > 99999 || kMovements < 1) {
+        out() << "cards must be 1 to 99999 (five-digit codes), movements at least 1" << Qt::endl;
+        return 2;
+    }
+    if (folder.isEmpty())
+        folder = QDir::temp().filePath(QStringLiteral("vr_bench_stock_figures_%1_%2").arg(kCards).arg(kMovements));
+    QDir().mkpath(folder);
+    session().setProgramDir(QDir(folder).absolutePath());
+    return prepareCompany() ? 0 : 1;
+}
+
 } // namespace BenchCompany

@@ -2,6 +2,7 @@
 
 #include <QSqlError>
 #include <QString>
+#include <QStringList>
 #include <QTextStream>
 
 // The company every benchmark measures on: generated once into the session's
@@ -24,5 +25,10 @@ bool fillCompany(const QString &file);
 bool dropStatistics(const QString &file);
 // Makes (or reuses) the company, lists it and sets the workspace up.
 bool prepareCompany();
+// A benchmark's start: the sizes from VR_BENCH_CARDS / VR_BENCH_MOVEMENTS and
+// [--cards N] [--movements N] [folder], the folder (by default one per size in
+// the temp dir, shared by every benchmark) as the program folder, then
+// prepareCompany(). 0 when ready, 2 after the usage text, 1 on a failure.
+int start(const QStringList &args, const QString &name);
 
 } // namespace BenchCompany
