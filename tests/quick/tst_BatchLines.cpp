@@ -1,0 +1,227 @@
+#include "platform/number/Formats.h"
+#include "quick/batch/BatchLines.h"
+#include "support/TestRegistry.h"
+#include "tst_QuickFixture.h"
+
+#include <QProcess>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTest>
+
+#include <sqlite3.h>
+
+namespace {
+
+Currency cur(const QString &text)
+{
+    return *parseCurrency(text);
+}
+
+BatchLine line(const QString &code, const QString &qty, const QString &price, const QString &disc = QStringLiteral("0"),
+               const QString &vat = QStringLiteral("0"))
+{
+    BatchLine l;
+    l.STOK_KODU = code;
+    l.CINSI = QStringLiteral("Ürün ") + code;
+    l.MIKTAR = cur(qty);
+    l.FIYAT = cur(price);
+    l.ISKONTO = cur(disc);
+    l.KDV = cur(vat);
+    BatchLines::compute(l);
+    return l;
+}
+
+} // namespace
+
+class TestBatchLines : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void compute_data();
+    void compute();
+    void totalsEqualTheStoredAmounts();
+    void writeStoresEveryLineInOneCommit_data();
+    void writeStoresEveryLineInOneCommit();
+    void failedLineIsSkippedAndTheOthersWritten();
+    void killedWriteLeavesNoLineOrEveryLine();
+};
+
+void TestBatchLines::compute_data()
+{
+    QTest::addColumn<QString>("qty");
+    QTest::addColumn<QString>("price");
+    QTest::addColumn<QString>("disc");
+    QTest::addColumn<QString>("vat");
+    QTest::addColumn<QString>("iskTut");
+    QTest::addColumn<QString>("kdvTut");
+    QTest::addColumn<QString>("tutar");
+    QTest::newRow("3 x 10, 10 %, 8 %") << "3" << "10" << "10" << "8" << "3" << "2,16" << "29,16";
+    QTest::newRow("price 0 gives 0") << "5" << "0" << "10" << "18" << "0" << "0" << "0";
+    QTest::newRow("four decimals kept") << "3" << "0,3333" << "0" << "18" << "0" << "0,18" << "1,1799";
+    QTest::newRow("negative quantity") << "-2" << "10" << "10" << "18" << "-2" << "-3,24" << "-21,24";
+}
+
+void TestBatchLines::compute()
+{
+    QFETCH(QString, qty);
+    QFETCH(QString, price);
+    QFETCH(QString, disc);
+    QFETCH(QString, vat);
+    BatchLine l = line(QStringLiteral("A"), qty, price, disc, vat);
+    // A discount or VAT amount typed by hand never survives a recomputation.
+    l.ISK_TUT = cur(QStringLiteral("99"));
+    l.KDV_TUT = cur(QStringLiteral("99"));
+    BatchLines::compute(l);
+    QTEST(FloatToStr(l.ISK_TUT), "iskTut");
+    QTEST(FloatToStr(l.KDV_TUT), "kdvTut");
+    QTEST(FloatToStr(l.TUTAR), "tutar");
+}
+
+void TestBatchLines::totalsEqualTheStoredAmounts()
+{
+    QuickCompany c;
+    QVERIFY(c.ready);
+    QVERIFY(c.addCard(1, QStringLiteral("A"), QStringLiteral("A")));
+    // Thirds and sevenths: amounts whose float sums drift in the last digit.
+    QList<BatchLine> lines;
+    for (int i = 0; i < 300; ++i)
+        lines << line(QStringLiteral("A"), QString::number(1 + i % 7), QStringLiteral("0,3333"), QStringLiteral("3"),
+                      QStringLiteral("18"));
+    const BatchTotals t = BatchLines::totals(lines);
+    const BatchLines::WriteOutcome out = BatchLines::write(lines, QDate(2026, 5, 1), BatchLines::Direction::In);
+    QCOMPARE(out.written, 300);
+    QSqlQuery q(Database::connection());
+    QVERIFY(q.exec(QStringLiteral("SELECT TUTAR, KDV_TUT, ISK_TUT FROM stokhareketi_7")));
+    Currency tutar, kdv, isk;
+    while (q.next()) {
+        tutar += Currency::fromDouble(q.value(0).toDouble());
+        kdv += Currency::fromDouble(q.value(1).toDouble());
+        isk += Currency::fromDouble(q.value(2).toDouble());
+    }
+    q.finish();
+    QCOMPARE(tutar.scaled(), t.TUTAR.scaled());
+    QCOMPARE(kdv.scaled(), t.KDV_TUT.scaled());
+    QCOMPARE(isk.scaled(), t.ISK_TUT.scaled());
+}
+
+void TestBatchLines::writeStoresEveryLineInOneCommit_data()
+{
+    QTest::addColumn<bool>("in");
+    QTest::newRow("entries") << true;
+    QTest::newRow("exits") << false;
+}
+
+void TestBatchLines::writeStoresEveryLineInOneCommit()
+{
+    QFETCH(bool, in);
+    QuickCompany c;
+    QVERIFY(c.ready);
+    QVERIFY(c.exec(QStringLiteral("INSERT INTO ref_stokhareketi_7 VALUES (41)")));
+    QList<BatchLine> lines{line(QStringLiteral("A"), QStringLiteral("3"), QStringLiteral("10"), QStringLiteral("10"),
+                                QStringLiteral("8")),
+                           line(QStringLiteral("B'X"), QStringLiteral("2"), QStringLiteral("1,5"))};
+    lines[0].ISLEMYAPILAN = QStringLiteral("Ali");
+    lines[0].EVRAKNO = QStringLiteral("E1");
+    lines[0].OZELNO = QStringLiteral("Z");
+    lines[0].BIRIMI = QStringLiteral("ADET");
+    lines[0].ACIKLAMA1 = QStringLiteral("not");
+    int commits = 0;
+    sqlite3 *handle = *static_cast<sqlite3 **>(Database::connection().driver()->handle().data());
+    sqlite3_commit_hook(handle, [](void *n) { ++*static_cast<int *>(n); return 0; }, &commits);
+    QList<int> progress;
+    const BatchLines::WriteOutcome out = BatchLines::write(
+        lines, QDate(2026, 5, 1), in ? BatchLines::Direction::In : BatchLines::Direction::Out,
+        [&progress](int i) { progress << i; });
+    sqlite3_commit_hook(handle, nullptr, nullptr);
+    QCOMPARE(out.written, 2);
+    QVERIFY(out.failed.isEmpty());
+    QCOMPARE(commits, 1);
+    QCOMPARE(progress, (QList<int>{0, 1}));
+    QSqlQuery q(Database::connection());
+    QVERIFY(q.exec(QStringLiteral("SELECT * FROM stokhareketi_7 ORDER BY GIZLI_NO")));
+    QVERIFY(q.next());
+    QCOMPARE(q.value(0).toInt(), 42);
+    QCOMPARE(q.value(1).toString(), QStringLiteral("A"));
+    QCOMPARE(q.value(2).toString(), QStringLiteral("Ürün A"));
+    QCOMPARE(q.value(3).toString(), QStringLiteral("2026-05-01"));
+    QCOMPARE(q.value(4).toString(), QStringLiteral("Ali"));
+    QCOMPARE(q.value(5).toString(), QStringLiteral("not"));
+    QCOMPARE(q.value(6).toString(), QStringLiteral("E1"));
+    QCOMPARE(q.value(7).toDouble(), in ? 3.0 : 0.0);
+    QCOMPARE(q.value(8).toDouble(), in ? 0.0 : 3.0);
+    QCOMPARE(q.value(9).toDouble(), 10.0);
+    QCOMPARE(q.value(10).toDouble(), 29.16);
+    QCOMPARE(q.value(13).toString(), QStringLiteral("NORMAL"));
+    QCOMPARE(q.value(14).toString(), QStringLiteral("Z"));
+    QCOMPARE(q.value(15).toDouble(), 3.0);
+    QCOMPARE(q.value(16).toDouble(), 2.16);
+    QCOMPARE(q.value(17).toString(), QStringLiteral("STOK"));
+    QCOMPARE(q.value(20).toInt(), 0);
+    QCOMPARE(q.value(21).toString(), QStringLiteral("ADET"));
+    QVERIFY(q.next());
+    QCOMPARE(q.value(0).toInt(), 43);
+    // Texts are cleaned as every insert cleans them.
+    QCOMPARE(q.value(1).toString(), QStringLiteral("BX"));
+    QVERIFY(!q.next());
+    q.finish();
+}
+
+void TestBatchLines::failedLineIsSkippedAndTheOthersWritten()
+{
+    QuickCompany c;
+    QVERIFY(c.ready);
+    // A line the table refuses, as a full disk or a broken row would.
+    QSqlQuery trigger(Database::connection());
+    QVERIFY2(trigger.exec(QStringLiteral("CREATE TRIGGER sirket.refuse BEFORE INSERT ON stokhareketi_7 WHEN NEW.STOK_KODU = "
+                                         "'BAD' BEGIN SELECT RAISE(ABORT, 'refused'); END")),
+             qPrintable(trigger.lastError().text()));
+    const QList<BatchLine> lines{line(QStringLiteral("A"), QStringLiteral("1"), QStringLiteral("1")),
+                                 line(QStringLiteral("BAD"), QStringLiteral("1"), QStringLiteral("1")),
+                                 line(QStringLiteral("C"), QStringLiteral("1"), QStringLiteral("1"))};
+    const BatchLines::WriteOutcome out = BatchLines::write(lines, QDate(2026, 5, 1), BatchLines::Direction::In);
+    QVERIFY(out.ok);
+    QCOMPARE(out.written, 2);
+    QCOMPARE(out.failed, QList<int>{1});
+    QCOMPARE(c.errors, QStringList{QStringLiteral("InsertSQL")});
+    QCOMPARE(c.scalar(QStringLiteral("SELECT group_concat(CAST(GIZLI_NO AS INTEGER) || STOK_KODU, ',') FROM stokhareketi_7")).toString(),
+             QStringLiteral("1A,3C"));
+    // The failed line's number stays used.
+    QCOMPARE(c.scalar(QStringLiteral("SELECT MAX(REC_ID) FROM ref_stokhareketi_7")).toInt(), 3);
+}
+
+void TestBatchLines::killedWriteLeavesNoLineOrEveryLine()
+{
+    const int lines = 3000;
+    for (int killAfter : {1, 1500, 3000, 0}) {
+        QuickCompany c;
+        QVERIFY(c.ready);
+        Database::connection().close();
+        QProcess child;
+        QStringList args{c.dir.path(), QString::number(lines)};
+        if (killAfter > 0)
+            args << QString::number(killAfter);
+        child.start(QStringLiteral(VR_BATCH_CRASH_CHILD), args);
+        QVERIFY(child.waitForStarted());
+        if (killAfter == 0) {
+            // A kill from outside at a moment of the write.
+            QVERIFY(child.waitForReadyRead(10000));
+            QTest::qWait(15);
+            child.kill();
+        }
+        QVERIFY(child.waitForFinished(30000));
+        if (killAfter > 0)
+            QCOMPARE(child.exitStatus(), QProcess::CrashExit);
+        QVERIFY(c.dir.openCompanyList() && c.dir.enterCompany(QStringLiteral("7")));
+        const int written = c.scalar(QStringLiteral("SELECT COUNT(*) FROM stokhareketi_7")).toInt();
+        QVERIFY2(written == 0 || written == lines, qPrintable(QString::number(written)));
+        if (killAfter > 0)
+            QCOMPARE(written, 0);
+        QCOMPARE(c.scalar(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
+        const int counter = c.scalar(QStringLiteral("SELECT COALESCE(MAX(REC_ID), 0) FROM ref_stokhareketi_7")).toInt();
+        QCOMPARE(counter, written);
+    }
+}
+
+VR_TEST(TestBatchLines)
+#include "tst_BatchLines.moc"
