@@ -1,0 +1,452 @@
+#include "stock/reports/StockReports.h"
+
+#include "data/RecordHelpers.h"
+#include "data/SqlSupport.h"
+#include "data/StockFigures.h"
+#include "data/WriteTransaction.h"
+#include "platform/report/Paginator.h"
+#include "platform/sqlite/Database.h"
+#include "stock/browser/StockBrowserModel.h"
+
+#include <QAbstractItemModel>
+#include <QHash>
+#include <QSqlError>
+#include <QSqlQuery>
+
+using namespace Report;
+using namespace SqlSupport;
+
+namespace StockReports {
+
+namespace {
+
+const QString kWorkTable = QStringLiteral("bakiyerporu");
+
+// The prepared insert of one work-table row; values in the table's column order.
+class WorkTableWriter
+{
+public:
+    WorkTableWriter() : m_query(Database::connection())
+    {
+        m_ok = m_query.prepare(
+            QStringLiteral("INSERT INTO %1 (STOKKODU, STOKADI, DEVIRMIK, DEVIRTUT, GIREN, CIKAN, BAKIYE, FIYAT, "
+                           "GTOPLAM, CTOPLAM, GI_ORT_FIY, CI_ORT_FIY, KIRITIK) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?)")
+                .arg(workTable(kWorkTable)));
+    }
+    bool ok() const { return m_ok; }
+    QString error() const { return engineMessage(m_query.lastError()); }
+
+    // Numbers go in as their stored form (value / 10000).
+    bool append(const QString &code, const QString &name, std::initializer_list<Currency> numbers)
+    {
+        m_query.bindValue(0, code);
+        m_query.bindValue(1, name);
+        int i = 2;
+        for (Currency c : numbers)
+            m_query.bindValue(i++, c.toDouble());
+        return m_query.exec();
+    }
+
+private:
+    QSqlQuery m_query;
+    bool m_ok = false;
+};
+
+bool fail(QString *error, const QString &message)
+{
+    if (error)
+        *error = message;
+    return false;
+}
+
+// An error here gets the record routines' report and the report goes on.
+void emptyWorkTable()
+{
+    DELETE_ALL_OF_TMP_TABLE(kWorkTable);
+}
+
+Currency chosenPrice(const ListedCard &card, int column)
+{
+    return column >= 1 && column <= 4 ? card.prices[size_t(column - 1)] : Currency();
+}
+
+} // namespace
+
+QList<ListedCard> listedCards(QAbstractItemModel *resultSet)
+{
+    QList<ListedCard> cards;
+    if (!resultSet)
+        return cards;
+    if (auto *browser = qobject_cast<StockBrowserModel *>(resultSet)) {
+        browser->fetchAll();
+        const int n = browser->rowCount();
+        cards.reserve(n);
+        for (int r = 0; r < n; ++r) {
+            ListedCard c;
+            c.code = browser->value(r, QStringLiteral("STOK_KODU")).toString();
+            c.name = browser->value(r, QStringLiteral("CINSI")).toString();
+            c.opening = storedCurrency(browser->value(r, QStringLiteral("YILB_MIK")));
+            c.openingAmount = storedCurrency(browser->value(r, QStringLiteral("YILB_TUT")));
+            c.critical = storedCurrency(browser->value(r, QStringLiteral("KRITIK")));
+            for (int p = 0; p < 4; ++p)
+                c.prices[size_t(p)] = storedCurrency(browser->value(r, QStringLiteral("FIYAT%1").arg(p + 1)));
+            cards.append(c);
+        }
+        return cards;
+    }
+    const RowSet rows = RowSet::fromModel(resultSet);
+    const int code = rows.fieldIndex(QStringLiteral("STOK_KODU")), name = rows.fieldIndex(QStringLiteral("CINSI")),
+              opening = rows.fieldIndex(QStringLiteral("YILB_MIK")), amount = rows.fieldIndex(QStringLiteral("YILB_TUT")),
+              critical = rows.fieldIndex(QStringLiteral("KRITIK"));
+    int prices[4];
+    for (int p = 0; p < 4; ++p)
+        prices[p] = rows.fieldIndex(QStringLiteral("FIYAT%1").arg(p + 1));
+    cards.reserve(rows.rowCount());
+    for (int r = 0; r < rows.rowCount(); ++r) {
+        ListedCard c;
+        c.code = rows.value(r, code).toString();
+        c.name = rows.value(r, name).toString();
+        c.opening = storedCurrency(rows.value(r, opening));
+        c.openingAmount = storedCurrency(rows.value(r, amount));
+        c.critical = storedCurrency(rows.value(r, critical));
+        for (int p = 0; p < 4; ++p)
+            c.prices[size_t(p)] = storedCurrency(rows.value(r, prices[p]));
+        cards.append(c);
+    }
+    return cards;
+}
+
+bool fillBalanceTable(const QList<ListedCard> &cards, const BalanceOptions &options, const Progress &progress,
+                      QString *error)
+{
+    emptyWorkTable();
+    QHash<QString, StockTotals> totals;
+    {
+        ReadTransaction read;
+        QString message;
+        if (!GetAllStockTotals(totals, options.from, options.to, &message))
+            return fail(error, message);
+    }
+    WriteTransaction write;
+    if (!write.isActive())
+        return fail(error, write.error());
+    WorkTableWriter writer;
+    if (!writer.ok())
+        return fail(error, writer.error());
+    const bool state = options.kind == State;
+    int done = 0;
+    for (const ListedCard &card : cards) {
+        Currency carriedQuantity, carriedAmount, carriedPrice;
+        if (options.openingIncluded) {
+            carriedQuantity = card.opening;
+            carriedAmount = card.openingAmount;
+        }
+        if (options.addCarryOver && card.openingAmount > Currency() && card.opening > Currency())
+            carriedPrice = card.openingAmount / card.opening;
+        const auto found = totals.constFind(card.code);
+        const StockTotals t = found == totals.cend() ? StockTotals{} : *found;
+        const Currency averageIn = state ? t.entries.GCO : Currency();
+        const Currency averageOut = state ? t.exits.GCO : Currency();
+        const Currency balance = carriedQuantity + t.entries.GC - t.exits.GC;
+        const Currency price = options.kind == Value ? chosenPrice(card, options.priceColumn) : Currency();
+        // Kind 5 lists a stock at or below its critical quantity plus the margin.
+        const bool dropped = options.kind == Critical && balance > card.critical + options.margin;
+        if (!dropped
+            && !writer.append(card.code, card.name,
+                              {carriedQuantity, carriedAmount, t.entries.GC, t.exits.GC, balance, price, t.entries.GCT,
+                               t.exits.GCT, averageIn + carriedPrice, averageOut, card.critical}))
+            return fail(error, writer.error());
+        ++done;
+        if (progress)
+            progress(done);
+    }
+    if (!write.commit())
+        return fail(error, write.error());
+    return true;
+}
+
+bool fillProfitTable(const QList<ListedCard> &cards, int priceColumn, const QDate &from, const QDate &to,
+                     const Progress &progress, QString *error)
+{
+    emptyWorkTable();
+    struct Sales
+    {
+        QString name;
+        Currency purchase, sold, amount, profit;
+        double lastNumber = 0; // GIZLI_NO of the movement the name came from
+        bool any = false;
+    };
+    // The listed cards by code.
+    QHash<QString, Sales> sales;
+    sales.reserve(cards.size());
+    for (const ListedCard &c : cards) {
+        Sales s;
+        s.purchase = chosenPrice(c, priceColumn);
+        sales.insert(c.code, s);
+    }
+    const bool period = from.isValid() && to.isValid();
+    {
+        ReadTransaction read;
+        QSqlQuery q(Database::connection());
+        q.setForwardOnly(true);
+        // One pass in storage order: the sums do not depend on the order in
+        // fixed point, and the name is taken from the highest GIZLI_NO, the
+        // last movement in record number order. A logical field left empty
+        // reads as false, as everywhere else in the program.
+        QString sql = QStringLiteral("SELECT STOK_KODU, CINSI, CIKAN, FIYAT, GIZLI_NO FROM ")
+            + companyTable(QStringLiteral("stokhareketi"))
+            + QStringLiteral(" WHERE COALESCE(NORMAL_DEGIL, 0) <> 1 AND CIKAN <> 0");
+        if (period)
+            sql += QStringLiteral(" AND TARIHI >= ? AND TARIHI <= ?");
+        if (!q.prepare(sql))
+            return fail(error, engineMessage(q.lastError()));
+        if (period) {
+            q.bindValue(0, from.toString(Qt::ISODate));
+            q.bindValue(1, to.toString(Qt::ISODate));
+        }
+        if (!q.exec())
+            return fail(error, engineMessage(q.lastError()));
+        int rows = 0;
+        while (q.next()) {
+            const auto s = sales.find(q.value(0).toString());
+            if (s != sales.end()) {
+                const Currency quantity = storedCurrency(q.value(2));
+                const Currency amount = quantity * storedCurrency(q.value(3));
+                const double number = q.value(4).toDouble();
+                if (!s->any || number >= s->lastNumber) {
+                    s->name = q.value(1).toString();
+                    s->lastNumber = number;
+                }
+                s->sold += quantity;
+                s->amount += amount;
+                s->profit += amount - quantity * s->purchase;
+                s->any = true;
+            }
+            // A long walk still lets the window repaint.
+            if (progress && (++rows & 0xffff) == 0)
+                progress(0);
+        }
+        q.finish();
+    }
+    WriteTransaction write;
+    if (!write.isActive())
+        return fail(error, write.error());
+    WorkTableWriter writer;
+    if (!writer.ok())
+        return fail(error, writer.error());
+    int done = 0;
+    for (const ListedCard &card : cards) {
+        const Sales s = sales.value(card.code);
+        if (s.any && !writer.append(card.code, s.name, {{}, s.amount, {}, s.sold, {}, s.profit, {}, {}, {}, {}, {}}))
+            return fail(error, writer.error());
+        ++done;
+        if (progress)
+            progress(done);
+    }
+    if (!write.commit())
+        return fail(error, write.error());
+    return true;
+}
+
+RowSet workTableRows(bool zeroBalances, QString *error)
+{
+    QSqlQuery q(Database::connection());
+    q.setForwardOnly(true);
+    QString sql = QStringLiteral("SELECT * FROM ") + workTable(kWorkTable);
+    if (!zeroBalances)
+        sql += QStringLiteral(" WHERE BAKIYE > 0");
+    sql += QStringLiteral(" ORDER BY REC_ID");
+    if (!q.exec(sql)) {
+        if (error)
+            *error = engineMessage(q.lastError());
+        return {};
+    }
+    RowSet rows = RowSet::fromQuery(q);
+    q.finish();
+    return rows;
+}
+
+QString periodText(const QDate &from, const QDate &to)
+{
+    if (!from.isValid() || !to.isValid())
+        return {};
+    const QString format = QStringLiteral("dd.MM.yyyy");
+    return from.toString(format) + QStringLiteral(" / ") + to.toString(format);
+}
+
+// --- layouts ----------------------------------------------------------------------
+
+namespace {
+
+const QString kHeading = QStringLiteral(" S T O K   L İ S T E S İ ");
+const TextStyle kBold{9, true};
+
+Column code() { return Column::text(QStringLiteral("Stok Kodu"), QStringLiteral("STOKKODU"), 30); }
+Column name(double width) { return Column::text(QStringLiteral("Cinsi"), QStringLiteral("STOKADI"), width); }
+Column number(const QString &caption, const QString &field, double width = 24)
+{
+    return Column::number(caption, field, width);
+}
+
+// Record count, print time and heading (with the period under it) on every
+// page, as the plain lists have them; page number at the foot.
+void addBands(Layout &layout, const QString &heading, const QString &period, bool dateInFooter, bool pageInTitle)
+{
+    const double width = layout.contentWidth();
+    Band &header = layout.pageHeader;
+    header.items = {Item::system(QStringLiteral("recordCount"), Content::RecordCount, QStringLiteral("Kayıt Sayısı : "),
+                                 QRectF(0, 0, 90, 5))};
+    if (!dateInFooter)
+        header.items.append(Item::system(QStringLiteral("printDate"), Content::PrintDateTime,
+                                         QStringLiteral("Rapor Tarihi : "), QRectF(0, 0, 0, 5), Qt::AlignRight));
+    if (pageInTitle)
+        header.items.append(Item::system(QStringLiteral("pageNumber"), Content::PageNumber, QStringLiteral("Sayfa No : "),
+                                         QRectF(width / 2 - 30, 0, 60, 5), Qt::AlignHCenter));
+    header.items.append(
+        Item::label(QStringLiteral("heading"), heading, QRectF(0, 6, 0, 9), Qt::AlignHCenter, TextStyle{14, true}));
+    header.height = 17;
+    if (!period.isNull()) {
+        header.items.append(Item::label(QStringLiteral("period"), period, QRectF(0, 15, 0, 5), Qt::AlignHCenter, kBold));
+        header.height = 22;
+    }
+    layout.pageFooter.height = 8;
+    layout.pageFooter.rules = {QLineF(0, 1, width, 1)};
+    if (!pageInTitle)
+        layout.pageFooter.items.append(Item::system(QStringLiteral("pageNumber"), Content::PageNumber,
+                                                    QStringLiteral("Sayfa No : "), QRectF(0, 2, 60, 5)));
+    if (dateInFooter)
+        layout.pageFooter.items.append(Item::system(QStringLiteral("printDate"), Content::PrintDateTime,
+                                                    QStringLiteral("Rapor Tarihi : "), QRectF(0, 2, 0, 5),
+                                                    Qt::AlignRight));
+}
+
+// Sums under their columns, with a rule above them.
+void addSums(Layout &layout, const QStringList &columns, const QList<Item> &extra = {})
+{
+    layout.summary.height = 8;
+    layout.summary.rules = {QLineF(0, 1, layout.contentWidth(), 1)};
+    for (const QString &c : columns)
+        layout.summary.items.append(Item::columnSum(c, 2, QStringLiteral("#,###0.###"), kBold));
+    layout.summary.items.append(extra);
+}
+
+RowExpression product(const QString &a, const QString &b)
+{
+    return [a, b](const RowView &row) { return QVariant((row.number(a) * row.number(b)).toDouble()); };
+}
+
+} // namespace
+
+QString balanceLayoutName(int kind)
+{
+    switch (kind) {
+    case Standard: return QStringLiteral("BAKIYE_LIS2");
+    case Value: return QStringLiteral("BAKIYE_LIS3");
+    case State: return QStringLiteral("BAKIYE_LIS4");
+    default: return QStringLiteral("BAKIYE_LIS");
+    }
+}
+
+Layout balanceLayout(int kind, const QString &period)
+{
+    Layout layout;
+    layout.name = balanceLayoutName(kind);
+    const QString shownPeriod = period.isNull() ? QStringLiteral("") : period;
+    switch (kind) {
+    case Standard:
+        layout.title = QStringLiteral("Stok Bakiye Listesi (Standart)");
+        layout.columns = {code(), name(90), number(QStringLiteral("Bakiye Mik."), QStringLiteral("BAKIYE"), 28),
+                          number(QStringLiteral("Kritik Miktar"), QStringLiteral("KIRITIK"), 28)};
+        addBands(layout, kHeading, shownPeriod, false, false);
+        addSums(layout, {QStringLiteral("BAKIYE")});
+        break;
+    case Value:
+        layout.title = QStringLiteral("Stok Değer Raporu");
+        layout.columns = {code(), name(70), number(QStringLiteral("Bakiye Mik."), QStringLiteral("BAKIYE")),
+                          number(QStringLiteral("Fiyat"), QStringLiteral("FIYAT")),
+                          Column::computed(QStringLiteral("DEGER"), QStringLiteral("Stok Değeri"),
+                                           product(QStringLiteral("FIYAT"), QStringLiteral("BAKIYE")), 30)};
+        addBands(layout, kHeading, shownPeriod, false, false);
+        addSums(layout, {QStringLiteral("BAKIYE"), QStringLiteral("DEGER")});
+        break;
+    case State: {
+        layout.title = QStringLiteral("Mevcut Stok Durumu (Giriş ve Çıkışlar)");
+        layout.orientation = Orientation::Landscape;
+        layout.detailStyle = TextStyle{7};
+        layout.captionStyle = TextStyle{7, true};
+        const double w = 21;
+        layout.columns = {
+            Column::text(QStringLiteral("Stok Kodu"), QStringLiteral("STOKKODU"), 20), name(30),
+            number(QStringLiteral("Devir Mikt"), QStringLiteral("DEVIRMIK"), w),
+            number(QStringLiteral("Devir Tutarı"), QStringLiteral("DEVIRTUT"), w),
+            number(QStringLiteral("Giren Miktar"), QStringLiteral("GIREN"), w),
+            number(QStringLiteral("Çıkan Miktar"), QStringLiteral("CIKAN"), w),
+            number(QStringLiteral("Bakiye Mikt"), QStringLiteral("BAKIYE"), w),
+            number(QStringLiteral("Giriş Toplam Tutar"), QStringLiteral("GTOPLAM"), w + 3),
+            number(QStringLiteral("Çıkış Toplam Tutar"), QStringLiteral("CTOPLAM"), w + 3),
+            Column::computed(QStringLiteral("FARK"), QStringLiteral("F a r k"),
+                             [](const RowView &row) {
+                                 return QVariant((row.number(QStringLiteral("DEVIRTUT")) + row.number(QStringLiteral("GTOPLAM"))
+                                                  - row.number(QStringLiteral("CTOPLAM")))
+                                                     .toDouble());
+                             },
+                             w),
+            number(QStringLiteral("Giriş Ort. Birim Fiyat"), QStringLiteral("GI_ORT_FIY"), w + 5),
+            number(QStringLiteral("Çıkış Ort. Birim Fiyat"), QStringLiteral("CI_ORT_FIY"), w + 5)};
+        addBands(layout, kHeading, shownPeriod, true, false);
+        // Fixed-point sums are exact, so the sum of the row differences is the
+        // difference of the sums.
+        addSums(layout,
+                {QStringLiteral("DEVIRMIK"), QStringLiteral("DEVIRTUT"), QStringLiteral("GIREN"), QStringLiteral("CIKAN"),
+                 QStringLiteral("BAKIYE"), QStringLiteral("GTOPLAM"), QStringLiteral("CTOPLAM"), QStringLiteral("FARK")});
+        for (Item &i : layout.summary.items)
+            i.style = TextStyle{7, true};
+        break;
+    }
+    default:
+        layout.title = kind == Critical ? QStringLiteral("Kritik Seviyedeki Stoklar")
+                                        : QStringLiteral("Stok Bakiye Listesi (Detaylı)");
+        layout.columns = {code(), name(54), number(QStringLiteral("Devir Miktarı"), QStringLiteral("DEVIRMIK"), 27),
+                          number(QStringLiteral("Giren Mik."), QStringLiteral("GIREN"), 25),
+                          number(QStringLiteral("Çıkan Mik."), QStringLiteral("CIKAN"), 25),
+                          number(QStringLiteral("Bakiye Mik."), QStringLiteral("BAKIYE"), 25)};
+        addBands(layout, kHeading, shownPeriod, false, false);
+        addSums(layout, {QStringLiteral("DEVIRMIK"), QStringLiteral("GIREN"), QStringLiteral("CIKAN"),
+                         QStringLiteral("BAKIYE")});
+        break;
+    }
+    return layout;
+}
+
+Layout profitLayout()
+{
+    Layout layout;
+    layout.name = QStringLiteral("qrepkz");
+    layout.title = QStringLiteral("Stok Kar / Zarar Durum");
+    layout.columns = {Column::text(QStringLiteral("Stok Kodu"), QStringLiteral("STOKKODU"), 26), name(34),
+                      number(QStringLiteral("Satış Miktarı"), QStringLiteral("CIKAN"), 30),
+                      number(QStringLiteral("Toplam Satış"), QStringLiteral("DEVIRTUT"), 34),
+                      number(QStringLiteral("Toplam Kar"), QStringLiteral("FIYAT"), 34),
+                      Column::computed(QStringLiteral("ORTKAR"), QStringLiteral("Ortalama Ürün Karı"),
+                                       [](const RowView &row) {
+                                           return QVariant((row.number(QStringLiteral("FIYAT"))
+                                                            / row.number(QStringLiteral("CIKAN")))
+                                                               .toDouble());
+                                       },
+                                       28)};
+    addBands(layout, QStringLiteral(" KAR / ZARAR LİSTESİ"), QString(), false, true);
+    addSums(layout, {QStringLiteral("CIKAN"), QStringLiteral("DEVIRTUT"), QStringLiteral("FIYAT")});
+    return layout;
+}
+
+PageModel renderBalance(int kind, const QString &period, const RowSet &rows, const QDateTime &printedAt)
+{
+    return paginate(balanceLayout(kind, period), rows, printedAt);
+}
+
+PageModel renderProfit(const RowSet &rows, const QDateTime &printedAt)
+{
+    return paginate(profitLayout(), rows, printedAt);
+}
+
+} // namespace StockReports
