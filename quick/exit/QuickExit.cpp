@@ -1,0 +1,69 @@
+#include "quick/exit/QuickExit.h"
+
+#include "data/RecordHelpers.h"
+#include "movements/entry/MovementStore.h"
+
+namespace QuickExit {
+
+namespace {
+const QString kCards = QStringLiteral("anastokgirisi");
+}
+
+Currency twoDecimals(Currency value)
+{
+    const qint64 s = value.scaled();
+    const qint64 rest = s % 100;
+    if (rest == 0)
+        return value;
+    constexpr qint64 top = std::numeric_limits<qint64>::max() - 100;
+    constexpr qint64 bottom = std::numeric_limits<qint64>::min() + 100;
+    if (s > 0)
+        return Currency::fromScaled(rest >= 50 && s <= top ? s - rest + 100 : s - rest);
+    return Currency::fromScaled(rest <= -50 && s >= bottom ? s - rest - 100 : s - rest);
+}
+
+Search find(const QString &column, const QString &text, int priceChoice)
+{
+    Search s;
+    bool ok = false;
+    const int count = SQLFILTER(SqlValue::exact(text), column, kCards, 0, &ok);
+    if (!ok || count == 0)
+        return s;
+    if (count > 1) {
+        s.found = Found::Several;
+        return s;
+    }
+    QString error;
+    if (!GetStokValue(column, text, priceChoice, s.stock, &error))
+        return s; // read failed: as if nothing was found
+    s.stock.FIYAT1 = twoDecimals(s.stock.FIYAT1);
+    s.found = Found::One;
+    return s;
+}
+
+TStokHareketAllOf exitMovement(const QString &code, const QString &name, const QString &unit, Currency price,
+                               Currency quantity, const QDate &day)
+{
+    TStokHareketAllOf m = MovementStore::newMovement();
+    m.STOK_KODU = code;
+    m.CINSI = name;
+    m.TARIHI = day;
+    m.CIKAN = twoDecimals(quantity);
+    m.FIYAT = twoDecimals(price);
+    m.TUTAR = m.FIYAT * m.CIKAN;
+    m.BIRIMI = unit;
+    return m;
+}
+
+WriteResult write(const TStokHareketAllOf &exit)
+{
+    if (exit.STOK_KODU.isEmpty())
+        return WriteResult::NoStock;
+    bool ok = false;
+    if (SQLFILTER(SqlValue::exact(exit.STOK_KODU), QStringLiteral("STOK_KODU"), kCards, 0, &ok) != 1 || !ok)
+        return WriteResult::NoStock;
+    const MovementStore::SaveOutcome o = MovementStore::write(exit, {}, NEW__);
+    return o.result == MovementStore::SaveResult::Saved ? WriteResult::Written : WriteResult::Failed;
+}
+
+} // namespace QuickExit
