@@ -363,9 +363,13 @@ void Tyeni_hizli_hareket::prepare()
 void Tyeni_hizli_hareket::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
-    m_grid->setFocus();
-    if (m_model->rowCount() > 0 && !m_grid->isEditing())
+    // The cursor waits in the open cell, so the first scan needs no click.
+    if (QWidget *editor = m_grid->isEditing() ? m_grid->indexWidget(m_grid->currentIndex()) : nullptr)
+        editor->setFocus();
+    else if (m_model->rowCount() > 0)
         editCell(m_grid->currentIndex().isValid() ? m_grid->currentIndex().row() : 0, BatchModel::BARKODNO);
+    else
+        m_grid->setFocus();
 }
 
 QList<BatchLine> Tyeni_hizli_hareket::lines() const
@@ -650,6 +654,8 @@ void Tyeni_hizli_hareket::hareketleriIsle()
         Msg::warning(QStringLiteral("\r\nhareket kaydı yok."), this);
         return;
     }
+    // Read before the top bar is disabled, which disables the check box with it.
+    const bool checkCritical = m_kritik->isChecked() && m_kritik->isEnabled();
     m_topBar->setEnabled(false);
     m_grid->hide();
 
@@ -665,7 +671,6 @@ void Tyeni_hizli_hareket::hareketleriIsle()
     }
     bool missing = false;
     bool critical = false;
-    const bool checkCritical = m_kritik->isChecked() && m_kritik->isEnabled();
     for (BatchLine &l : batch) {
         bool counted = false;
         if (SQLFILTER(SqlValue::exact(l.STOK_KODU), QStringLiteral("STOK_KODU"), QStringLiteral("AnaStokgirisi"), 0,
