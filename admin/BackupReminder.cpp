@@ -2,8 +2,8 @@
 
 #include "admin/SettingsFailure.h"
 #include "admin/Tbakimyedekuyari.h"
-#include "dialogs/ModalRunner.h"
 #include "data/Session.h"
+#include "dialogs/ModalRunner.h"
 #include "platform/ini/IniFile.h"
 #include "platform/number/Formats.h"
 

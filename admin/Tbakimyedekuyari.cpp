@@ -1,8 +1,8 @@
 #include "admin/Tbakimyedekuyari.h"
 
 #include "admin/SettingsFailure.h"
-#include "dialogs/Messages.h"
 #include "data/Session.h"
+#include "dialogs/Messages.h"
 #include "platform/ini/IniFile.h"
 
 #include <QCheckBox>

@@ -1,8 +1,8 @@
 #include "admin/Tgecici_dosyalar.h"
 
 #include "admin/TemporaryTables.h"
-#include "dialogs/ModalRunner.h"
 #include "data/Session.h"
+#include "dialogs/ModalRunner.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>

@@ -1,7 +1,7 @@
 #include "data/CompanyList.h"
 
-#include "data/TableCatalogue.h"
 #include "data/Session.h"
+#include "data/TableCatalogue.h"
 #include "platform/sqlite/Database.h"
 
 #include <QDir>

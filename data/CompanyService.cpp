@@ -1,9 +1,9 @@
 #include "data/CompanyService.h"
 
 #include "data/CompanyFiles.h"
+#include "data/Session.h"
 #include "data/TableCatalogue.h"
 #include "data/WriteTransaction.h"
-#include "data/Session.h"
 #include "platform/crypto/PasswordDigest.h"
 #include "platform/sqlite/Database.h"
 #include "platform/text/TurkishText.h"

@@ -2,8 +2,8 @@
 
 #include "data/CompanyFiles.h"
 #include "data/DataReport.h"
-#include "data/Workspace.h"
 #include "data/Session.h"
+#include "data/Workspace.h"
 #include "platform/sqlite/Database.h"
 
 #include <QSqlDriver>

@@ -1,10 +1,10 @@
 #include "data/WorkTables.h"
 
 #include "data/DataReport.h"
+#include "data/Session.h"
 #include "data/SqlSupport.h"
 #include "data/TDATAMOD_TMP.h"
 #include "data/Workspace.h"
-#include "data/Session.h"
 #include "platform/files/ResourceWriter.h"
 #include "platform/sqlite/Database.h"
 #include "platform/text/Cp1254.h"

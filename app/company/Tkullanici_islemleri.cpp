@@ -2,9 +2,9 @@
 
 #include "data/CompanyFiles.h"
 #include "data/CompanyService.h"
+#include "data/Session.h"
 #include "dialogs/Messages.h"
 #include "dialogs/ModalRunner.h"
-#include "data/Session.h"
 #include "platform/crypto/PasswordDigest.h"
 #include "platform/sqlite/Database.h"
 #include "platform/text/TurkishText.h"

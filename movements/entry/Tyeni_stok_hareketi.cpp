@@ -1,6 +1,7 @@
 #include "movements/entry/Tyeni_stok_hareketi.h"
 
 #include "data/RecordHelpers.h"
+#include "data/Session.h"
 #include "data/WorkTables.h"
 #include "dialogs/Messages.h"
 #include "dialogs/ModalRunner.h"
@@ -13,7 +14,6 @@
 #include "platform/widgets/CurrencyEdit.h"
 #include "stock/card/Thareketten_stok_tanimlama.h"
 #include "stock/lookup/Tstok_sorgulama_listesi.h"
-#include "data/Session.h"
 
 #include <QCloseEvent>
 #include <QComboBox>

@@ -1,7 +1,7 @@
 #include "admin/BackupReminder.h"
 #include "admin/Tbakimyedekuyari.h"
-#include "dialogs/ModalRunner.h"
 #include "data/Session.h"
+#include "dialogs/ModalRunner.h"
 #include "platform/ini/IniFile.h"
 #include "support/MessageScript.h"
 #include "support/TestProgramDir.h"

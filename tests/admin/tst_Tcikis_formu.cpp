@@ -1,6 +1,6 @@
 #include "admin/Tcikis_formu.h"
-#include "dialogs/ModalRunner.h"
 #include "data/Session.h"
+#include "dialogs/ModalRunner.h"
 #include "platform/files/ResourceWriter.h"
 #include "platform/ini/IniFile.h"
 #include "support/MessageScript.h"

@@ -1,7 +1,7 @@
 #include "admin/TemporaryTables.h"
 #include "admin/Tgecici_dosyalar.h"
-#include "dialogs/ModalRunner.h"
 #include "data/Session.h"
+#include "dialogs/ModalRunner.h"
 #include "support/MessageScript.h"
 #include "support/TestProgramDir.h"
 #include "support/TestRegistry.h"

@@ -6,8 +6,8 @@
 #include "data/CompanyFiles.h"
 #include "data/CompanyList.h"
 #include "data/CompanyService.h"
-#include "data/TableCatalogue.h"
 #include "data/Session.h"
+#include "data/TableCatalogue.h"
 
 #include <QCoreApplication>
 #include <QTime>

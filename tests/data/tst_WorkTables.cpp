@@ -1,8 +1,8 @@
 #include "ReportRecorder.h"
 
+#include "data/Session.h"
 #include "data/TDATAMOD_TMP.h"
 #include "data/WorkTables.h"
-#include "data/Session.h"
 #include "platform/sqlite/Database.h"
 #include "support/TestFiles.h"
 #include "support/TestProgramDir.h"

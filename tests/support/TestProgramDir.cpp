@@ -1,9 +1,9 @@
 #include "support/TestProgramDir.h"
 
 #include "data/CompanyFiles.h"
+#include "data/Session.h"
 #include "data/TableCatalogue.h"
 #include "data/Workspace.h"
-#include "data/Session.h"
 #include "platform/crypto/PasswordDigest.h"
 #include "platform/ini/SettingsFile.h"
 #include "platform/sqlite/Database.h"
