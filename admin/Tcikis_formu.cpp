@@ -1,8 +1,8 @@
 #include "admin/Tcikis_formu.h"
 
+#include "data/Session.h"
 #include "platform/widgets/BackgroundDrag.h"
 #include "dialogs/ModalRunner.h"
-#include "data/Session.h"
 #include "platform/ini/IniFile.h"
 
 #include <QCheckBox>

@@ -1,9 +1,9 @@
 #include "admin/Tekran_kilit.h"
 
+#include "data/Session.h"
 #include "platform/widgets/BackgroundDrag.h"
 #include "data/Workspace.h"
 #include "dialogs/Messages.h"
-#include "data/Session.h"
 #include "platform/crypto/PasswordDigest.h"
 
 #include <QCloseEvent>

@@ -1,10 +1,10 @@
 #include "admin/Tork_genel_ayarlar.h"
 
+#include "data/Session.h"
 #include "platform/widgets/BackgroundDrag.h"
 #include "admin/SettingsFailure.h"
 #include "dialogs/Messages.h"
 #include "dialogs/ModalRunner.h"
-#include "data/Session.h"
 #include "platform/ini/IniFile.h"
 
 #include <QCheckBox>

@@ -6,6 +6,7 @@
 #include "app/Tfrmana.h"
 #include "app/login/Tsifreyigirin.h"
 #include "data/DataReport.h"
+#include "data/Session.h"
 #include "data/TDATALAR.h"
 #include "data/TDATAMOD_TMP.h"
 #include "data/TDATA_TABLOLAR.h"
@@ -13,7 +14,6 @@
 #include "dialogs/InstallErrorForm.h"
 #include "dialogs/Messages.h"
 #include "dialogs/ModalRunner.h"
-#include "data/Session.h"
 #include "platform/ProgramDir.h"
 
 #include <QApplication>
