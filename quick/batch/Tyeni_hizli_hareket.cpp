@@ -9,6 +9,7 @@
 #include "movements/entry/TSAMU_LIS.h"
 #include "platform/ini/IniFile.h"
 #include "platform/number/Formats.h"
+#include "platform/widgets/BackgroundDrag.h"
 #include "platform/widgets/GridLayoutStore.h"
 #include "quick/batch/BatchGrid.h"
 #include "quick/batch/BatchModel.h"
@@ -234,7 +235,7 @@ void Tyeni_hizli_hareket::buildUi()
     m_grid->setSelectionBehavior(QAbstractItemView::SelectItems);
     m_grid->verticalHeader()->setDefaultSectionSize(m_grid->fontMetrics().height() + 6);
     const int charWidth = m_grid->fontMetrics().horizontalAdvance(QLatin1Char('0'));
-    const int widths[] = {16, 14, 40, 9, 8, 11, 9, 12, 7, 11, 12, 30, 30, 15, 8};
+    const int widths[] = {15, 13, 30, 8, 7, 10, 9, 12, 6, 10, 11, 24, 24, 12, 7};
     for (int c = 0; c < BatchModel::ColumnCount; ++c)
         m_grid->setColumnWidth(c, widths[c] * charWidth);
     connect(m_grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
@@ -324,7 +325,15 @@ void Tyeni_hizli_hareket::buildUi()
     key(Qt::Key_F8, m_grid, Qt::WidgetWithChildrenShortcut, [this] { sifirla(true, false); });
     key(Qt::Key_F9, m_grid, Qt::WidgetWithChildrenShortcut, [this] { sifirla(false, true); });
 
-    resize(1000, 560);
+    // The panels and their texts drag the dialog.
+    auto *drag = new BackgroundDrag(this);
+    drag->addHandle(m_topBar);
+    drag->addHandle(bottom);
+    drag->addHandle(keys);
+    for (QLabel *label : bottom->findChildren<QLabel *>())
+        drag->addHandle(label);
+
+    resize(1240, 600);
 }
 
 void Tyeni_hizli_hareket::setPartyCaption(const QString &caption)
