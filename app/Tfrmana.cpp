@@ -12,6 +12,8 @@
 #include "stock/card/Tyeni_stok_karti.h"
 #include "movements/entry/Tyeni_stok_hareketi.h"
 #include "movements/transfer/Tdevir_tarihislemleri.h"
+#include "quick/entry/Thizli_stok_girisi.h"
+#include "quick/exit/Thizli_stok_cik.h"
 #include "data/TDATA_TABLOLAR.h"
 #include "stock/definitions/Tbirimler_formu.h"
 #include "stock/definitions/Tfiyatbelirle.h"
@@ -90,6 +92,8 @@ Tfrmana::Tfrmana(QWidget *parent)
 
     m_generalSettings = new Tork_genel_ayarlar(this);
     m_priceChooser = new Tfiyatbelirle(this);
+    m_quickExit = new Thizli_stok_cik(this);
+    m_quickExit->setPriceChoice([this] { return m_generalSettings->FIY6(); });
     buildMenus();
     buildToolbar();
 }
@@ -135,6 +139,15 @@ void Tfrmana::openNewMovement()
         Msg::warning(QStringLiteral("\r\nSTOK HAREKET FORMU AÇIK."), this);
         return;
     }
+    ensureMovementEntry();
+    m_movementEntry->RECSTATUS = NEW__;
+    m_movementEntry->show();
+    m_movementEntry->raise();
+    m_movementEntry->activateWindow();
+}
+
+Tyeni_stok_hareketi *Tfrmana::ensureMovementEntry()
+{
     // One entry screen for the whole run; closing it only hides it.
     if (!m_movementEntry) {
         m_movementEntry = new Tyeni_stok_hareketi(this);
@@ -142,10 +155,28 @@ void Tfrmana::openNewMovement()
             m_movementEntry->setLookupQuery(m_modules.tablolar->SQLSTOKLIST);
         m_movementEntry->setEntryPriceChoice([this] { return m_generalSettings ? m_generalSettings->FIY5() : 0; });
     }
-    m_movementEntry->RECSTATUS = NEW__;
-    m_movementEntry->show();
-    m_movementEntry->raise();
-    m_movementEntry->activateWindow();
+    return m_movementEntry;
+}
+
+void Tfrmana::openQuickEntry()
+{
+    if (!m_quickEntry) {
+        m_quickEntry = new Thizli_stok_girisi(this);
+        m_quickEntry->setPriceChoices([this] { return m_generalSettings->FIY5(); },
+                                      [this] { return m_generalSettings->FIY6(); });
+        if (m_modules.tablolar)
+            m_quickEntry->setLookupQuery(m_modules.tablolar->SQLSTOKLIST);
+        // Its movements open in the run's one entry screen.
+        m_quickEntry->setEntrySource([this](bool create) { return create ? ensureMovementEntry() : m_movementEntry; });
+    }
+    if (m_quickEntry->isVisible())
+        return;
+    // The batch dialog's lines start from an empty work table; one that could
+    // not be made has been reported.
+    CreateTempTable(4);
+    m_quickEntry->show();
+    m_quickEntry->raise();
+    m_quickEntry->activateWindow();
 }
 
 void Tfrmana::openStockBrowser()
@@ -187,7 +218,8 @@ void Tfrmana::buildMenus()
     moves->setToolTipsVisible(true);
     addItem(moves, QStringLiteral("YeniStokHareketi"), QStringLiteral("Yeni Stok Hareketi"), [this] { openNewMovement(); });
     addItem(moves, QStringLiteral("KayitliHareketler"), QStringLiteral("Kayıtlı Stok Hareketleri && Raporlar"));
-    addItem(moves, QStringLiteral("TopluGirisCikis"), QStringLiteral("Toplu Stok Giriş/Çıkış"));
+    addItem(moves, QStringLiteral("TopluGirisCikis"), QStringLiteral("Toplu Stok Giriş/Çıkış"),
+            [this] { openQuickEntry(); });
     addItem(moves, QStringLiteral("StokVeriAl"), QStringLiteral("Stok Veri Al && Fiyat Güncelle"));
     addItem(moves, QStringLiteral("HizliStokCikisi"), QStringLiteral("Hızlı Stok Çıkışı"))->setVisible(false);
     QMenu *transfer = moves->addMenu(QStringLiteral("Devir İşlemleri"));

@@ -8,6 +8,8 @@
 
 class QAction;
 class Tfiyatbelirle;
+class Thizli_stok_cik;
+class Thizli_stok_girisi;
 class Tstok_karti;
 class Tyeni_stok_karti;
 class Tyeni_stok_hareketi;
@@ -61,6 +63,12 @@ public:
     Tyeni_stok_hareketi *movementEntry() const { return m_movementEntry; }
     // "Yeni Stok Hareketi": the entry with a new movement; refused while it is visible.
     void openNewMovement();
+    // "Toplu Stok Giriş/Çıkış": the quick entry screen of the run, made on first
+    // use, with the batch work table made anew; nothing when it is already visible.
+    void openQuickEntry();
+    Thizli_stok_girisi *quickEntry() const { return m_quickEntry; }
+    // The quick exit screen, made at start; nothing of the main window shows it.
+    Thizli_stok_cik *quickExit() const { return m_quickExit; }
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -69,6 +77,7 @@ protected:
 private:
     void buildMenus();
     void buildToolbar();
+    Tyeni_stok_hareketi *ensureMovementEntry();
     QAction *addItem(QMenu *menu, const QString &name, const QString &caption, std::function<void()> run = {});
     void firstShowing();
     void readToolbarSettings();
@@ -88,4 +97,6 @@ private:
     Tyeni_stok_karti *m_stockCard = nullptr;
     Tyeni_stok_hareketi *m_movementEntry = nullptr;
     Tstok_karti *m_stockBrowser = nullptr;
+    Thizli_stok_girisi *m_quickEntry = nullptr;
+    Thizli_stok_cik *m_quickExit = nullptr;
 };
