@@ -311,7 +311,13 @@ void Thizli_stok_girisi::deleteMovement()
         Msg::warning(QStringLiteral("\r\nSilmeye çalıştığınız Stok hareketi şuan aktif."), this);
         return;
     }
-    // A row without a number cannot be singled out: deleting by it would hit nothing or too much.
+    // The delete goes by record number: a number that several stored rows
+    // share would take the others with it, so such a row is left alone.
+    if (row.GIZLI_NO.isValid() && QuickEntryDay::checkNumber(row.GIZLI_NO) == NumberCheck::Several) {
+        Msg::warning(QStringLiteral("\r\nBirden fazla Stok Hareket kaydı bulundu..."), this);
+        Msg::warning(QStringLiteral("\r\nKayıt silinemedi."), this);
+        return;
+    }
     if (!row.GIZLI_NO.isValid() || !MovementStore::remove(row.GIZLI_NO.toInt())) {
         Msg::warning(QStringLiteral("\r\nKayıt silinemedi."), this);
         return;

@@ -425,9 +425,30 @@ void TestThizli_stok_girisi::openRefusals()
         VERIFY_MESSAGES(script);
         QCOMPARE(s.entry->HCRD.GIZLI_NO, 8);
     }
-    MessageScript script;
-    script.expect(QStringLiteral("Değişiklikler iptal edilecek"), Msg::Yes);
-    s.entry->close();
+    {
+        MessageScript script;
+        script.expect(QStringLiteral("Değişiklikler iptal edilecek"), Msg::Yes);
+        s.entry->close();
+        VERIFY_MESSAGES(script);
+    }
+    // Deleting by a number that another stored row shares would take both:
+    // refused, as is a row without a number.
+    struct Refusal
+    {
+        int row;
+        QStringList messages;
+    };
+    for (const Refusal &r : {Refusal{1, {"\r\nBirden fazla Stok Hareket kaydı bulundu...", "\r\nKayıt silinemedi."}},
+                             Refusal{0, {"\r\nKayıt silinemedi."}}}) {
+        MessageScript script;
+        script.expect(QStringLiteral("AKTİF STOK HAREKETİ SİLİNECEK"), Msg::Yes);
+        for (const QString &m : r.messages)
+            script.expect(m);
+        s.select(r.row);
+        click(&s.w, "HareketSil");
+        VERIFY_MESSAGES(script);
+        QCOMPARE(stored(), 4);
+    }
 }
 
 void TestThizli_stok_girisi::batchesAreWrittenWithTheDialogsDate_data()
