@@ -120,6 +120,10 @@ void Thizli_stok_cik::build()
     notice->setFont(bold);
     auto *noticeLayout = new QVBoxLayout(Panel1);
     noticeLayout->addWidget(notice);
+    // Its place stays when it hides, so the window does not jump at every exit.
+    QSizePolicy keep = Panel1->sizePolicy();
+    keep.setRetainSizeWhenHidden(true);
+    Panel1->setSizePolicy(keep);
     Panel1->hide();
 
     auto *buttons = new QHBoxLayout;

@@ -263,6 +263,8 @@ void TestThizli_stok_cik::emptyItemAndClearing()
         texts << b->text();
     QCOMPARE(texts, (QStringList{"Stok Çıkış Yap [F1]", "Yeni Çıkış [F2]"}));
     grabTo(&w, QStringLiteral("quick-exit"));
+    w.findChild<QWidget *>(QStringLiteral("Panel1"))->show();
+    grabTo(&w, QStringLiteral("quick-exit-done"));
     w.hide();
 }
 

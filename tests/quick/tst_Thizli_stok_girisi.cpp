@@ -541,6 +541,8 @@ void TestThizli_stok_girisi::batchesAreWrittenWithTheDialogsDate()
     QCOMPARE(s.w.date(), today().addDays(shownDay));
     QCOMPARE(totals(&s.w), totalsAfter);
     QCOMPARE(s.w.dayModel()->rowCount(), shownDay == 0 ? (accept ? 2 : 0) : 1);
+    if (accept && shownDay == 0)
+        grabTo(&s.w, QStringLiteral("quick-entry-after-batch-") + (in ? QStringLiteral("in") : QStringLiteral("out")));
 }
 
 void TestThizli_stok_girisi::exportGetsTheDayList()
