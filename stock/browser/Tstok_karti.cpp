@@ -18,6 +18,8 @@
 #include "stock/browser/StockBrowserModel.h"
 #include "stock/browser/StockSearch.h"
 #include "stock/card/Tyeni_stok_karti.h"
+#include "stock/reports/StockReportRun.h"
+#include "stock/reports/StockReports.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -35,13 +37,13 @@
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QTableView>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
 
 const QString kSection = QStringLiteral("AYARLAR");
 const QString kGridSection = QStringLiteral("StokKayitGezgini");
-const QString kNotReady = QStringLiteral("Bu rapor henüz hazır değil.");
 const QString kNoMovementScreen = QStringLiteral("Stok hareketleri ekranı henüz hazır değil.");
 const QString kNoRecord = QStringLiteral("\r\nKAYIT YOK...");
 
@@ -322,19 +324,47 @@ QMenu *Tstok_karti::buildReportMenu()
     menu->addSeparator();
     list(QStringLiteral("Stok Fiyat Listesi (Standart)"), StockList::STOK_LISTE_3);
     list(QStringLiteral("Stok Fiyat Listesi (Detaylı)"), StockList::STOK_LISTE_4);
-    notReady(QStringLiteral("Stok Kar / Zarar Durum"), QStringLiteral("StokKarZarar"), kNotReady);
+    const auto parts = [this] {
+        return StockReports::BrowserParts{this, m_model, m_grid, m_page, m_panel};
+    };
+    QAction *profit = menu->addAction(QStringLiteral("Stok Kar / Zarar Durum"));
+    profit->setObjectName(QStringLiteral("StokKarZarar"));
+    connect(profit, &QAction::triggered, this, [parts] { StockReports::runProfitReport(parts()); });
     menu->addSeparator();
-    notReady(QStringLiteral("Kritik Seviyedeki Stoklar"), QStringLiteral("KritikSeviye"), kNotReady);
-    notReady(QStringLiteral("Stok Bakiye Listesi (Standart)"), QStringLiteral("BakiyeStandart"), kNotReady);
-    notReady(QStringLiteral("Stok Bakiye Listesi (Detaylı)"), QStringLiteral("BakiyeDetayli"), kNotReady);
-    notReady(QStringLiteral("Stok Değer Raporu"), QStringLiteral("StokDeger"), kNotReady);
-    notReady(QStringLiteral("Mevcut Stok Durumu (Giriş ve Çıkışlar)"), QStringLiteral("MevcutDurum"), kNotReady);
-    menu->addSeparator();
+    // Each balance item carries its kind, the one thing the shared handler goes by.
+    const auto balance = [menu](const QString &caption, const QString &name, int kind) {
+        QAction *a = menu->addAction(caption);
+        a->setObjectName(name);
+        a->setData(kind);
+        return a;
+    };
+    const QList<QAction *> balances{
+        balance(QStringLiteral("Kritik Seviyedeki Stoklar"), QStringLiteral("KritikSeviye"), StockReports::Critical),
+        balance(QStringLiteral("Stok Bakiye Listesi (Standart)"), QStringLiteral("BakiyeStandart"), StockReports::Standard),
+        balance(QStringLiteral("Stok Bakiye Listesi (Detaylı)"), QStringLiteral("BakiyeDetayli"), StockReports::Detailed),
+        balance(QStringLiteral("Stok Değer Raporu"), QStringLiteral("StokDeger"), StockReports::Value),
+        balance(QStringLiteral("Mevcut Stok Durumu (Giriş ve Çıkışlar)"), QStringLiteral("MevcutDurum"),
+                StockReports::State)};
     m_openingIncluded = menu->addAction(QStringLiteral("Yılbaşı Bakiye Miktarı Dahil"));
     m_openingIncluded->setObjectName(QStringLiteral("YilbasiDahil"));
     m_openingIncluded->setCheckable(true);
     m_openingIncluded->setChecked(true);
-    notReady(QStringLiteral("Bu bölüm sonuçlarını Exportet"), QStringLiteral("SonuclariExport"), kNotReady);
+    QAction *exportResults = menu->addAction(QStringLiteral("Bu bölüm sonuçlarını Exportet"));
+    exportResults->setObjectName(QStringLiteral("SonuclariExport"));
+    exportResults->setCheckable(true);
+    for (QAction *a : balances) {
+        connect(a, &QAction::triggered, this, [this, a, parts, exportResults] {
+            StockReports::runBalanceReport(a->data().toInt(), parts(), m_openingIncluded->isChecked(),
+                                           exportResults->isChecked());
+        });
+    }
+    // A toggle opens the menu again where it was, so several can be set in a row.
+    for (QAction *toggle : {m_openingIncluded, exportResults}) {
+        connect(toggle, &QAction::triggered, this, [menu] {
+            const QPoint at = menu->pos();
+            QTimer::singleShot(0, menu, [menu, at] { menu->popup(at); });
+        });
+    }
     menu->addSeparator();
     QAction *exportAll = menu->addAction(QStringLiteral("Export ( Excel, Word, HTML,..)"));
     exportAll->setObjectName(QStringLiteral("Export"));

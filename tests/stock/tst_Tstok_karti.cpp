@@ -487,15 +487,17 @@ void TestTstok_karti::reportsAndExportTakeTheListedRows()
 void TestTstok_karti::notReadyItemsAreDisabledWithATip()
 {
     Browser b;
-    for (const char *name : {"AktifStokHareketListesi", "StokKarZarar", "KritikSeviye", "BakiyeStandart",
-                             "BakiyeDetayli", "StokDeger", "MevcutDurum", "SonuclariExport", "mnekKayitHareketleri"}) {
+    for (const char *name : {"AktifStokHareketListesi", "mnekKayitHareketleri"}) {
         QAction *a = b.action(name);
         QVERIFY2(a, name);
         QVERIFY2(!a->isEnabled() && !a->toolTip().isEmpty(), name);
     }
-    for (const char *name : {"STOK_LISTE_1", "STOK_LISTE_2", "STOKLIS1X", "STOK_LISTE_3", "STOK_LISTE_4", "Export"})
+    for (const char *name : {"STOK_LISTE_1", "STOK_LISTE_2", "STOKLIS1X", "STOK_LISTE_3", "STOK_LISTE_4", "Export",
+                             "StokKarZarar", "KritikSeviye", "BakiyeStandart", "BakiyeDetayli", "StokDeger",
+                             "MevcutDurum", "SonuclariExport"})
         QVERIFY2(b.action(name)->isEnabled(), name);
     QVERIFY(b.action("YilbasiDahil")->isChecked());
+    QVERIFY(b.action("SonuclariExport")->isCheckable() && !b.action("SonuclariExport")->isChecked());
     QVERIFY(b.company.ready);
     b.window.show();
     grabTo(&b.window, QStringLiteral("stok_karti_empty"));

@@ -1,0 +1,170 @@
+// The stock browser's computed reports on the generated company (by default
+// 20,000 cards and 1,000,000 movements, without ANALYZE statistics):
+//
+//   bench_stock_reports [--cards N] [--movements N] [folder]
+//
+// For each balance report kind, without and with a period: the computation
+// and the fill of the work table bakiyerporu from the browser's listed cards
+// (all of them, read through the browser's own model), beside the floor timed
+// in the same run: the movements' sums grouped by stock in one pass over the
+// covering index. Then the profit and loss report.
+
+#include "bench/support/BenchCompany.h"
+#include "data/SqlSupport.h"
+#include "data/StockFigures.h"
+#include "data/WorkTables.h"
+#include "platform/sqlite/Database.h"
+#include "stock/browser/StockBrowserModel.h"
+#include "stock/reports/StockReports.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+#include <algorithm>
+#include <ctime>
+#include <functional>
+
+using namespace BenchCompany;
+using namespace StockReports;
+
+namespace {
+
+struct Timing
+{
+    double wallMs = 1e12;
+    double cpuMs = 1e12;
+    QString text() const { return QStringLiteral("%1 ms (cpu %2 ms)").arg(wallMs, 8, 'f', 1).arg(cpuMs, 8, 'f', 1); }
+};
+
+// The lowest wall and processor time of a few rounds of each step, the steps
+// taken in turn within a round so that a busy moment falls on all alike.
+QList<Timing> bestTimes(int rounds, const QList<std::function<void()>> &steps)
+{
+    QList<Timing> best(steps.size());
+    for (int r = 0; r < rounds; ++r) {
+        for (qsizetype i = 0; i < steps.size(); ++i) {
+            QElapsedTimer t;
+            t.start();
+            const std::clock_t c0 = std::clock();
+            steps.at(i)();
+            const double cpu = double(std::clock() - c0) * 1000.0 / CLOCKS_PER_SEC;
+            best[i].wallMs = std::min(best[i].wallMs, double(t.nsecsElapsed()) / 1e6);
+            best[i].cpuMs = std::min(best[i].cpuMs, cpu);
+        }
+    }
+    return best;
+}
+
+void readThrough(const QString &sql, const QVariantList &values)
+{
+    QSqlQuery q(Database::connection());
+    q.setForwardOnly(true);
+    q.prepare(sql);
+    for (qsizetype i = 0; i < values.size(); ++i)
+        q.bindValue(int(i), values.at(i));
+    if (!q.exec()) {
+        fail(sql, q.lastError());
+        return;
+    }
+    const int columns = q.record().count();
+    while (q.next())
+        for (int c = 0; c < columns; ++c)
+            q.value(c);
+    q.finish();
+}
+
+int workRows()
+{
+    QSqlQuery q(Database::connection());
+    return q.exec(QStringLiteral("SELECT COUNT(*) FROM ") + SqlSupport::workTable(QStringLiteral("bakiyerporu"))) && q.next()
+        ? q.value(0).toInt()
+        : -1;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    if (const int failed = start(app.arguments(), QStringLiteral("bench_stock_reports")))
+        return failed;
+    if (!CreateTempTable(9))
+        return fail(QStringLiteral("CreateTempTable(9)")) ? 0 : 1;
+
+    // The browser's result set, every card in code order.
+    StockBrowserModel model;
+    model.setTable(QStringLiteral("anastokgirisi_") + kCode);
+    model.reload();
+    QElapsedTimer listing;
+    listing.start();
+    const QList<ListedCard> cards = listedCards(&model);
+    out() << "Listed cards: " << cards.size() << " (read from the browser's model in "
+          << listing.elapsed() << " ms, before the report starts)" << Qt::endl;
+
+    const QString covering = SqlSupport::companyTable(QStringLiteral("stokhareketi")) + QStringLiteral(" INDEXED BY ")
+        + StockFigureSql::coveringIndex();
+    const QList<QPair<QDate, QDate>> periods = {{QDate(), QDate()}, {QDate(2022, 1, 1), QDate(2022, 12, 31)}};
+    bool allMet = true;
+    for (const auto &[from, to] : periods) {
+        const bool period = from.isValid();
+        const QString where = period ? QStringLiteral(" WHERE TARIHI BETWEEN ? AND ?") : QString();
+        const QVariantList values = period ? QVariantList{from.toString(Qt::ISODate), to.toString(Qt::ISODate)}
+                                           : QVariantList{};
+        const QString groupedSql = QStringLiteral("SELECT STOK_KODU, SUM(GIREN), SUM(CIKAN), SUM(TUTAR), COUNT(*) FROM ")
+            + covering + where + QStringLiteral(" GROUP BY STOK_KODU");
+        out() << "\n" << (period ? "Year 2022" : "All movements") << " (best of 3 rounds):" << Qt::endl;
+        QList<std::function<void()>> steps{[&] { readThrough(groupedSql, values); }};
+        QList<int> rows;
+        for (int kind = 1; kind <= 5; ++kind) {
+            steps.append([&, kind] {
+                BalanceOptions o;
+                o.kind = kind;
+                o.from = from;
+                o.to = to;
+                o.addCarryOver = kind == State;
+                o.priceColumn = kind == Value ? 2 : 0;
+                QString error;
+                if (!fillBalanceTable(cards, o, {}, &error))
+                    out() << "FAILED: " << error << Qt::endl;
+            });
+        }
+        const QList<Timing> t = bestTimes(3, steps);
+        const Timing &floor = t.at(0);
+        out() << "  floor: grouped sums on the covering index      " << floor.text() << Qt::endl;
+        for (int kind = 1; kind <= 5; ++kind) {
+            const Timing &k = t.at(kind);
+            const double ratio = k.wallMs / floor.wallMs;
+            const double cpuRatio = k.cpuMs / std::max(floor.cpuMs, 1e-3);
+            const bool met = k.wallMs <= 500 && (ratio <= 2.5 || cpuRatio <= 2.5);
+            allMet = allMet && met;
+            out() << QStringLiteral("  kind %1 (%2): compute + fill  %3  ratio %4 (cpu %5)  %6")
+                         .arg(kind)
+                         .arg(balanceLayoutName(kind), -11)
+                         .arg(k.text())
+                         .arg(ratio, 0, 'f', 2)
+                         .arg(cpuRatio, 0, 'f', 2)
+                         .arg(met ? QStringLiteral("(0.5 s, 2.5x: met)") : QStringLiteral("(0.5 s, 2.5x: MISSED)"))
+                  << Qt::endl;
+        }
+        out() << "  rows of the last fill: " << workRows() << Qt::endl;
+    }
+
+    out() << "\nProfit and loss (best of 3 rounds):" << Qt::endl;
+    for (const auto &[from, to] : periods) {
+        const QList<Timing> t = bestTimes(3, {[&] {
+                                              QString error;
+                                              if (!fillProfitTable(cards, 1, from, to, {}, &error))
+                                                  out() << "FAILED: " << error << Qt::endl;
+                                          }});
+        const bool met = t.first().wallMs <= 1000;
+        allMet = allMet && met;
+        out() << "  " << (from.isValid() ? "year 2022    " : "all movements") << "  " << t.first().text() << "  rows "
+              << workRows() << (met ? "  (1 s: met)" : "  (1 s: MISSED)") << Qt::endl;
+    }
+    out() << (allMet ? "\nAll targets met." : "\nSome target MISSED.") << Qt::endl;
+    Database::close();
+    return 0;
+}
