@@ -116,7 +116,11 @@ int main(int argc, char **argv)
         const QString groupedSql = QStringLiteral("SELECT STOK_KODU, SUM(GIREN), SUM(CIKAN), SUM(TUTAR), COUNT(*) FROM ")
             + covering + where + QStringLiteral(" GROUP BY STOK_KODU");
         out() << "\n" << (period ? "Year 2022" : "All movements") << " (best of 3 rounds):" << Qt::endl;
-        QList<std::function<void()>> steps{[&] { readThrough(groupedSql, values); }};
+        QList<std::function<void()>> steps{[&] { readThrough(groupedSql, values); }, [&] {
+                                               QHash<QString, StockTotals> totals;
+                                               ReadTransaction read;
+                                               GetAllStockTotals(totals, from, to);
+                                           }};
         QList<int> rows;
         for (int kind = 1; kind <= 5; ++kind) {
             steps.append([&, kind] {
@@ -134,8 +138,9 @@ int main(int argc, char **argv)
         const QList<Timing> t = bestTimes(3, steps);
         const Timing &floor = t.at(0);
         out() << "  floor: grouped sums on the covering index      " << floor.text() << Qt::endl;
+        out() << "  of a report: GetAllStockTotals alone             " << t.at(1).text() << Qt::endl;
         for (int kind = 1; kind <= 5; ++kind) {
-            const Timing &k = t.at(kind);
+            const Timing &k = t.at(kind + 1);
             const double ratio = k.wallMs / floor.wallMs;
             const double cpuRatio = k.cpuMs / std::max(floor.cpuMs, 1e-3);
             const bool met = k.wallMs <= 500 && (ratio <= 2.5 || cpuRatio <= 2.5);

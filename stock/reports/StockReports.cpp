@@ -22,33 +22,66 @@ namespace {
 
 const QString kWorkTable = QStringLiteral("bakiyerporu");
 
-// The prepared insert of one work-table row; values in the table's column order.
+// Appends work-table rows, many to a statement: one statement per row would
+// cost more than computing the rows.
 class WorkTableWriter
 {
 public:
-    WorkTableWriter() : m_query(Database::connection())
+    static constexpr int kChunk = 64;
+    static constexpr int kColumns = 13;
+
+    WorkTableWriter() : m_full(Database::connection())
     {
-        m_ok = m_query.prepare(
-            QStringLiteral("INSERT INTO %1 (STOKKODU, STOKADI, DEVIRMIK, DEVIRTUT, GIREN, CIKAN, BAKIYE, FIYAT, "
-                           "GTOPLAM, CTOPLAM, GI_ORT_FIY, CI_ORT_FIY, KIRITIK) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?)")
-                .arg(workTable(kWorkTable)));
+        m_ok = m_full.prepare(insertText(kChunk)) || failed(m_full);
     }
     bool ok() const { return m_ok; }
-    QString error() const { return engineMessage(m_query.lastError()); }
+    const QString &error() const { return m_error; }
 
     // Numbers go in as their stored form (value / 10000).
     bool append(const QString &code, const QString &name, std::initializer_list<Currency> numbers)
     {
-        m_query.bindValue(0, code);
-        m_query.bindValue(1, name);
-        int i = 2;
+        m_values.append(code);
+        m_values.append(name);
         for (Currency c : numbers)
-            m_query.bindValue(i++, c.toDouble());
-        return m_query.exec();
+            m_values.append(c.toDouble());
+        return m_values.size() < kChunk * kColumns || flush();
+    }
+
+    // Writes what is buffered.
+    bool flush()
+    {
+        const int rows = int(m_values.size() / kColumns);
+        if (rows == 0)
+            return true;
+        QSqlQuery rest(Database::connection());
+        QSqlQuery &q = rows == kChunk ? m_full : rest;
+        if (&q == &rest && !rest.prepare(insertText(rows)))
+            return failed(rest);
+        for (int i = 0; i < m_values.size(); ++i)
+            q.bindValue(i, m_values.at(i));
+        m_values.clear();
+        return q.exec() || failed(q);
     }
 
 private:
-    QSqlQuery m_query;
+    static QString insertText(int rows)
+    {
+        QString sql = QStringLiteral("INSERT INTO %1 (STOKKODU, STOKADI, DEVIRMIK, DEVIRTUT, GIREN, CIKAN, BAKIYE, FIYAT, "
+                                     "GTOPLAM, CTOPLAM, GI_ORT_FIY, CI_ORT_FIY, KIRITIK) VALUES ")
+                          .arg(workTable(kWorkTable));
+        for (int r = 0; r < rows; ++r)
+            sql += r ? QStringLiteral(",(?,?,?,?,?,?,?,?,?,?,?,?,?)") : QStringLiteral("(?,?,?,?,?,?,?,?,?,?,?,?,?)");
+        return sql;
+    }
+    bool failed(const QSqlQuery &q)
+    {
+        m_error = engineMessage(q.lastError());
+        return false;
+    }
+
+    QSqlQuery m_full;
+    QVariantList m_values;
+    QString m_error;
     bool m_ok = false;
 };
 
@@ -160,6 +193,8 @@ bool fillBalanceTable(const QList<ListedCard> &cards, const BalanceOptions &opti
         if (progress)
             progress(done);
     }
+    if (!writer.flush())
+        return fail(error, writer.error());
     if (!write.commit())
         return fail(error, write.error());
     return true;
@@ -243,6 +278,8 @@ bool fillProfitTable(const QList<ListedCard> &cards, int priceColumn, const QDat
         if (progress)
             progress(done);
     }
+    if (!writer.flush())
+        return fail(error, writer.error());
     if (!write.commit())
         return fail(error, write.error());
     return true;

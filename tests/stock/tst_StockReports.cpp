@@ -206,6 +206,7 @@ private Q_SLOTS:
     void criticalLevelBoundary();
     void zeroBalanceRuleLeavesOutNegativeToo();
     void cardWithoutMovementsKeepsItsOpening();
+    void wholeNumbersAverageWithDecimals();
     void profitEqualsTheSaleMovements_data();
     void profitEqualsTheSaleMovements();
     void profitEdgeCases();
@@ -362,6 +363,24 @@ void TestStockReports::cardWithoutMovementsKeepsItsOpening()
     QCOMPARE(CurrToSQL(rows[0].bakiye), QStringLiteral("0"));
     QCOMPARE(CurrToSQL(rows[0].devirTut), QStringLiteral("0"));
     QCOMPARE(CurrToSQL(rows[0].giOrt), QStringLiteral("4"));
+}
+
+void TestStockReports::wholeNumbersAverageWithDecimals()
+{
+    // Quantities and amounts stored as whole numbers must not divide as integers.
+    QVERIFY(addCard(1, QStringLiteral("W"), 0, 0, 0, {}));
+    QVERIFY(addMove(1, QStringLiteral("W"), QDate(2023, 1, 1), 3, 0, 3, 10));
+    QVERIFY(addMove(2, QStringLiteral("W"), QDate(2023, 1, 2), 0, 2, 5, 7));
+    BalanceOptions o;
+    o.kind = State;
+    QVERIFY(fillBalanceTable(listed(), o));
+    const QList<Row> rows = workTable();
+    QCOMPARE(rows.size(), 1);
+    QCOMPARE(CurrToSQL(rows[0].giOrt), QStringLiteral("3.3333"));
+    QCOMPARE(CurrToSQL(rows[0].ciOrt), QStringLiteral("3.5"));
+    TStokOrtalama in;
+    QVERIFY(GetStokOrtalama(QStringLiteral("GIREN"), QStringLiteral("W"), {}, in));
+    QCOMPARE(CurrToSQL(in.GCO), QStringLiteral("3.3333"));
 }
 
 void TestStockReports::profitEqualsTheSaleMovements_data()
