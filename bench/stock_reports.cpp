@@ -13,6 +13,7 @@
 #include "data/SqlSupport.h"
 #include "data/StockFigures.h"
 #include "data/WorkTables.h"
+#include "platform/report/ReportPainter.h"
 #include "platform/sqlite/Database.h"
 #include "stock/browser/StockBrowserModel.h"
 #include "stock/reports/StockReports.h"
@@ -170,6 +171,36 @@ int main(int argc, char **argv)
               << workRows() << (met ? "  (1 s: met)" : "  (1 s: MISSED)") << Qt::endl;
     }
     out() << (allMet ? "\nAll targets met." : "\nSome target MISSED.") << Qt::endl;
+
+    // With VR_BENCH_PDF_DIR set, every layout over all cards is written there
+    // as a PDF, to be looked at.
+    const QString pdfDir = qEnvironmentVariable("VR_BENCH_PDF_DIR");
+    if (!pdfDir.isEmpty()) {
+        const QDate from(2022, 1, 1), to(2022, 12, 31);
+        for (int kind = 0; kind <= 4; ++kind) {
+            QElapsedTimer t;
+            t.start();
+            Report::PageModel model;
+            if (kind == 0) {
+                fillProfitTable(cards, 1, from, to);
+                model = renderProfit(workTableRows());
+            } else {
+                BalanceOptions o;
+                o.kind = kind;
+                o.from = from;
+                o.to = to;
+                o.priceColumn = 2;
+                o.addCarryOver = true;
+                fillBalanceTable(cards, o);
+                model = renderBalance(kind, periodText(from, to), workTableRows());
+            }
+            const QString path = pdfDir + u'/' + model.name + QStringLiteral(".pdf");
+            QString error;
+            const bool written = Report::writePdf(model, path, &error);
+            out() << "  " << path << ": " << model.pageCount() << " pages, " << t.elapsed() << " ms"
+                  << (written ? QString() : QStringLiteral(" FAILED: ") + error) << Qt::endl;
+        }
+    }
     Database::close();
     return 0;
 }

@@ -110,7 +110,7 @@ QString StockFigureSql::balance()
 
 QString StockFigureSql::totals(const QString &quantityColumn, const QString &condition)
 {
-    return QStringLiteral("select SUM(") + quantityColumn + QStringLiteral(") AS GC, SUM(TUTAR) AS GCT, TOTAL(TUTAR) / SUM(")
+    return QStringLiteral("select SUM(") + quantityColumn + QStringLiteral(") AS GC, TOTAL(TUTAR) AS GCT, TOTAL(TUTAR) / SUM(")
         + quantityColumn + QStringLiteral(") AS GCO, COUNT(*) AS ROWC from ") + movementTable()
         + QStringLiteral("\nWhere (STOK_KODU = ?) and ( ") + quantityColumn + QStringLiteral(" <> 0 )") + condition;
 }
@@ -145,7 +145,7 @@ QString StockFigureSql::cardFigures()
     QStringList halves;
     for (const QString &q : {QStringLiteral("GIREN"), QStringLiteral("CIKAN")}) {
         halves << QStringLiteral("SELECT ") + (q == u"GIREN" ? QStringLiteral("0") : QStringLiteral("1"))
-                + QStringLiteral(", SUM(") + q + QStringLiteral("), SUM(TUTAR), TOTAL(TUTAR) / SUM(") + q
+                + QStringLiteral(", SUM(") + q + QStringLiteral("), TOTAL(TUTAR), TOTAL(TUTAR) / SUM(") + q
                 + QStringLiteral("), COUNT(*), MIN(TUTAR), MAX(TUTAR) FROM ") + movementTable()
                 + QStringLiteral(" WHERE STOK_KODU = ? AND ") + q + QStringLiteral(" <> 0");
     }
@@ -163,10 +163,11 @@ QString StockFigureSql::allStockTotals(bool period)
 {
     QString sql = QStringLiteral("SELECT STOK_KODU");
     for (const QString &q : {QStringLiteral("GIREN"), QStringLiteral("CIKAN")}) {
-        const QString amount = QStringLiteral("SUM(TUTAR) FILTER (WHERE ") + q + QStringLiteral(" <> 0)");
-        // TOTAL is never an integer, so whole quantities and amounts do not divide as integers.
-        sql += QStringLiteral(", SUM(") + q + QStringLiteral("), ") + amount + QStringLiteral(", TOTAL(TUTAR) FILTER (WHERE ")
-            + q + QStringLiteral(" <> 0) / SUM(") + q + QStringLiteral("), COUNT(*) FILTER (WHERE ") + q + QStringLiteral(" <> 0)");
+        // TOTAL is never an integer, so whole quantities and amounts do not
+        // divide as integers; the engine computes the repeated aggregate once.
+        const QString amount = QStringLiteral("TOTAL(TUTAR) FILTER (WHERE ") + q + QStringLiteral(" <> 0)");
+        sql += QStringLiteral(", SUM(") + q + QStringLiteral("), ") + amount + QStringLiteral(", ") + amount
+            + QStringLiteral(" / SUM(") + q + QStringLiteral("), COUNT(*) FILTER (WHERE ") + q + QStringLiteral(" <> 0)");
     }
     sql += QStringLiteral("\nFROM ") + movementTable();
     if (!coveringIndex().isEmpty())

@@ -227,10 +227,11 @@ bool fillProfitTable(const QList<ListedCard> &cards, int priceColumn, const QDat
         // One pass in storage order: the sums do not depend on the order in
         // fixed point, and the name is taken from the highest GIZLI_NO, the
         // last movement in record number order. A logical field left empty
-        // reads as false, as everywhere else in the program.
+        // reads as false, as everywhere else in the program. A straight scan:
+        // through the date index a period would visit the rows out of order.
         QString sql = QStringLiteral("SELECT STOK_KODU, CINSI, CIKAN, FIYAT, GIZLI_NO FROM ")
             + companyTable(QStringLiteral("stokhareketi"))
-            + QStringLiteral(" WHERE COALESCE(NORMAL_DEGIL, 0) <> 1 AND CIKAN <> 0");
+            + QStringLiteral(" NOT INDEXED WHERE COALESCE(NORMAL_DEGIL, 0) <> 1 AND CIKAN <> 0");
         if (period)
             sql += QStringLiteral(" AND TARIHI >= ? AND TARIHI <= ?");
         if (!q.prepare(sql))
@@ -411,25 +412,24 @@ Layout balanceLayout(int kind, const QString &period)
         layout.orientation = Orientation::Landscape;
         layout.detailStyle = TextStyle{7};
         layout.captionStyle = TextStyle{7, true};
-        const double w = 21;
-        layout.columns = {
-            Column::text(QStringLiteral("Stok Kodu"), QStringLiteral("STOKKODU"), 20), name(30),
-            number(QStringLiteral("Devir Mikt"), QStringLiteral("DEVIRMIK"), w),
-            number(QStringLiteral("Devir Tutarı"), QStringLiteral("DEVIRTUT"), w),
-            number(QStringLiteral("Giren Miktar"), QStringLiteral("GIREN"), w),
-            number(QStringLiteral("Çıkan Miktar"), QStringLiteral("CIKAN"), w),
-            number(QStringLiteral("Bakiye Mikt"), QStringLiteral("BAKIYE"), w),
-            number(QStringLiteral("Giriş Toplam Tutar"), QStringLiteral("GTOPLAM"), w + 3),
-            number(QStringLiteral("Çıkış Toplam Tutar"), QStringLiteral("CTOPLAM"), w + 3),
-            Column::computed(QStringLiteral("FARK"), QStringLiteral("F a r k"),
-                             [](const RowView &row) {
-                                 return QVariant((row.number(QStringLiteral("DEVIRTUT")) + row.number(QStringLiteral("GTOPLAM"))
-                                                  - row.number(QStringLiteral("CTOPLAM")))
-                                                     .toDouble());
-                             },
-                             w),
-            number(QStringLiteral("Giriş Ort. Birim Fiyat"), QStringLiteral("GI_ORT_FIY"), w + 5),
-            number(QStringLiteral("Çıkış Ort. Birim Fiyat"), QStringLiteral("CI_ORT_FIY"), w + 5)};
+        // Narrow quantities, wide amounts: the sums of the amounts run to
+        // thousands of millions.
+        const auto fark = [](const RowView &row) {
+            return QVariant((row.number(QStringLiteral("DEVIRTUT")) + row.number(QStringLiteral("GTOPLAM"))
+                             - row.number(QStringLiteral("CTOPLAM")))
+                                .toDouble());
+        };
+        layout.columns = {Column::text(QStringLiteral("Stok Kodu"), QStringLiteral("STOKKODU"), 18), name(24),
+                          number(QStringLiteral("Devir Mikt"), QStringLiteral("DEVIRMIK"), 17),
+                          number(QStringLiteral("Devir Tutarı"), QStringLiteral("DEVIRTUT"), 26),
+                          number(QStringLiteral("Giren Miktar"), QStringLiteral("GIREN"), 17),
+                          number(QStringLiteral("Çıkan Miktar"), QStringLiteral("CIKAN"), 17),
+                          number(QStringLiteral("Bakiye Mikt"), QStringLiteral("BAKIYE"), 17),
+                          number(QStringLiteral("Giriş Toplam Tutar"), QStringLiteral("GTOPLAM"), 27),
+                          number(QStringLiteral("Çıkış Toplam Tutar"), QStringLiteral("CTOPLAM"), 27),
+                          Column::computed(QStringLiteral("FARK"), QStringLiteral("F a r k"), fark, 26),
+                          number(QStringLiteral("Giriş Ort. Birim Fiyat"), QStringLiteral("GI_ORT_FIY"), 20),
+                          number(QStringLiteral("Çıkış Ort. Birim Fiyat"), QStringLiteral("CI_ORT_FIY"), 20)};
         addBands(layout, kHeading, shownPeriod, true, false);
         // Fixed-point sums are exact, so the sum of the row differences is the
         // difference of the sums.
@@ -460,17 +460,17 @@ Layout profitLayout()
     Layout layout;
     layout.name = QStringLiteral("qrepkz");
     layout.title = QStringLiteral("Stok Kar / Zarar Durum");
-    layout.columns = {Column::text(QStringLiteral("Stok Kodu"), QStringLiteral("STOKKODU"), 26), name(34),
-                      number(QStringLiteral("Satış Miktarı"), QStringLiteral("CIKAN"), 30),
-                      number(QStringLiteral("Toplam Satış"), QStringLiteral("DEVIRTUT"), 34),
-                      number(QStringLiteral("Toplam Kar"), QStringLiteral("FIYAT"), 34),
+    layout.columns = {Column::text(QStringLiteral("Stok Kodu"), QStringLiteral("STOKKODU"), 24), name(30),
+                      number(QStringLiteral("Satış Miktarı"), QStringLiteral("CIKAN"), 28),
+                      number(QStringLiteral("Toplam Satış"), QStringLiteral("DEVIRTUT"), 38),
+                      number(QStringLiteral("Toplam Kar"), QStringLiteral("FIYAT"), 36),
                       Column::computed(QStringLiteral("ORTKAR"), QStringLiteral("Ortalama Ürün Karı"),
                                        [](const RowView &row) {
                                            return QVariant((row.number(QStringLiteral("FIYAT"))
                                                             / row.number(QStringLiteral("CIKAN")))
                                                                .toDouble());
                                        },
-                                       28)};
+                                       26)};
     addBands(layout, QStringLiteral(" KAR / ZARAR LİSTESİ"), QString(), false, true);
     addSums(layout, {QStringLiteral("CIKAN"), QStringLiteral("DEVIRTUT"), QStringLiteral("FIYAT")});
     return layout;

@@ -464,7 +464,7 @@ void TestStockReports::everyLayoutToPdf_data()
     QTest::newRow("BAKIYE_LIS2") << 2 << "BAKIYE_LIS2" << QStringList{"Bakiye Mik.", "Kritik Miktar"};
     QTest::newRow("BAKIYE_LIS3") << 3 << "BAKIYE_LIS3" << QStringList{"Fiyat", "Stok Değeri"};
     QTest::newRow("BAKIYE_LIS4") << 4 << "BAKIYE_LIS4"
-                                 << QStringList{"Devir Tutarı", "F a r k", "Bakiye Mikt"};
+                                 << QStringList{"Devir Tutarı", "F a r k", "Giriş Toplam Tutar"};
     QTest::newRow("qrepkz") << 0 << "qrepkz" << QStringList{"Satış Miktarı", "Toplam Kar", "Toplam Satış"};
 }
 
