@@ -10,6 +10,7 @@
 #include "stock/definitions/Tfiyatbelirle.h"
 #include "stock/reports/StockReports.h"
 
+#include <QCoreApplication>
 #include <QPointer>
 
 namespace StockReports {
@@ -160,7 +161,15 @@ void runProfitReport(const BrowserParts &browser)
     bool filled;
     {
         ProgressNotice notice(kProgress, int(cards.size()), {browser.page, browser.panel});
-        filled = fillProfitTable(cards, priceColumn, from, to, [&notice](int) { notice.step(); }, &error);
+        // 0 comes during the pass over the movements: repaint, the bar counts cards.
+        filled = fillProfitTable(cards, priceColumn, from, to,
+                                 [&notice](int done) {
+                                     if (done == 0)
+                                         QCoreApplication::processEvents();
+                                     else
+                                         notice.step();
+                                 },
+                                 &error);
     }
     const Report::RowSet rows = filled ? workTableRows(true, &error) : Report::RowSet();
     if (!filled || !error.isEmpty()) {
