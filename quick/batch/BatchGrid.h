@@ -13,6 +13,8 @@ public:
     using QTableView::QTableView;
     // Commits and closes the editor of the current cell, if one is open.
     void finishEdit();
+    // Closes the editor of the current cell without keeping what was typed.
+    void cancelEdit();
     bool isEditing() const { return state() == QAbstractItemView::EditingState; }
 };
 

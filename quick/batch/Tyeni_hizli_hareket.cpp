@@ -62,6 +62,14 @@ void BatchGrid::finishEdit()
     closeEditor(editor, QAbstractItemDelegate::NoHint);
 }
 
+void BatchGrid::cancelEdit()
+{
+    if (state() != QAbstractItemView::EditingState)
+        return;
+    if (QWidget *editor = indexWidget(currentIndex()))
+        closeEditor(editor, QAbstractItemDelegate::RevertModelCache);
+}
+
 BatchDelegate::BatchDelegate(Tyeni_hizli_hareket *dialog)
     : QStyledItemDelegate(dialog)
     , m_dialog(dialog)
@@ -578,16 +586,10 @@ void Tyeni_hizli_hareket::degisiklikIptal()
 {
     m_grid->setFocus();
     const QModelIndex current = m_grid->currentIndex();
-    if (m_grid->isEditing()) {
-        // The typed text of the open cell is thrown away first.
-        if (QWidget *editor = m_grid->indexWidget(current))
-            static_cast<QLineEdit *>(editor)->setModified(false);
-        m_grid->closePersistentEditor(current);
-        m_grid->reset();
-    }
+    // The typed text of the open cell goes first, then what the line had when it became current.
+    m_grid->cancelEdit();
     if (current.isValid() && current.row() == m_baselineRow && m_baselineRow < m_model->rowCount())
         m_model->setLine(m_baselineRow, m_baseline);
-    m_grid->setCurrentIndex(current);
 }
 
 void Tyeni_hizli_hareket::fiyat(int which)

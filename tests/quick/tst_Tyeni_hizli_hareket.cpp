@@ -9,7 +9,11 @@
 #include "support/TestRegistry.h"
 #include "tst_QuickFixture.h"
 
+#include "data/Session.h"
+#include "platform/ini/IniFile.h"
+
 #include <QApplication>
+#include <QClipboard>
 #include <QCheckBox>
 #include <QDir>
 #include <QLabel>
@@ -85,6 +89,9 @@ private Q_SLOTS:
     void generalFieldsOverwriteTheLines();
     void closingWithLinesAsks();
     void keysChangeTheLine();
+    void barcodeCellDropsFreeTextSigns();
+    void cancelAndDeleteLines();
+    void criticalCheckSettingFollowsTheBox();
 
 private:
     QuickCompany *m_company = nullptr;
@@ -104,6 +111,7 @@ void TestTyeni_hizli_hareket::cleanup()
 {
     if (Tyeni_hizli_hareket *d = Tyeni_hizli_hareket::instance()) {
         d->hrkf_drm = true; // closes without the question
+        d->grid()->cancelEdit();
         d->hide();
     }
     delete m_company;
@@ -326,6 +334,77 @@ void TestTyeni_hizli_hareket::keysChangeTheLine()
     QCOMPARE(cell(d, 0, BatchModel::TUTAR), QStringLiteral("6"));
     QTest::keyClick(d->grid(), Qt::Key_F5);
     QCOMPARE(d->grid()->currentIndex(), d->model()->index(2, BatchModel::BARKODNO));
+    VERIFY_MESSAGES(script);
+}
+
+void TestTyeni_hizli_hareket::barcodeCellDropsFreeTextSigns()
+{
+    MessageScript script;
+    Tyeni_hizli_hareket *d = openDialog(0);
+    QVERIFY(d);
+    type(QStringLiteral("86!9\"0%0'0*1;^"));
+    auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+    QVERIFY(editor);
+    QCOMPARE(editor->text(), QStringLiteral("8690001"));
+    // Paste is not filtered.
+    QApplication::clipboard()->setText(QStringLiteral("a'b"));
+    editor->clear();
+    editor->paste();
+    QCOMPARE(editor->text(), QStringLiteral("a'b"));
+    editor->clear();
+    VERIFY_MESSAGES(script);
+}
+
+void TestTyeni_hizli_hareket::cancelAndDeleteLines()
+{
+    MessageScript script;
+    script.expect(QStringLiteral("Aktif satır silinecek"), Msg::No);
+    script.expect(QStringLiteral("Aktif satır silinecek"), Msg::Yes);
+    Tyeni_hizli_hareket *d = openDialog(0);
+    QVERIFY(d);
+    scan(QStringLiteral("8690001"));
+    scan(QStringLiteral("8690002"));
+    // Back on the first line: a changed quantity is cancelled, typed or committed.
+    d->grid()->finishEdit();
+    d->grid()->setCurrentIndex(d->model()->index(0, BatchModel::MIKTAR));
+    d->model()->setData(d->model()->index(0, BatchModel::MIKTAR), QStringLiteral("5"));
+    d->grid()->edit(d->model()->index(0, BatchModel::MIKTAR));
+    type(QStringLiteral("9"));
+    d->degisiklikIptal();
+    QCOMPARE(cell(d, 0, BatchModel::MIKTAR), QStringLiteral("1"));
+    QCOMPARE(cell(d, 0, BatchModel::TUTAR), QStringLiteral("9,72"));
+    // The empty line at the end goes without a question.
+    d->grid()->setCurrentIndex(d->model()->index(2, BatchModel::BARKODNO));
+    d->hareketSil();
+    QCOMPARE(d->model()->rowCount(), 2);
+    d->grid()->setCurrentIndex(d->model()->index(0, BatchModel::BARKODNO));
+    d->hareketSil();
+    QCOMPARE(d->model()->rowCount(), 2);
+    d->hareketSil();
+    QCOMPARE(d->model()->rowCount(), 1);
+    QCOMPARE(cell(d, 0, BatchModel::STOK_KODU), QStringLiteral("SEKER"));
+    QCOMPARE(d->findChild<QLabel *>(QStringLiteral("toplamTutar"))->text(), QStringLiteral("2,95"));
+    VERIFY_MESSAGES(script);
+}
+
+void TestTyeni_hizli_hareket::criticalCheckSettingFollowsTheBox()
+{
+    MessageScript script;
+    IniFile ini(session().settingsPath());
+    QVERIFY(ini.writeBool(QStringLiteral("AYARLAR"), QStringLiteral("kritik_stok_seviye_kontrol"), true));
+    Tyeni_hizli_hareket *d = openDialog(0);
+    QVERIFY(d);
+    auto *box = d->findChild<QCheckBox *>(QStringLiteral("kritikKontrol"));
+    QVERIFY(box->isChecked());
+    QVERIFY(!box->isEnabled()); // entries: no critical check
+    box->setChecked(false);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F12); // no lines: no question
+    QVERIFY(!d->isVisible());
+    QVERIFY(!ini.readBool(QStringLiteral("AYARLAR"), QStringLiteral("kritik_stok_seviye_kontrol"), true));
+    d = openDialog(1);
+    QVERIFY(d);
+    QVERIFY(!box->isChecked());
+    QVERIFY(box->isEnabled());
     VERIFY_MESSAGES(script);
 }
 
