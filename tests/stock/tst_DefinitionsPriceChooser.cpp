@@ -2,8 +2,12 @@
 #include "support/TestRegistry.h"
 #include "tst_DefinitionsFixture.h"
 
+#include <QAbstractButton>
+#include <QDeadlineTimer>
 #include <QGroupBox>
 #include <QTest>
+
+#include <algorithm>
 
 Q_DECLARE_METATYPE(QList<QKeyCombination>)
 
@@ -50,9 +54,19 @@ void TestFiyatbelirle::keysChooseAndConfirm()
                 if (!d->isVisible())
                     break;
                 QTest::keyClick(d, k.key(), k.keyboardModifiers());
-                // A mnemonic presses its button with a short animation before the click.
-                if (k.keyboardModifiers() & Qt::AltModifier)
-                    QTest::qWait(150);
+                // A mnemonic presses its button with a short animation before the
+                // click: wait until no button is held down (a loaded machine may
+                // take longer than the animation's 100 ms).
+                if (k.keyboardModifiers() & Qt::AltModifier) {
+                    const QList<QAbstractButton *> buttons = d->findChildren<QAbstractButton *>();
+                    const auto held = [&] {
+                        return std::any_of(buttons.cbegin(), buttons.cend(), [](QAbstractButton *b) { return b->isDown(); });
+                    };
+                    QDeadlineTimer deadline(3000);
+                    do
+                        QTest::qWait(20);
+                    while (held() && !deadline.hasExpired());
+                }
             }
             return d->isVisible() ? -1 : d->result();
         });
