@@ -44,12 +44,6 @@ using namespace BenchCompany;
 namespace {
 
 
-QVariant scalar(const QString &sql)
-{
-    QSqlQuery q(Database::connection());
-    return q.exec(sql) && q.next() ? q.value(0) : QVariant();
-}
-
 void printPlan(const QString &title, const QString &sql, const QVariantList &values = {})
 {
     QSqlQuery q(Database::connection());

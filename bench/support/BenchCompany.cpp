@@ -15,6 +15,8 @@
 #include <QSqlRecord>
 
 #include <algorithm>
+#include <functional>
+#include <vector>
 #include <cmath>
 #include <numeric>
 #include <random>
@@ -210,6 +212,58 @@ bool prepareCompany()
     ctx.companyCode = kCode;
     Workspace::setUp(DataModules{}, ctx);
     return true;
+}
+
+QVariant scalar(const QString &sql)
+{
+    QSqlQuery q(Database::connection());
+    const QVariant v = q.exec(sql) && q.next() ? q.value(0) : QVariant();
+    q.finish();
+    return v;
+}
+
+QString Spread::text() const
+{
+    return QStringLiteral("median %1 ms, worst %2 ms").arg(median, 0, 'f', 3).arg(worst, 0, 'f', 3);
+}
+
+Spread timeRuns(int n, const std::function<void()> &fn)
+{
+    std::vector<double> t;
+    t.reserve(size_t(n));
+    for (int i = 0; i < n; ++i) {
+        QElapsedTimer e;
+        e.start();
+        fn();
+        t.push_back(double(e.nsecsElapsed()) / 1e6);
+    }
+    std::sort(t.begin(), t.end());
+    return {t[t.size() / 2], t.back()};
+}
+
+QString verdict(const Spread &s, double limitMs)
+{
+    return s.median <= limitMs ? QStringLiteral("(target %1 ms: met)").arg(limitMs)
+                               : QStringLiteral("(target %1 ms: MISSED)").arg(limitMs);
+}
+
+QList<Pick> pickCards()
+{
+    QList<QPair<QString, int>> all;
+    QSqlQuery q(Database::connection());
+    q.setForwardOnly(true);
+    q.exec(QStringLiteral("SELECT STOK_KODU, COUNT(*) AS n FROM stokhareketi_%1 GROUP BY STOK_KODU ORDER BY n DESC").arg(kCode));
+    while (q.next())
+        all.append({q.value(0).toString(), q.value(1).toInt()});
+    q.finish();
+    QList<Pick> picks;
+    if (all.isEmpty())
+        return picks;
+    picks.append({QStringLiteral("busiest card"), all.first().first, all.first().second});
+    picks.append({QStringLiteral("median card"), all.at(all.size() / 2).first, all.at(all.size() / 2).second});
+    for (Pick &p : picks)
+        p.otosn = scalar(QStringLiteral("SELECT OTOSN FROM anastokgirisi_%1 WHERE STOK_KODU = '%2'").arg(kCode, p.code)).toInt();
+    return picks;
 }
 
 int start(const QStringList &args, const QString &name)

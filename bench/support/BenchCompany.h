@@ -4,6 +4,9 @@
 #include <QString>
 #include <QStringList>
 #include <QTextStream>
+#include <QVariant>
+
+#include <functional>
 
 // The company every benchmark measures on: generated once into the session's
 // program folder (cards with skewed movement counts, fixed seed) and reused by
@@ -30,5 +33,29 @@ bool prepareCompany();
 // the temp dir, shared by every benchmark) as the program folder, then
 // prepareCompany(). 0 when ready, 2 after the usage text, 1 on a failure.
 int start(const QStringList &args, const QString &name);
+
+// The first column of the first row of a query, or an invalid value.
+QVariant scalar(const QString &sql);
+
+// Median and worst wall time of n runs, in milliseconds.
+struct Spread
+{
+    double median = 0;
+    double worst = 0;
+    QString text() const;
+};
+Spread timeRuns(int n, const std::function<void()> &fn);
+// "(target N ms: met)" or "(target N ms: MISSED)", on the median.
+QString verdict(const Spread &s, double limitMs);
+
+// The busiest and the median card by number of movements.
+struct Pick
+{
+    QString what;
+    QString code;
+    int movements = 0;
+    int otosn = 0;
+};
+QList<Pick> pickCards();
 
 } // namespace BenchCompany
