@@ -11,6 +11,7 @@
 // adds two of each (names the cards use) for the time of the run and removes
 // them again.
 
+#include "bench/support/BenchCompany.h"
 #include "data/CompanyList.h"
 #include "data/Session.h"
 #include "data/TDATA_TABLOLAR.h"
@@ -41,42 +42,9 @@
 #include <ctime>
 #include <functional>
 
+using namespace BenchCompany;
+
 namespace {
-
-int kCards = 20000;
-qint64 kMovements = 1000000;
-const QString kCode = QStringLiteral("1");
-
-QTextStream &out()
-{
-    static QTextStream s(stdout);
-    return s;
-}
-
-bool ensureCompany(const QString &folder)
-{
-    const QString file = folder + QStringLiteral("/dbs/sirket_") + kCode + QStringLiteral(".db");
-    if (!QFile::exists(file)) {
-        const QString generator = QCoreApplication::applicationDirPath() + QStringLiteral("/bench_stock_figures");
-        out() << "No generated company in " << folder << "; running " << generator << Qt::endl;
-        QProcess p;
-        p.setProcessChannelMode(QProcess::ForwardedChannels);
-        p.start(generator, {QStringLiteral("--cards"), QString::number(kCards), QStringLiteral("--movements"),
-                            QString::number(kMovements), folder});
-        if (!p.waitForFinished(-1) || p.exitCode() != 0 || !QFile::exists(file)) {
-            out() << "FAILED: could not generate the company" << Qt::endl;
-            return false;
-        }
-    }
-    session().setProgramDir(QDir(folder).absolutePath());
-    QString error;
-    if (!CompanyList::openConnection(&error)) {
-        out() << "FAILED: " << error << Qt::endl;
-        return false;
-    }
-    session().companyCode = kCode;
-    return true;
-}
 
 bool exec(const QString &sql)
 {
@@ -142,29 +110,11 @@ int main(int argc, char **argv)
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    QString folder;
-    const QStringList args = app.arguments();
-    for (qsizetype i = 1; i < args.size(); ++i) {
-        const QString &a = args.at(i);
-        if ((a == u"--cards" || a == u"--movements") && i + 1 < args.size()) {
-            const QString value = args.at(++i);
-            if (a == u"--cards")
-                kCards = value.toInt();
-            else
-                kMovements = value.toLongLong();
-        } else if (!a.startsWith(u'-') && folder.isEmpty()) {
-            folder = a;
-        } else {
-            out() << "usage: bench_stock_browser [--cards N] [--movements N] [folder]" << Qt::endl;
-            return 2;
-        }
-    }
-    if (folder.isEmpty())
-        folder = QDir::temp().filePath(QStringLiteral("vr_bench_stock_figures_%1_%2").arg(kCards).arg(kMovements));
-    if (!ensureCompany(folder))
-        return 1;
+    if (const int failed = start(app.arguments(), QStringLiteral("bench_stock_browser")))
+        return failed;
     TDATA_TABLOLAR tablolar;
-    Workspace::setUp(DataModules{nullptr, &tablolar, nullptr}, session());
+    // The company files are attached already; the module only needs its table names.
+    Workspace::applyCompanySuffix(tablolar, kCode);
     // "Nothing found" would wait for an answer: the bench answers every message.
     int messages = 0;
     Msg::setResponder([&messages](const Msg::Message &) {
