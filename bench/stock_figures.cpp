@@ -243,7 +243,7 @@ void benchAllCards()
             total = {};
             for (const CardRow &c : cards) {
                 const StockTotals s = totals.value(c.code);
-                total += c.opening + s.entries.GC - s.exits.GC;
+                total += c.opening + s.entries.quantity - s.exits.quantity;
             }
         };
         const int rounds = 5;

@@ -7,7 +7,9 @@
 // and the fill of the work table bakiyerporu from the browser's listed cards
 // (all of them, read through the browser's own model), beside the floor timed
 // in the same run: the movements' sums grouped by stock in one pass over the
-// covering index. Then the profit and loss report.
+// covering index. Then the profit and loss report. The time limits (0.5 s a
+// balance report, 1 s the profit report) hold at 1,000,000 movements, the
+// ratio to the floor (2.5) at any size.
 
 #include "bench/support/BenchCompany.h"
 #include "data/SqlSupport.h"
@@ -105,6 +107,13 @@ int main(int argc, char **argv)
     out() << "Listed cards: " << cards.size() << " (read from the browser's model in "
           << listing.elapsed() << " ms, before the report starts)" << Qt::endl;
 
+    // The time limits are set for 1,000,000 movements; on a bigger file only
+    // the ratio to the floor is held.
+    const bool timeLimits = kMovements <= 1000000;
+    // A report in the program reports its progress; what working that out
+    // costs is counted, the repaint (at most 30 a second) is not.
+    const Progress progressShown = [](int) {};
+
     const QString covering = SqlSupport::companyTable(QStringLiteral("stokhareketi")) + QStringLiteral(" INDEXED BY ")
         + StockFigureSql::coveringIndex();
     const QList<QPair<QDate, QDate>> periods = {{QDate(), QDate()}, {QDate(2022, 1, 1), QDate(2022, 12, 31)}};
@@ -132,7 +141,7 @@ int main(int argc, char **argv)
                 o.addCarryOver = kind == State;
                 o.priceColumn = kind == Value ? 2 : 0;
                 QString error;
-                if (!fillBalanceTable(cards, o, {}, &error))
+                if (!fillBalanceTable(cards, o, progressShown, &error))
                     out() << "FAILED: " << error << Qt::endl;
             });
         }
@@ -144,7 +153,7 @@ int main(int argc, char **argv)
             const Timing &k = t.at(kind + 1);
             const double ratio = k.wallMs / floor.wallMs;
             const double cpuRatio = k.cpuMs / std::max(floor.cpuMs, 1e-3);
-            const bool met = k.wallMs <= 500 && (ratio <= 2.5 || cpuRatio <= 2.5);
+            const bool met = (!timeLimits || k.wallMs <= 500) && (ratio <= 2.5 || cpuRatio <= 2.5);
             allMet = allMet && met;
             out() << QStringLiteral("  kind %1 (%2): compute + fill  %3  ratio %4 (cpu %5)  %6")
                          .arg(kind)
@@ -152,7 +161,8 @@ int main(int argc, char **argv)
                          .arg(k.text())
                          .arg(ratio, 0, 'f', 2)
                          .arg(cpuRatio, 0, 'f', 2)
-                         .arg(met ? QStringLiteral("(0.5 s, 2.5x: met)") : QStringLiteral("(0.5 s, 2.5x: MISSED)"))
+                         .arg(QStringLiteral("(%1: %2)").arg(timeLimits ? QStringLiteral("0.5 s, 2.5x") : QStringLiteral("2.5x"),
+                                                             met ? QStringLiteral("met") : QStringLiteral("MISSED")))
                   << Qt::endl;
         }
         out() << "  rows of the last fill: " << workRows() << Qt::endl;
@@ -162,13 +172,13 @@ int main(int argc, char **argv)
     for (const auto &[from, to] : periods) {
         const QList<Timing> t = bestTimes(3, {[&] {
                                               QString error;
-                                              if (!fillProfitTable(cards, 1, from, to, {}, &error))
+                                              if (!fillProfitTable(cards, 1, from, to, progressShown, &error))
                                                   out() << "FAILED: " << error << Qt::endl;
                                           }});
-        const bool met = t.first().wallMs <= 1000;
+        const bool met = !timeLimits || t.first().wallMs <= 1000;
         allMet = allMet && met;
         out() << "  " << (from.isValid() ? "year 2022    " : "all movements") << "  " << t.first().text() << "  rows "
-              << workRows() << (met ? "  (1 s: met)" : "  (1 s: MISSED)") << Qt::endl;
+              << workRows() << (!timeLimits ? "" : met ? "  (1 s: met)" : "  (1 s: MISSED)") << Qt::endl;
     }
     out() << (allMet ? "\nAll targets met." : "\nSome target MISSED.") << Qt::endl;
 

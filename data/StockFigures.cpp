@@ -4,6 +4,7 @@
 #include "data/SqlSupport.h"
 #include "data/TableCatalogue.h"
 #include "platform/sqlite/Database.h"
+#include "platform/sqlite/Statement.h"
 #include "platform/text/TurkishText.h"
 
 #include <QSqlError>
@@ -152,13 +153,14 @@ QString StockFigureSql::cardFigures()
     return halves.join(QStringLiteral("\nUNION ALL\n"));
 }
 
-// One row per stock with entry totals (columns 1-4) and exit totals (5-8), in
-// one pass grouped in the order of the covering index: no sort and no table
-// rows touched. Company files carry no statistics, and without them the engine
-// takes the date index for a period and looks up every row it finds (several
-// times slower), so the covering index is named. A quantity sum over all rows
-// equals the sum over the direction's rows (zeros add nothing); amounts and
-// counts are filtered to the direction, so the figures are GetStokOrtalama's.
+// One row per stock: entry quantity, amount and average price (columns 1-3),
+// the same for exits (4-6), in one pass grouped in the order of the covering
+// index: no sort and no table rows touched. Company files carry no statistics,
+// and without them the engine takes the date index for a period and looks up
+// every row it finds (several times slower), so the covering index is named.
+// A quantity sum over all rows equals the sum over the direction's rows (zeros
+// add nothing); amounts are filtered to the direction, so the figures are
+// GetStokOrtalama's. Few aggregates: each one is paid on every movement.
 QString StockFigureSql::allStockTotals(bool period)
 {
     QString sql = QStringLiteral("SELECT STOK_KODU");
@@ -167,7 +169,7 @@ QString StockFigureSql::allStockTotals(bool period)
         // divide as integers; the engine computes the repeated aggregate once.
         const QString amount = QStringLiteral("TOTAL(TUTAR) FILTER (WHERE ") + q + QStringLiteral(" <> 0)");
         sql += QStringLiteral(", SUM(") + q + QStringLiteral("), ") + amount + QStringLiteral(", ") + amount
-            + QStringLiteral(" / SUM(") + q + QStringLiteral("), COUNT(*) FILTER (WHERE ") + q + QStringLiteral(" <> 0)");
+            + QStringLiteral(" / SUM(") + q + QStringLiteral(")");
     }
     sql += QStringLiteral("\nFROM ") + movementTable();
     if (!coveringIndex().isEmpty())
@@ -491,27 +493,32 @@ bool GetStokEnuEnP(const QString &stockCode, TStokEnuEnP &out)
     return false;
 }
 
-bool GetAllStockTotals(QHash<QString, StockTotals> &out, const QDate &from, const QDate &to, QString *error)
+bool GetAllStockTotals(QHash<QString, StockTotals> &out, const QDate &from, const QDate &to, QString *error,
+                       const std::function<void(const QString &code)> &reached)
 {
     out.clear();
-    const bool period = from.isValid() && to.isValid();
-    QVariantList values;
-    if (period)
-        values << isoDate(from) << isoDate(to);
-    QSqlQuery q(Database::connection());
-    q.setForwardOnly(true);
-    if (!q.prepare(StockFigureSql::allStockTotals(period)) || !bindAndRun(q, values)) {
+    // Straight on the engine: a QVariant for each of the 20,000 x 9 values
+    // would cost a good part of the pass itself.
+    Database::Statement q(StockFigureSql::allStockTotals(from.isValid() && to.isValid()));
+    if (from.isValid() && to.isValid()) {
+        q.bind(0, isoDate(from));
+        q.bind(1, isoDate(to));
+    }
+    const auto direction = [&q](int first) {
+        return DirectionTotals{Currency::fromDouble(q.number(first)), Currency::fromDouble(q.number(first + 1)),
+                               Currency::fromDouble(q.number(first + 2))};
+    };
+    while (q.next()) {
+        const QString code = q.text(0);
+        out.insert(code, StockTotals{direction(1), direction(4)});
+        if (reached && out.size() % 64 == 0)
+            reached(code);
+    }
+    if (q.failed()) {
+        out.clear();
         if (error)
-            *error = engineMessage(q.lastError());
-        q.finish();
+            *error = q.error();
         return false;
     }
-    while (q.next()) {
-        StockTotals t{directionFrom(q, 1), directionFrom(q, 5)};
-        // Movements whose quantities are both 0 count in neither direction.
-        if (t.entries.ROWC + t.exits.ROWC > 0)
-            out.insert(q.value(0).toString(), t);
-    }
-    q.finish();
     return true;
 }

@@ -8,6 +8,8 @@
 #include <QString>
 #include <QVariantList>
 
+#include <functional>
+
 // The figures of a stock, computed from its movements whenever they are needed
 // (balances are never stored), and whole card and movement rows.
 //
@@ -53,11 +55,21 @@ struct StockCardFigures
     TStokEnuEnP extremes;
 };
 
+// One direction's totals of a stock in the pass over all stocks: the GC, GCT
+// and GCO of GetStokOrtalama. The pass does not count each direction's
+// movements: counting would cost a third of it.
+struct DirectionTotals
+{
+    Currency quantity; // GC
+    Currency amount;   // GCT
+    Currency average;  // GCO
+};
+
 // Entry and exit totals of one stock, as the balance reports need them.
 struct StockTotals
 {
-    TStokOrtalama entries;
-    TStokOrtalama exits;
+    DirectionTotals entries;
+    DirectionTotals exits;
 };
 
 // The same figures for screens and reports that compute many stocks: each
@@ -101,8 +113,11 @@ private:
 // both dates are valid), keyed by stock code, in one grouped pass over the
 // movements' covering index. A stock missing from the map has no movements.
 // The pass names that index, so its plan does not depend on statistics.
+// reached, when given, is called every 64 stocks with the code the
+// pass has come to (codes come in the engine's binary order), so a caller can
+// show how far it is.
 bool GetAllStockTotals(QHash<QString, StockTotals> &out, const QDate &from = {}, const QDate &to = {},
-                       QString *error = nullptr);
+                       QString *error = nullptr, const std::function<void(const QString &code)> &reached = {});
 
 // The statements behind the figures, for the active company, with ? for the
 // stock code (and the dates where a period is asked for). Exposed so that their

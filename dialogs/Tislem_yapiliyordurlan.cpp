@@ -104,6 +104,7 @@ ProgressNotice::ProgressNotice(const QString &text, int maximum, const QList<QWi
     notice->raise();
     m_shown = true;
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    m_sinceEvents.start();
 }
 
 ProgressNotice::~ProgressNotice()
@@ -122,4 +123,17 @@ void ProgressNotice::step()
         bar->setValue(qMin(bar->value() + 1, bar->maximum()));
     }
     QCoreApplication::processEvents();
+}
+
+void ProgressNotice::advanceTo(int done)
+{
+    // About 30 repaints a second.
+    if (m_sinceEvents.isValid() && m_sinceEvents.elapsed() < 33)
+        return;
+    if (m_shown) {
+        QProgressBar *bar = Tislem_yapiliyordurlan::instance()->ilerle;
+        bar->setValue(qBound(bar->minimum(), done, bar->maximum()));
+    }
+    QCoreApplication::processEvents();
+    m_sinceEvents.start();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QList>
 #include <QPoint>
 #include <QPointer>
@@ -47,9 +48,14 @@ public:
     ProgressNotice &operator=(const ProgressNotice &) = delete;
 
     void step();
+    // Sets the bar to `done` (at most its maximum) and lets the event loop run,
+    // no more often than a repaint is worth: a long pass may call it for every
+    // row it reads without being slowed down.
+    void advanceTo(int done);
     bool isShown() const { return m_shown; }
 
 private:
     bool m_shown = false;
+    QElapsedTimer m_sinceEvents;
     QList<QPointer<QWidget>> m_disabled;
 };

@@ -10,7 +10,6 @@
 #include "stock/definitions/Tfiyatbelirle.h"
 #include "stock/reports/StockReports.h"
 
-#include <QCoreApplication>
 #include <QPointer>
 
 namespace StockReports {
@@ -126,7 +125,7 @@ void runBalanceReport(int kind, const BrowserParts &browser, bool openingInclude
     bool filled;
     {
         ProgressNotice notice(kProgress, int(cards.size()));
-        filled = fillBalanceTable(cards, options, [&notice](int) { notice.step(); }, &error);
+        filled = fillBalanceTable(cards, options, [&notice](int done) { notice.advanceTo(done); }, &error);
     }
     const Report::RowSet rows = filled ? workTableRows(zeroBalances, &error) : Report::RowSet();
     hold.release();
@@ -161,14 +160,7 @@ void runProfitReport(const BrowserParts &browser)
     bool filled;
     {
         ProgressNotice notice(kProgress, int(cards.size()), {browser.page, browser.panel});
-        // 0 comes during the pass over the movements: repaint, the bar counts cards.
-        filled = fillProfitTable(cards, priceColumn, from, to,
-                                 [&notice](int done) {
-                                     if (done == 0)
-                                         QCoreApplication::processEvents();
-                                     else
-                                         notice.step();
-                                 },
+        filled = fillProfitTable(cards, priceColumn, from, to, [&notice](int done) { notice.advanceTo(done); },
                                  &error);
     }
     const Report::RowSet rows = filled ? workTableRows(true, &error) : Report::RowSet();

@@ -6,12 +6,18 @@
 #include "data/WriteTransaction.h"
 #include "platform/report/Paginator.h"
 #include "platform/sqlite/Database.h"
+#include "platform/sqlite/Statement.h"
 #include "stock/browser/StockBrowserModel.h"
 
 #include <QAbstractItemModel>
 #include <QHash>
 #include <QSqlError>
 #include <QSqlQuery>
+
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
 
 using namespace Report;
 using namespace SqlSupport;
@@ -22,67 +28,35 @@ namespace {
 
 const QString kWorkTable = QStringLiteral("bakiyerporu");
 
-// Appends work-table rows, many to a statement: one statement per row would
-// cost more than computing the rows.
+// Appends work-table rows through one prepared statement run straight on the
+// engine: through QSqlQuery the 20,000 rows of a report cost half as much as
+// computing them.
 class WorkTableWriter
 {
 public:
-    static constexpr int kChunk = 64;
-    static constexpr int kColumns = 13;
-
-    WorkTableWriter() : m_full(Database::connection())
+    WorkTableWriter()
+        : m_insert(QStringLiteral("INSERT INTO %1 (STOKKODU, STOKADI, DEVIRMIK, DEVIRTUT, GIREN, CIKAN, BAKIYE, FIYAT, "
+                                  "GTOPLAM, CTOPLAM, GI_ORT_FIY, CI_ORT_FIY, KIRITIK) "
+                                  "VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?)")
+                       .arg(workTable(kWorkTable)))
     {
-        m_ok = m_full.prepare(insertText(kChunk)) || failed(m_full);
     }
-    bool ok() const { return m_ok; }
-    const QString &error() const { return m_error; }
+    bool ok() const { return m_insert.isValid(); }
+    const QString &error() const { return m_insert.error(); }
 
     // Numbers go in as their stored form (value / 10000).
     bool append(const QString &code, const QString &name, std::initializer_list<Currency> numbers)
     {
-        m_values.append(code);
-        m_values.append(name);
+        m_insert.bind(0, code);
+        m_insert.bind(1, name);
+        int i = 2;
         for (Currency c : numbers)
-            m_values.append(c.toDouble());
-        return m_values.size() < kChunk * kColumns || flush();
-    }
-
-    // Writes what is buffered.
-    bool flush()
-    {
-        const int rows = int(m_values.size() / kColumns);
-        if (rows == 0)
-            return true;
-        QSqlQuery rest(Database::connection());
-        QSqlQuery &q = rows == kChunk ? m_full : rest;
-        if (&q == &rest && !rest.prepare(insertText(rows)))
-            return failed(rest);
-        for (int i = 0; i < m_values.size(); ++i)
-            q.bindValue(i, m_values.at(i));
-        m_values.clear();
-        return q.exec() || failed(q);
+            m_insert.bind(i++, c.toDouble());
+        return m_insert.exec();
     }
 
 private:
-    static QString insertText(int rows)
-    {
-        QString sql = QStringLiteral("INSERT INTO %1 (STOKKODU, STOKADI, DEVIRMIK, DEVIRTUT, GIREN, CIKAN, BAKIYE, FIYAT, "
-                                     "GTOPLAM, CTOPLAM, GI_ORT_FIY, CI_ORT_FIY, KIRITIK) VALUES ")
-                          .arg(workTable(kWorkTable));
-        for (int r = 0; r < rows; ++r)
-            sql += r ? QStringLiteral(",(?,?,?,?,?,?,?,?,?,?,?,?,?)") : QStringLiteral("(?,?,?,?,?,?,?,?,?,?,?,?,?)");
-        return sql;
-    }
-    bool failed(const QSqlQuery &q)
-    {
-        m_error = engineMessage(q.lastError());
-        return false;
-    }
-
-    QSqlQuery m_full;
-    QVariantList m_values;
-    QString m_error;
-    bool m_ok = false;
+    Database::Statement m_insert;
 };
 
 bool fail(QString *error, const QString &message)
@@ -97,6 +71,13 @@ void emptyWorkTable()
 {
     DELETE_ALL_OF_TMP_TABLE(kWorkTable);
 }
+
+// Lets the code map be searched with the engine's bytes as they are.
+struct Utf8Hash
+{
+    using is_transparent = void;
+    size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+};
 
 Currency chosenPrice(const ListedCard &card, int column)
 {
@@ -155,9 +136,22 @@ bool fillBalanceTable(const QList<ListedCard> &cards, const BalanceOptions &opti
     emptyWorkTable();
     QHash<QString, StockTotals> totals;
     {
+        // The pass takes most of the time and walks the codes in order: the
+        // listed cards up to the code it has reached are as good as done.
+        QStringList ordered;
+        std::function<void(const QString &)> reached;
+        if (progress) {
+            ordered.reserve(cards.size());
+            for (const ListedCard &card : cards)
+                ordered.append(card.code);
+            std::sort(ordered.begin(), ordered.end());
+            reached = [&](const QString &code) {
+                progress(int(std::upper_bound(ordered.cbegin(), ordered.cend(), code) - ordered.cbegin()));
+            };
+        }
         ReadTransaction read;
         QString message;
-        if (!GetAllStockTotals(totals, options.from, options.to, &message))
+        if (!GetAllStockTotals(totals, options.from, options.to, &message, reached))
             return fail(error, message);
     }
     WriteTransaction write;
@@ -167,7 +161,6 @@ bool fillBalanceTable(const QList<ListedCard> &cards, const BalanceOptions &opti
     if (!writer.ok())
         return fail(error, writer.error());
     const bool state = options.kind == State;
-    int done = 0;
     for (const ListedCard &card : cards) {
         Currency carriedQuantity, carriedAmount, carriedPrice;
         if (options.openingIncluded) {
@@ -178,25 +171,22 @@ bool fillBalanceTable(const QList<ListedCard> &cards, const BalanceOptions &opti
             carriedPrice = card.openingAmount / card.opening;
         const auto found = totals.constFind(card.code);
         const StockTotals t = found == totals.cend() ? StockTotals{} : *found;
-        const Currency averageIn = state ? t.entries.GCO : Currency();
-        const Currency averageOut = state ? t.exits.GCO : Currency();
-        const Currency balance = carriedQuantity + t.entries.GC - t.exits.GC;
+        const Currency averageIn = state ? t.entries.average : Currency();
+        const Currency averageOut = state ? t.exits.average : Currency();
+        const Currency balance = carriedQuantity + t.entries.quantity - t.exits.quantity;
         const Currency price = options.kind == Value ? chosenPrice(card, options.priceColumn) : Currency();
         // Kind 5 lists a stock at or below its critical quantity plus the margin.
         const bool dropped = options.kind == Critical && balance > card.critical + options.margin;
         if (!dropped
             && !writer.append(card.code, card.name,
-                              {carriedQuantity, carriedAmount, t.entries.GC, t.exits.GC, balance, price, t.entries.GCT,
-                               t.exits.GCT, averageIn + carriedPrice, averageOut, card.critical}))
+                              {carriedQuantity, carriedAmount, t.entries.quantity, t.exits.quantity, balance, price, t.entries.amount,
+                               t.exits.amount, averageIn + carriedPrice, averageOut, card.critical}))
             return fail(error, writer.error());
-        ++done;
-        if (progress)
-            progress(done);
     }
-    if (!writer.flush())
-        return fail(error, writer.error());
     if (!write.commit())
         return fail(error, write.error());
+    if (progress)
+        progress(int(cards.size()));
     return true;
 }
 
@@ -206,63 +196,68 @@ bool fillProfitTable(const QList<ListedCard> &cards, int priceColumn, const QDat
     emptyWorkTable();
     struct Sales
     {
-        QString name;
+        std::string name; // UTF-8
         Currency purchase, sold, amount, profit;
         double lastNumber = 0; // GIZLI_NO of the movement the name came from
         bool any = false;
     };
-    // The listed cards by code.
-    QHash<QString, Sales> sales;
-    sales.reserve(cards.size());
-    for (const ListedCard &c : cards) {
-        Sales s;
-        s.purchase = chosenPrice(c, priceColumn);
-        sales.insert(c.code, s);
+    // The listed cards by code, looked up with the bytes the engine hands
+    // over: no text is made for the half a million rows of a year.
+    std::vector<Sales> sales(size_t(cards.size()));
+    std::unordered_map<std::string, size_t, Utf8Hash, std::equal_to<>> byCode;
+    byCode.reserve(size_t(cards.size()));
+    for (qsizetype i = 0; i < cards.size(); ++i) {
+        sales[size_t(i)].purchase = chosenPrice(cards.at(i), priceColumn);
+        byCode.emplace(cards.at(i).code.toStdString(), size_t(i));
     }
     const bool period = from.isValid() && to.isValid();
     {
         ReadTransaction read;
-        QSqlQuery q(Database::connection());
-        q.setForwardOnly(true);
         // One pass in storage order: the sums do not depend on the order in
         // fixed point, and the name is taken from the highest GIZLI_NO, the
         // last movement in record number order. A logical field left empty
         // reads as false, as everywhere else in the program. A straight scan:
         // through the date index a period would visit the rows out of order.
-        QString sql = QStringLiteral("SELECT STOK_KODU, CINSI, CIKAN, FIYAT, GIZLI_NO FROM ")
+        // The rows come in rowid order: how far the pass is shows as the
+        // share of the highest rowid it has passed.
+        double lastRow = 0;
+        if (progress) {
+            Database::Statement last(QStringLiteral("SELECT MAX(rowid) FROM ")
+                                     + companyTable(QStringLiteral("stokhareketi")));
+            lastRow = last.next() ? last.number(0) : 0;
+        }
+        QString sql = QStringLiteral("SELECT STOK_KODU, CINSI, CIKAN, FIYAT, GIZLI_NO, rowid FROM ")
             + companyTable(QStringLiteral("stokhareketi"))
             + QStringLiteral(" NOT INDEXED WHERE COALESCE(NORMAL_DEGIL, 0) <> 1 AND CIKAN <> 0");
         if (period)
             sql += QStringLiteral(" AND TARIHI >= ? AND TARIHI <= ?");
-        if (!q.prepare(sql))
-            return fail(error, engineMessage(q.lastError()));
+        Database::Statement q(sql);
         if (period) {
-            q.bindValue(0, from.toString(Qt::ISODate));
-            q.bindValue(1, to.toString(Qt::ISODate));
+            q.bind(0, from.toString(Qt::ISODate));
+            q.bind(1, to.toString(Qt::ISODate));
         }
-        if (!q.exec())
-            return fail(error, engineMessage(q.lastError()));
         int rows = 0;
         while (q.next()) {
-            const auto s = sales.find(q.value(0).toString());
-            if (s != sales.end()) {
-                const Currency quantity = storedCurrency(q.value(2));
-                const Currency amount = quantity * storedCurrency(q.value(3));
-                const double number = q.value(4).toDouble();
-                if (!s->any || number >= s->lastNumber) {
-                    s->name = q.value(1).toString();
-                    s->lastNumber = number;
+            const auto found = byCode.find(q.utf8(0));
+            if (found != byCode.end()) {
+                Sales &s = sales[found->second];
+                const Currency quantity = Currency::fromDouble(q.number(2));
+                const Currency amount = quantity * Currency::fromDouble(q.number(3));
+                const double number = q.number(4);
+                if (!s.any || number >= s.lastNumber) {
+                    s.name = q.utf8(1);
+                    s.lastNumber = number;
                 }
-                s->sold += quantity;
-                s->amount += amount;
-                s->profit += amount - quantity * s->purchase;
-                s->any = true;
+                s.sold += quantity;
+                s.amount += amount;
+                s.profit += amount - quantity * s.purchase;
+                s.any = true;
             }
-            // A long walk still lets the window repaint.
-            if (progress && (++rows & 0xffff) == 0)
-                progress(0);
+            if (progress && (++rows & 0xff) == 0 && lastRow > 0)
+                progress(int(double(cards.size()) * q.number(5) / lastRow));
         }
-        q.finish();
+        if (q.failed())
+            return fail(error, q.error());
     }
     WriteTransaction write;
     if (!write.isActive())
@@ -270,19 +265,18 @@ bool fillProfitTable(const QList<ListedCard> &cards, int priceColumn, const QDat
     WorkTableWriter writer;
     if (!writer.ok())
         return fail(error, writer.error());
-    int done = 0;
     for (const ListedCard &card : cards) {
-        const Sales s = sales.value(card.code);
-        if (s.any && !writer.append(card.code, s.name, {{}, s.amount, {}, s.sold, {}, s.profit, {}, {}, {}, {}, {}}))
+        // A code listed twice reports the same sales twice, as a lookup by code would.
+        const Sales &s = sales[byCode.find(card.code.toStdString())->second];
+        if (s.any
+            && !writer.append(card.code, QString::fromStdString(s.name),
+                              {{}, s.amount, {}, s.sold, {}, s.profit, {}, {}, {}, {}, {}}))
             return fail(error, writer.error());
-        ++done;
-        if (progress)
-            progress(done);
     }
-    if (!writer.flush())
-        return fail(error, writer.error());
     if (!write.commit())
         return fail(error, write.error());
+    if (progress)
+        progress(int(cards.size()));
     return true;
 }
 

@@ -48,8 +48,8 @@ struct BalanceOptions
     int priceColumn = 0;         // kind 3: 1..4 for FIYAT1..FIYAT4, 0 none
 };
 
-// Called after each card with the number of cards done, and with 0 now and
-// then during a long pass before the cards are counted.
+// Called often during a report with how many of the listed cards are as good
+// as done, rising to their number; the callee decides when to repaint.
 using Progress = std::function<void(int done)>;
 
 // Empties bakiyerporu and writes one row per listed card (kind 5: only those

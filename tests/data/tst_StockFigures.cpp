@@ -86,6 +86,18 @@ QString figures(const TStokOrtalama &t)
     return QStringLiteral("%1/%2/%3/%4").arg(CurrToSQL(t.GC), CurrToSQL(t.GCT), CurrToSQL(t.GCO)).arg(t.ROWC);
 }
 
+// Quantity, amount and average: what the pass over all stocks gives (it does
+// not count the movements).
+QString sums(const TStokOrtalama &t)
+{
+    return QStringLiteral("%1/%2/%3").arg(CurrToSQL(t.GC), CurrToSQL(t.GCT), CurrToSQL(t.GCO));
+}
+
+QString sums(const DirectionTotals &t)
+{
+    return QStringLiteral("%1/%2/%3").arg(CurrToSQL(t.quantity), CurrToSQL(t.amount), CurrToSQL(t.average));
+}
+
 } // namespace
 
 class TestStockFigures : public QObject
@@ -363,14 +375,12 @@ void TestStockFigures::allStocksPassAgreesWithPerStockFigures()
         TStokOrtalama in, out;
         QVERIFY(f.totals(QStringLiteral("GIREN"), code, in, from, to));
         QVERIFY(f.totals(QStringLiteral("CIKAN"), code, out, from, to));
-        if (in.ROWC + out.ROWC == 0) {
-            QVERIFY2(!all.contains(code), c);
-            continue;
-        }
-        ++withMovements;
-        QVERIFY2(all.contains(code), c);
-        QCOMPARE(figures(all[code].entries), figures(in));
-        QCOMPARE(figures(all[code].exits), figures(out));
+        // No movement in the period: no entry, and zeros where it is looked up.
+        QCOMPARE(all.contains(code), in.ROWC + out.ROWC > 0);
+        withMovements += all.contains(code);
+        const StockTotals t = all.value(code);
+        QCOMPARE(sums(t.entries), sums(in));
+        QCOMPARE(sums(t.exits), sums(out));
     }
     QCOMPARE(all.size(), withMovements);
 }

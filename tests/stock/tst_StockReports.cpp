@@ -16,6 +16,8 @@
 #include <QStandardPaths>
 #include <QTest>
 
+#include <algorithm>
+
 using namespace Report;
 using namespace StockReports;
 using SqlSupport::storedCurrency;
@@ -195,6 +197,15 @@ QStringList pdfPages(const QString &path)
 
 } // namespace
 
+// The bar moves during the pass over the movements, never back, and ends full.
+void checkProgress(const QList<int> &steps, qsizetype cards)
+{
+    QVERIFY2(steps.size() >= 2, "no progress during the pass");
+    QVERIFY(std::is_sorted(steps.cbegin(), steps.cend()));
+    QVERIFY(steps.first() > 0);
+    QCOMPARE(steps.last(), int(cards));
+}
+
 class TestStockReports : public QObject
 {
     Q_OBJECT
@@ -274,10 +285,10 @@ void TestStockReports::balanceRowsEqualTheCardFigures()
     // The browser narrowed the cards and lists them backwards: the report follows.
     const QList<ListedCard> cards = listed(QStringLiteral("WHERE STOK_KODU <> 'K0003'"));
     QCOMPARE(cards.size(), 299);
-    int steps = 0;
+    QList<int> steps;
     QString error;
-    QVERIFY2(fillBalanceTable(cards, o, [&](int done) { steps = done; }, &error), qPrintable(error));
-    QCOMPARE(steps, cards.size());
+    QVERIFY2(fillBalanceTable(cards, o, [&](int done) { steps.append(done); }, &error), qPrintable(error));
+    checkProgress(steps, cards.size());
 
     QList<Row> expected;
     int dropped = 0;
@@ -399,8 +410,11 @@ void TestStockReports::profitEqualsTheSaleMovements()
     QVERIFY(generateCompany(300, 4000));
     const QDate from = period ? QDate(2023, 5, 1) : QDate(), to = period ? QDate(2023, 10, 31) : QDate();
     const QList<ListedCard> cards = listed(QStringLiteral("WHERE STOK_KODU < 'K0200'"));
+    QList<int> steps;
     QString error;
-    QVERIFY2(fillProfitTable(cards, priceColumn, from, to, {}, &error), qPrintable(error));
+    QVERIFY2(fillProfitTable(cards, priceColumn, from, to, [&](int done) { steps.append(done); }, &error),
+             qPrintable(error));
+    checkProgress(steps, cards.size());
 
     // Card by card: the sale movements in record number order, as the report filters them.
     QList<Row> expected;
@@ -444,9 +458,15 @@ void TestStockReports::profitEdgeCases()
     QVERIFY(addMove(3, QStringLiteral("LOSS"), QDate(2023, 1, 2), 0, 1, 12, 12, false, QStringLiteral("ilk ad")));
     QVERIFY(addMove(4, QStringLiteral("NOSALE"), QDate(2023, 1, 1), 5, 0, 8, 40));
     QVERIFY(addMove(5, QStringLiteral("HIDDEN"), QDate(2023, 1, 1), 0, 5, 8, 40, true));
+    // A code beyond ASCII is found among the movements as well.
+    QVERIFY(addCard(4, QStringLiteral("ÇAY-İĞ"), 0, 0, 0, {1, 0, 0, 0}));
+    QVERIFY(addMove(6, QStringLiteral("ÇAY-İĞ"), QDate(2023, 1, 1), 0, 4, 2, 8));
     QVERIFY(fillProfitTable(listed({}, QStringLiteral("STOK_KODU")), 1, {}, {}));
-    const QList<Row> rows = workTable();
-    QCOMPARE(rows.size(), 1);
+    QList<Row> rows = workTable();
+    QCOMPARE(rows.size(), 2);
+    const Row tea = rows.takeAt(rows[0].code == QStringLiteral("LOSS") ? 1 : 0);
+    QCOMPARE(tea.code, QStringLiteral("ÇAY-İĞ"));
+    QCOMPARE(CurrToSQL(tea.fiyat), QStringLiteral("4"));
     QCOMPARE(rows[0].code, QStringLiteral("LOSS"));
     QCOMPARE(rows[0].name, QStringLiteral("son ad"));
     QCOMPARE(CurrToSQL(rows[0].cikan), QStringLiteral("3"));

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "platform/sqlite/Database.h"
+
+#include <QString>
+
+#include <string_view>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace Database {
+
+// A prepared statement run straight on the connection's engine, for the few
+// loops that read or write tens of thousands of rows: no QVariant is made per
+// value. It shares the connection, its transaction and its busy timeout with
+// QSqlQuery. Bind positions and columns count from 0, as in QSqlQuery.
+// A failure leaves the engine's message in error().
+class Statement
+{
+public:
+    explicit Statement(const QString &sql, const QSqlDatabase &db = connection());
+    ~Statement();
+    Statement(const Statement &) = delete;
+    Statement &operator=(const Statement &) = delete;
+
+    bool isValid() const { return m_stmt != nullptr; }
+    const QString &error() const { return m_error; }
+
+    void bind(int position, double value);
+    void bind(int position, const QString &text); // copied: the text may go right after
+    void bindNull(int position);
+
+    // Steps to the next row: false at the end or on a failure (see failed()).
+    bool next();
+    // Runs a statement that returns no rows and makes it ready to run again.
+    bool exec();
+    bool failed() const { return !m_error.isEmpty(); }
+    // Ends a read early or a run, keeping the bound values.
+    void reset();
+
+    bool isNull(int column) const;
+    // A number as the program reads stored numbers: null, and a text that is
+    // not a number, read as 0.
+    double number(int column) const;
+    // Valid until the next step.
+    std::string_view utf8(int column) const;
+    QString text(int column) const;
+
+private:
+    void fail();
+
+    sqlite3 *m_db = nullptr;
+    sqlite3_stmt *m_stmt = nullptr;
+    QString m_error;
+};
+
+} // namespace Database
