@@ -1,4 +1,5 @@
 #include "platform/sqlite/Database.h"
+#include "platform/sqlite/Statement.h"
 #include "platform/text/TurkishText.h"
 #include "support/TestRegistry.h"
 
@@ -22,6 +23,9 @@ private Q_SLOTS:
     void caseInsensitiveTurkishComparison();
     void attachedTablesAreFoundByName();
     void damagedFileOpensButReportsOnFirstRead();
+    void statementReadsNumbersAsStored_data();
+    void statementReadsNumbersAsStored();
+    void statementWritesTextsAndReportsFailures();
 
 private:
     QStringList column(const QString &sql);
@@ -135,6 +139,73 @@ void TestSqliteConnection::damagedFileOpensButReportsOnFirstRead()
     QSqlDatabase db = Database::connection();
     QVERIFY(!Database::tableExists(db, QStringLiteral("kblg")));
     QVERIFY(!Database::exec(db, QStringLiteral("CREATE TABLE kblg (KOD CHAR(10))")));
+}
+
+void TestSqliteConnection::statementReadsNumbersAsStored_data()
+{
+    QTest::addColumn<QString>("stored"); // an SQL literal
+    QTest::addColumn<double>("number");
+    QTest::addColumn<bool>("null");
+    QTest::newRow("integer") << u"42"_s << 42.0 << false;
+    QTest::newRow("big integer") << u"9007199254740993"_s << 9007199254740992.0 << false;
+    QTest::newRow("real") << u"-12.3456"_s << -12.3456 << false;
+    QTest::newRow("null") << u"NULL"_s << 0.0 << true;
+    QTest::newRow("text number") << u"'12.5'"_s << 12.5 << false;
+    // As a stored value read through a query: a text that is not wholly a number is 0.
+    QTest::newRow("decimal comma") << u"'12,5'"_s << 0.0 << false;
+    QTest::newRow("number then text") << u"'12abc'"_s << 0.0 << false;
+    QTest::newRow("empty text") << u"''"_s << 0.0 << false;
+}
+
+void TestSqliteConnection::statementReadsNumbersAsStored()
+{
+    QFETCH(QString, stored);
+    QFETCH(double, number);
+    QFETCH(bool, null);
+    Database::Statement q(u"SELECT "_s + stored);
+    QVERIFY2(q.next(), qPrintable(q.error()));
+    QCOMPARE(q.number(0), number);
+    QCOMPARE(q.isNull(0), null);
+    QVERIFY(!q.next());
+    QVERIFY(!q.failed());
+}
+
+void TestSqliteConnection::statementWritesTextsAndReportsFailures()
+{
+    QSqlDatabase db = Database::connection();
+    QVERIFY(Database::exec(db, u"CREATE TABLE t (kod TEXT UNIQUE, ad TEXT, n REAL)"_s));
+    {
+        Database::Statement insert(u"INSERT INTO t VALUES (?, ?, ?)"_s);
+        QVERIFY2(insert.isValid(), qPrintable(insert.error()));
+        // One statement run again and again, each time with new values.
+        const QList<QPair<QString, double>> rows{{u"ÇAY-İĞ"_s, 1.5}, {u"ŞEKER 𝄞"_s, -2}, {u"A'B"_s, 0}};
+        for (const auto &[code, n] : rows) {
+            insert.bind(0, code);
+            insert.bind(1, u"ad "_s + code);
+            insert.bind(2, n);
+            QVERIFY2(insert.exec(), qPrintable(insert.error()));
+        }
+        insert.bind(0, u"ÇAY-İĞ"_s);
+        insert.bindNull(1);
+        QVERIFY(!insert.exec());
+        QVERIFY2(insert.error().contains(u"UNIQUE"_s), qPrintable(insert.error()));
+        // A failure stays until the statement is made anew.
+        insert.bind(0, u"YENİ"_s);
+        QVERIFY(!insert.exec());
+    }
+    QCOMPARE(column(u"SELECT kod || '|' || ad || '|' || n FROM t ORDER BY rowid"_s),
+             QStringList({u"ÇAY-İĞ|ad ÇAY-İĞ|1.5"_s, u"ŞEKER 𝄞|ad ŞEKER 𝄞|-2.0"_s, u"A'B|ad A'B|0.0"_s}));
+    Database::Statement read(u"SELECT kod FROM t WHERE kod = ?"_s);
+    read.bind(0, u"ŞEKER 𝄞"_s);
+    QVERIFY(read.next());
+    QCOMPARE(read.text(0), u"ŞEKER 𝄞"_s);
+    QCOMPARE(read.utf8(0), std::string_view("\xC5\x9E" "EKER \xF0\x9D\x84\x9E"));
+
+    Database::Statement wrong(u"SELECT * FROM yok"_s);
+    QVERIFY(!wrong.isValid());
+    QVERIFY2(wrong.error().contains(u"yok"_s), qPrintable(wrong.error()));
+    QVERIFY(!wrong.next());
+    QVERIFY(!wrong.exec());
 }
 
 VR_TEST(TestSqliteConnection)
