@@ -170,6 +170,10 @@ void Tstok_karti::build()
     m_grid->horizontalHeader()->setSectionsClickable(true);
     m_grid->horizontalHeader()->setHighlightSections(false);
     m_grid->setContextMenuPolicy(Qt::CustomContextMenu);
+    // A report hides the grid while it computes; the lists above keep their place.
+    QSizePolicy gridPolicy = m_grid->sizePolicy();
+    gridPolicy.setRetainSizeWhenHidden(true);
+    m_grid->setSizePolicy(gridPolicy);
     const int charWidth = m_grid->fontMetrics().averageCharWidth();
     const QFontMetrics titleMetrics(m_grid->horizontalHeader()->font());
     for (int c = 0; c < m_model->columnCount(); ++c) {
