@@ -6,6 +6,7 @@
 #include "data/TableCatalogue.h"
 #include "data/Workspace.h"
 #include "data/WriteTransaction.h"
+#include "platform/crypto/PasswordDigest.h"
 #include "platform/sqlite/Database.h"
 
 #include <QDir>
@@ -207,6 +208,8 @@ bool prepareCompany()
         CompanyRow row;
         row.KOD = kCode;
         row.AD = QStringLiteral("Ölçüm");
+        // An empty password, so the company can be entered in the program too.
+        row.SIFRE = passwordDigest(QString());
         CompanyList::append(row);
     }
     ctx.companyCode = kCode;
