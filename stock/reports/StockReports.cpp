@@ -179,8 +179,8 @@ bool fillBalanceTable(const QList<ListedCard> &cards, const BalanceOptions &opti
         const bool dropped = options.kind == Critical && balance > card.critical + options.margin;
         if (!dropped
             && !writer.append(card.code, card.name,
-                              {carriedQuantity, carriedAmount, t.entries.quantity, t.exits.quantity, balance, price, t.entries.amount,
-                               t.exits.amount, averageIn + carriedPrice, averageOut, card.critical}))
+                              {carriedQuantity, carriedAmount, t.entries.quantity, t.exits.quantity, balance, price,
+                               t.entries.amount, t.exits.amount, averageIn + carriedPrice, averageOut, card.critical}))
             return fail(error, writer.error());
     }
     if (!write.commit())
