@@ -134,6 +134,9 @@ void ProgressNotice::advanceTo(int done)
         QProgressBar *bar = Tislem_yapiliyordurlan::instance()->ilerle;
         bar->setValue(qBound(bar->minimum(), done, bar->maximum()));
     }
-    QCoreApplication::processEvents();
+    // Repaints only: a report fills its work table inside a transaction on the
+    // one connection, and a save made in another window meanwhile would be
+    // bound up with it. Clicks and keys wait until the report is done.
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     m_sinceEvents.start();
 }

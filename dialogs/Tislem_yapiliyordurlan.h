@@ -48,9 +48,10 @@ public:
     ProgressNotice &operator=(const ProgressNotice &) = delete;
 
     void step();
-    // Sets the bar to `done` (at most its maximum) and lets the event loop run,
-    // no more often than a repaint is worth: a long pass may call it for every
-    // row it reads without being slowed down.
+    // Sets the bar to `done` (at most its maximum) and lets the windows
+    // repaint, no more often than a repaint is worth: a long pass may call it
+    // for every row it reads without being slowed down. User input is kept
+    // for later.
     void advanceTo(int done);
     bool isShown() const { return m_shown; }
 
