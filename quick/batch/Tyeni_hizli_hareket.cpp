@@ -774,5 +774,7 @@ BatchLines::WriteOutcome Tyeni_hizli_hareket::writeBatch(BatchLines::Direction d
         return out;
     ProgressNotice progress(QStringLiteral("Griş yapılan kayıtlar Stok Harekerleri molülüne aktarılıyor..."),
                             int(batch.size()));
-    return BatchLines::write(batch, islemTarihi(), direction, [&progress](int) { progress.step(); });
+    // The notice repaints; keys and clicks wait until the lines are written,
+    // so nothing typed meanwhile ends up inside the batch's transaction.
+    return BatchLines::write(batch, islemTarihi(), direction, [&progress](int line) { progress.advanceTo(line + 1); });
 }
