@@ -522,3 +522,40 @@ bool GetAllStockTotals(QHash<QString, StockTotals> &out, const QDate &from, cons
     }
     return true;
 }
+
+bool forEachSale(const QDate &from, const QDate &to, const std::function<void(const SaleMovement &)> &visit,
+                 const std::function<void(double passed)> &passed, QString *error)
+{
+    // Rows come in rowid order, so the rowid tells how far the pass is.
+    double lastRow = 0;
+    if (passed) {
+        Database::Statement last(QStringLiteral("SELECT MAX(rowid) FROM ") + movementTable());
+        lastRow = last.next() ? last.number(0) : 0;
+    }
+    // A straight scan: through the date index a period would visit the rows
+    // out of order, each looked up on its own. A logical field left empty
+    // reads as false, as everywhere else in the program.
+    QString sql = QStringLiteral("SELECT STOK_KODU, CINSI, CIKAN, FIYAT, GIZLI_NO, rowid FROM ") + movementTable()
+        + QStringLiteral(" NOT INDEXED WHERE COALESCE(NORMAL_DEGIL, 0) <> 1 AND CIKAN <> 0");
+    const bool period = from.isValid() && to.isValid();
+    if (period)
+        sql += QStringLiteral(" AND TARIHI >= ? AND TARIHI <= ?");
+    Database::Statement q(sql);
+    if (period) {
+        q.bind(0, isoDate(from));
+        q.bind(1, isoDate(to));
+    }
+    int rows = 0;
+    while (q.next()) {
+        visit(SaleMovement{q.utf8(0), q.utf8(1), Currency::fromDouble(q.number(2)), Currency::fromDouble(q.number(3)),
+                           q.number(4)});
+        if (passed && (++rows & 0xff) == 0 && lastRow > 0)
+            passed(q.number(5) / lastRow);
+    }
+    if (q.failed()) {
+        if (error)
+            *error = q.error();
+        return false;
+    }
+    return true;
+}

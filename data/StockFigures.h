@@ -9,6 +9,7 @@
 #include <QVariantList>
 
 #include <functional>
+#include <string_view>
 
 // The figures of a stock, computed from its movements whenever they are needed
 // (balances are never stored), and whole card and movement rows.
@@ -118,6 +119,24 @@ private:
 // show how far it is.
 bool GetAllStockTotals(QHash<QString, StockTotals> &out, const QDate &from = {}, const QDate &to = {},
                        QString *error = nullptr, const std::function<void(const QString &code)> &reached = {});
+
+// A sale as the profit report reads it: an exit of a movement not marked
+// NORMAL_DEGIL. The texts are the engine's UTF-8 bytes, valid during the call.
+struct SaleMovement
+{
+    std::string_view code; // STOK_KODU
+    std::string_view name; // CINSI
+    Currency quantity;     // CIKAN
+    Currency price;        // FIYAT
+    double recordNumber;   // GIZLI_NO
+};
+
+// Calls visit for every sale (in the period, when both dates are valid), in
+// one pass in storage order, and passed, when given, every 256 sales with the
+// share of the movements walked (0 to 1). False with the engine's message in
+// *error when reading failed.
+bool forEachSale(const QDate &from, const QDate &to, const std::function<void(const SaleMovement &)> &visit,
+                 const std::function<void(double passed)> &passed = {}, QString *error = nullptr);
 
 // The statements behind the figures, for the active company, with ? for the
 // stock code (and the dates where a period is asked for). Exposed so that their

@@ -7,6 +7,7 @@
 #include "data/Workspace.h"
 #include "platform/files/ResourceWriter.h"
 #include "platform/sqlite/Database.h"
+#include "platform/sqlite/Statement.h"
 #include "platform/text/Cp1254.h"
 
 #include <QDir>
@@ -158,4 +159,36 @@ bool readQuickLineTotals(const TDATAMOD_TMP &module, QuickLineTotals &out, QStri
     }
     q.finish();
     return true;
+}
+
+BakiyeRowWriter::BakiyeRowWriter()
+    : m_insert(std::make_unique<Database::Statement>(
+          QStringLiteral("INSERT INTO %1 (STOKKODU, STOKADI, DEVIRMIK, DEVIRTUT, GIREN, CIKAN, BAKIYE, FIYAT, GTOPLAM, "
+                         "CTOPLAM, GI_ORT_FIY, CI_ORT_FIY, KIRITIK) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?)")
+              .arg(SqlSupport::workTable(QStringLiteral("bakiyerporu")))))
+{
+}
+
+BakiyeRowWriter::~BakiyeRowWriter() = default;
+
+bool BakiyeRowWriter::isValid() const
+{
+    return m_insert->isValid();
+}
+
+QString BakiyeRowWriter::error() const
+{
+    return m_insert->error();
+}
+
+bool BakiyeRowWriter::append(const BakiyeRow &row)
+{
+    Database::Statement &q = *m_insert;
+    q.bind(0, row.STOKKODU);
+    q.bind(1, row.STOKADI);
+    int i = 2;
+    for (const Currency &c : {row.DEVIRMIK, row.DEVIRTUT, row.GIREN, row.CIKAN, row.BAKIYE, row.FIYAT, row.GTOPLAM,
+                              row.CTOPLAM, row.GI_ORT_FIY, row.CI_ORT_FIY, row.KIRITIK})
+        q.bind(i++, c.toDouble());
+    return q.exec();
 }

@@ -4,7 +4,12 @@
 
 #include <QString>
 
+#include <memory>
+
 class TDATAMOD_TMP;
+namespace Database {
+class Statement;
+}
 
 // The work tables of reports, batch entry and import. They live in the
 // attached work file, carry no company suffix and are dropped and recreated
@@ -39,3 +44,31 @@ struct QuickLineTotals
     Currency TUTAR;
 };
 bool readQuickLineTotals(const TDATAMOD_TMP &module, QuickLineTotals &out, QString *error = nullptr);
+
+// One row of the work table bakiyerporu (REC_ID is drawn by the table).
+struct BakiyeRow
+{
+    QString STOKKODU;
+    QString STOKADI;
+    Currency DEVIRMIK, DEVIRTUT, GIREN, CIKAN, BAKIYE, FIYAT, GTOPLAM, CTOPLAM, GI_ORT_FIY, CI_ORT_FIY, KIRITIK;
+};
+
+// Appends rows to bakiyerporu through one statement prepared straight on the
+// engine: through QSqlQuery the 20,000 rows of a report cost half as much as
+// computing them. Numbers are stored as value / 10000. Hold a transaction
+// around the rows. A failure keeps the engine's message in error().
+class BakiyeRowWriter
+{
+public:
+    BakiyeRowWriter();
+    ~BakiyeRowWriter();
+    BakiyeRowWriter(const BakiyeRowWriter &) = delete;
+    BakiyeRowWriter &operator=(const BakiyeRowWriter &) = delete;
+
+    bool isValid() const;
+    QString error() const;
+    bool append(const BakiyeRow &row);
+
+private:
+    std::unique_ptr<Database::Statement> m_insert;
+};

@@ -3,10 +3,10 @@
 #include "data/RecordHelpers.h"
 #include "data/SqlSupport.h"
 #include "data/StockFigures.h"
+#include "data/WorkTables.h"
 #include "data/WriteTransaction.h"
 #include "platform/report/Paginator.h"
 #include "platform/sqlite/Database.h"
-#include "platform/sqlite/Statement.h"
 #include "stock/browser/StockBrowserModel.h"
 
 #include <QAbstractItemModel>
@@ -27,37 +27,6 @@ namespace StockReports {
 namespace {
 
 const QString kWorkTable = QStringLiteral("bakiyerporu");
-
-// Appends work-table rows through one prepared statement run straight on the
-// engine: through QSqlQuery the 20,000 rows of a report cost half as much as
-// computing them.
-class WorkTableWriter
-{
-public:
-    WorkTableWriter()
-        : m_insert(QStringLiteral("INSERT INTO %1 (STOKKODU, STOKADI, DEVIRMIK, DEVIRTUT, GIREN, CIKAN, BAKIYE, FIYAT, "
-                                  "GTOPLAM, CTOPLAM, GI_ORT_FIY, CI_ORT_FIY, KIRITIK) "
-                                  "VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?)")
-                       .arg(workTable(kWorkTable)))
-    {
-    }
-    bool ok() const { return m_insert.isValid(); }
-    const QString &error() const { return m_insert.error(); }
-
-    // Numbers go in as their stored form (value / 10000).
-    bool append(const QString &code, const QString &name, std::initializer_list<Currency> numbers)
-    {
-        m_insert.bind(0, code);
-        m_insert.bind(1, name);
-        int i = 2;
-        for (Currency c : numbers)
-            m_insert.bind(i++, c.toDouble());
-        return m_insert.exec();
-    }
-
-private:
-    Database::Statement m_insert;
-};
 
 bool fail(QString *error, const QString &message)
 {
@@ -157,8 +126,8 @@ bool fillBalanceTable(const QList<ListedCard> &cards, const BalanceOptions &opti
     WriteTransaction write;
     if (!write.isActive())
         return fail(error, write.error());
-    WorkTableWriter writer;
-    if (!writer.ok())
+    BakiyeRowWriter writer;
+    if (!writer.isValid())
         return fail(error, writer.error());
     const bool state = options.kind == State;
     for (const ListedCard &card : cards) {
@@ -177,10 +146,23 @@ bool fillBalanceTable(const QList<ListedCard> &cards, const BalanceOptions &opti
         const Currency price = options.kind == Value ? chosenPrice(card, options.priceColumn) : Currency();
         // Kind 5 lists a stock at or below its critical quantity plus the margin.
         const bool dropped = options.kind == Critical && balance > card.critical + options.margin;
-        if (!dropped
-            && !writer.append(card.code, card.name,
-                              {carriedQuantity, carriedAmount, t.entries.quantity, t.exits.quantity, balance, price,
-                               t.entries.amount, t.exits.amount, averageIn + carriedPrice, averageOut, card.critical}))
+        if (dropped)
+            continue;
+        BakiyeRow row;
+        row.STOKKODU = card.code;
+        row.STOKADI = card.name;
+        row.DEVIRMIK = carriedQuantity;
+        row.DEVIRTUT = carriedAmount;
+        row.GIREN = t.entries.quantity;
+        row.CIKAN = t.exits.quantity;
+        row.BAKIYE = balance;
+        row.FIYAT = price;
+        row.GTOPLAM = t.entries.amount;
+        row.CTOPLAM = t.exits.amount;
+        row.GI_ORT_FIY = averageIn + carriedPrice;
+        row.CI_ORT_FIY = averageOut;
+        row.KIRITIK = card.critical;
+        if (!writer.append(row))
             return fail(error, writer.error());
     }
     if (!write.commit())
@@ -202,7 +184,7 @@ bool fillProfitTable(const QList<ListedCard> &cards, int priceColumn, const QDat
         bool any = false;
     };
     // The listed cards by code, looked up with the bytes the engine hands
-    // over: no text is made for the half a million rows of a year.
+    // over: no text is made for each of the half a million sales of a year.
     std::vector<Sales> sales(size_t(cards.size()));
     std::unordered_map<std::string, size_t, Utf8Hash, std::equal_to<>> byCode;
     byCode.reserve(size_t(cards.size()));
@@ -210,67 +192,51 @@ bool fillProfitTable(const QList<ListedCard> &cards, int priceColumn, const QDat
         sales[size_t(i)].purchase = chosenPrice(cards.at(i), priceColumn);
         byCode.emplace(cards.at(i).code.toStdString(), size_t(i));
     }
-    const bool period = from.isValid() && to.isValid();
     {
         ReadTransaction read;
-        // One pass in storage order: the sums do not depend on the order in
-        // fixed point, and the name is taken from the highest GIZLI_NO, the
-        // last movement in record number order. A logical field left empty
-        // reads as false, as everywhere else in the program. A straight scan:
-        // through the date index a period would visit the rows out of order.
-        // The rows come in rowid order: how far the pass is shows as the
-        // share of the highest rowid it has passed.
-        double lastRow = 0;
-        if (progress) {
-            Database::Statement last(QStringLiteral("SELECT MAX(rowid) FROM ")
-                                     + companyTable(QStringLiteral("stokhareketi")));
-            lastRow = last.next() ? last.number(0) : 0;
-        }
-        QString sql = QStringLiteral("SELECT STOK_KODU, CINSI, CIKAN, FIYAT, GIZLI_NO, rowid FROM ")
-            + companyTable(QStringLiteral("stokhareketi"))
-            + QStringLiteral(" NOT INDEXED WHERE COALESCE(NORMAL_DEGIL, 0) <> 1 AND CIKAN <> 0");
-        if (period)
-            sql += QStringLiteral(" AND TARIHI >= ? AND TARIHI <= ?");
-        Database::Statement q(sql);
-        if (period) {
-            q.bind(0, from.toString(Qt::ISODate));
-            q.bind(1, to.toString(Qt::ISODate));
-        }
-        int rows = 0;
-        while (q.next()) {
-            const auto found = byCode.find(q.utf8(0));
-            if (found != byCode.end()) {
-                Sales &s = sales[found->second];
-                const Currency quantity = Currency::fromDouble(q.number(2));
-                const Currency amount = quantity * Currency::fromDouble(q.number(3));
-                const double number = q.number(4);
-                if (!s.any || number >= s.lastNumber) {
-                    s.name = q.utf8(1);
-                    s.lastNumber = number;
-                }
-                s.sold += quantity;
-                s.amount += amount;
-                s.profit += amount - quantity * s.purchase;
-                s.any = true;
+        // The sums do not depend on the order in fixed point, and the name is
+        // taken from the highest GIZLI_NO, the last movement in record number
+        // order, so one pass in storage order does.
+        const auto visit = [&](const SaleMovement &m) {
+            const auto found = byCode.find(m.code);
+            if (found == byCode.end())
+                return;
+            Sales &s = sales[found->second];
+            const Currency amount = m.quantity * m.price;
+            if (!s.any || m.recordNumber >= s.lastNumber) {
+                s.name = m.name;
+                s.lastNumber = m.recordNumber;
             }
-            if (progress && (++rows & 0xff) == 0 && lastRow > 0)
-                progress(int(double(cards.size()) * q.number(5) / lastRow));
-        }
-        if (q.failed())
-            return fail(error, q.error());
+            s.sold += m.quantity;
+            s.amount += amount;
+            s.profit += amount - m.quantity * s.purchase;
+            s.any = true;
+        };
+        std::function<void(double)> passed;
+        if (progress)
+            passed = [&](double share) { progress(int(double(cards.size()) * share)); };
+        QString message;
+        if (!forEachSale(from, to, visit, passed, &message))
+            return fail(error, message);
     }
     WriteTransaction write;
     if (!write.isActive())
         return fail(error, write.error());
-    WorkTableWriter writer;
-    if (!writer.ok())
+    BakiyeRowWriter writer;
+    if (!writer.isValid())
         return fail(error, writer.error());
     for (const ListedCard &card : cards) {
         // A code listed twice reports the same sales twice, as a lookup by code would.
         const Sales &s = sales[byCode.find(card.code.toStdString())->second];
-        if (s.any
-            && !writer.append(card.code, QString::fromStdString(s.name),
-                              {{}, s.amount, {}, s.sold, {}, s.profit, {}, {}, {}, {}, {}}))
+        if (!s.any)
+            continue;
+        BakiyeRow row;
+        row.STOKKODU = card.code;
+        row.STOKADI = QString::fromStdString(s.name);
+        row.CIKAN = s.sold;
+        row.DEVIRTUT = s.amount;
+        row.FIYAT = s.profit;
+        if (!writer.append(row))
             return fail(error, writer.error());
     }
     if (!write.commit())
