@@ -1,4 +1,5 @@
 #include "data/WorkTables.h"
+#include "dialogs/Tislem_yapiliyordurlan.h"
 #include "dialogs/Tkritik_miktar_sec.h"
 #include "dialogs/Ttarih_secimi_3.h"
 #include "platform/widgets/CurrencyEdit.h"
@@ -115,6 +116,8 @@ private Q_SLOTS:
     void cancellingLeavesTheBrowserUsable_data();
     void cancellingLeavesTheBrowserUsable();
     void emptyListHasNoReport();
+    void databaseErrorLeavesTheBrowserUsable_data();
+    void databaseErrorLeavesTheBrowserUsable();
     void exportInsteadOfPreview();
     void profitReport();
     void togglesReopenTheMenu();
@@ -209,6 +212,34 @@ void TestStockReportsMenu::emptyListHasNoReport()
     }
     QVERIFY(r.dialogs.isEmpty());
     QVERIFY(r.usable());
+}
+
+void TestStockReportsMenu::databaseErrorLeavesTheBrowserUsable_data()
+{
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<QStringList>("questions");
+    QTest::newRow("balance") << "BakiyeDetayli" << QStringList{kPeriod, kZero};
+    QTest::newRow("profit") << "StokKarZarar" << QStringList{kPeriod};
+}
+
+void TestStockReportsMenu::databaseErrorLeavesTheBrowserUsable()
+{
+    QFETCH(QString, item);
+    QFETCH(QStringList, questions);
+    Reports r;
+    QVERIFY(r.seed());
+    r.window.show();
+    // The movements cannot be read: the report says why and gives the browser back.
+    QVERIFY(CardCompany::exec(QStringLiteral("ALTER TABLE stokhareketi_7 RENAME TO kayip_7")));
+    MessageScript script;
+    for (const QString &q : std::as_const(questions))
+        script.expect(q, Msg::No);
+    script.expect(QStringLiteral("stokhareketi_7"));
+    r.action(item.toLatin1().constData())->trigger();
+    VERIFY_MESSAGES(script);
+    QVERIFY(r.previewName.isEmpty());
+    QVERIFY(r.usable());
+    QVERIFY(Tislem_yapiliyordurlan::instance()->isHidden());
 }
 
 void TestStockReportsMenu::exportInsteadOfPreview()
