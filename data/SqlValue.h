@@ -100,7 +100,3 @@ public:
 private:
     QStringList m_items;
 };
-
-// Drops the characters that would cut a statement short or garble it (C0 and
-// C1 controls, tab and line breaks excepted).
-QString withoutControlCharacters(const QString &text);

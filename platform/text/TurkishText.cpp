@@ -29,6 +29,8 @@ QString TRUpperCase(const QString &text)
     return out;
 }
 
+namespace {
+
 bool isDroppedControlChar(QChar c)
 {
     const char16_t u = c.unicode();
@@ -36,6 +38,8 @@ bool isDroppedControlChar(QChar c)
         return false;
     return u < 0x20 || (u >= 0x7F && u <= 0x9F);
 }
+
+} // namespace
 
 QString dropControlChars(const QString &text)
 {

@@ -23,7 +23,6 @@ QString quoteSql(const QString &text);
 // as multi-line fields keep them. A NUL would otherwise cut the statement
 // short inside the SQL engine and make it fail.
 QString dropControlChars(const QString &text);
-bool isDroppedControlChar(QChar c);
 
 // Case folding for comparisons that ignore case the Turkish way
 // (I/ı and İ/i are pairs); used by the filters, lookups and the SQL functions.

@@ -5,6 +5,7 @@
 #include "data/WorkTables.h"
 #include "data/WriteTransaction.h"
 #include "platform/sqlite/Database.h"
+#include "platform/text/TurkishText.h"
 #include "support/TestProgramDir.h"
 #include "support/TestRegistry.h"
 
@@ -314,7 +315,7 @@ void TestRecordHelpers::hostileTextNeverChangesTheStatement()
     QFETCH(QString, text);
     ReportRecorder report;
     QVERIFY(addCard(1, QStringLiteral("SABIT"), QStringLiteral("kalsın")));
-    const QString exact = withoutControlCharacters(text);
+    const QString exact = dropControlChars(text);
     const QString cleaned = ClearSQLText(exact, false);
     const QString table = QStringLiteral("anastokgirisi");
 
