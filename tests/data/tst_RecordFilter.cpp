@@ -93,6 +93,17 @@ QString run(const QString &table, const QString &key, const CompiledFilter &f, Q
     return keys.join(u',');
 }
 
+// Compiles the text for the base table and checks the keys of the rows of the
+// fixture company's table it selects, in key order.
+void expectMatches(const QString &text, const QString &table, const QString &key, const QString &expected)
+{
+    const CompiledFilter f = RecordFilter::compile(text, table);
+    QVERIFY2(f.ok, qPrintable(f.error));
+    QString error;
+    QCOMPARE(run(table + QStringLiteral("_7"), key, f, &error), expected);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+}
+
 const QList<RecordFilter::Column> &textColumns()
 {
     static const QList<RecordFilter::Column> columns{{QStringLiteral("CINSI"), ColumnKind::Text, {}},
@@ -235,11 +246,7 @@ void TestRecordFilter::cardFilters()
 {
     QFETCH(QString, text);
     QFETCH(QString, codes);
-    const CompiledFilter f = RecordFilter::compile(text, QStringLiteral("anastokgirisi"));
-    QVERIFY2(f.ok, qPrintable(f.error));
-    QString error;
-    QCOMPARE(run(QStringLiteral("anastokgirisi_7"), QStringLiteral("STOK_KODU"), f, &error), codes);
-    QVERIFY2(error.isEmpty(), qPrintable(error));
+    expectMatches(text, QStringLiteral("anastokgirisi"), QStringLiteral("STOK_KODU"), codes);
 }
 
 void TestRecordFilter::movementFilters_data()
@@ -277,11 +284,7 @@ void TestRecordFilter::movementFilters()
 {
     QFETCH(QString, text);
     QFETCH(QString, numbers);
-    const CompiledFilter f = RecordFilter::compile(text, QStringLiteral("stokhareketi"));
-    QVERIFY2(f.ok, qPrintable(f.error));
-    QString error;
-    QCOMPARE(run(QStringLiteral("stokhareketi_7"), QStringLiteral("CAST(GIZLI_NO AS INTEGER)"), f, &error), numbers);
-    QVERIFY2(error.isEmpty(), qPrintable(error));
+    expectMatches(text, QStringLiteral("stokhareketi"), QStringLiteral("CAST(GIZLI_NO AS INTEGER)"), numbers);
 }
 
 void TestRecordFilter::refusedTexts_data()
