@@ -2,11 +2,11 @@
 
 #include "data/Dataset.h"
 #include "data/RecordFilter.h"
+#include "data/SqlSupport.h"
 #include "platform/sqlite/Database.h"
 #include "platform/text/TurkishText.h"
 
 #include <QRegularExpression>
-#include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 
@@ -19,9 +19,35 @@ const QRegularExpression &orderPattern()
     return re;
 }
 
-Currency stored(const QSqlRecord &r, const char *column)
+// The same filter machinery as the stock browser's; an empty text is no filter.
+RecordFilter::CompiledFilter compiledFilter(const QString &filter)
 {
-    return Currency::fromDouble(r.value(QString::fromLatin1(column)).toDouble());
+    return RecordFilter::compile(filter, QStringLiteral("anastokgirisi"));
+}
+
+// The query's text with the filter's condition, its order line in the Turkish
+// alphabet, as every other list of the program sorts.
+QString statement(const QString &querySql, const RecordFilter::CompiledFilter &filter)
+{
+    QStringList select;
+    QString order;
+    for (const QString &line : querySql.split(u'\n')) {
+        const QRegularExpressionMatch m = orderPattern().match(line);
+        if (m.hasMatch()) {
+            const QString dir = m.captured(2).compare(u"desc", Qt::CaseInsensitive) == 0 ? u" DESC"_qs : u" ASC"_qs;
+            order = QStringLiteral("ORDER BY ") + m.captured(1) + QStringLiteral(" COLLATE TURKCE") + dir;
+        } else if (!line.trimmed().isEmpty()) {
+            select << line.trimmed();
+        }
+    }
+    // Only what the list shows and hands back is read: a sort then carries
+    // half the bytes per card.
+    QString from = select.join(u' ');
+    static const QRegularExpression star(QStringLiteral("^select\\s+\\*\\s+from\\s"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    from.replace(star, QStringLiteral("SELECT OTOSN, STOK_KODU, CINSI, BIRIMI, FIYAT1, FIYAT2, FIYAT3, FIYAT4, KDV, "
+                                      "ISKONTO, BARKODNO FROM "));
+    return RecordFilter::selectSql(from, filter, {}, order);
 }
 
 } // namespace
@@ -75,54 +101,24 @@ QString StockLookupModel::orderLine() const
 
 QString StockLookupModel::selectSql(QVariantList *values, QString *error) const
 {
-    QStringList select;
-    QString order;
-    for (const QString &line : m_query->sql().split(u'\n')) {
-        const QRegularExpressionMatch m = orderPattern().match(line);
-        if (m.hasMatch()) {
-            // The Turkish alphabet, as every other list of the program sorts.
-            const QString dir = m.captured(2).compare(u"desc", Qt::CaseInsensitive) == 0 ? u" DESC"_qs : u" ASC"_qs;
-            order = QStringLiteral(" ORDER BY ") + m.captured(1) + QStringLiteral(" COLLATE TURKCE") + dir;
-        } else if (!line.trimmed().isEmpty()) {
-            select << line.trimmed();
-        }
+    const RecordFilter::CompiledFilter filter = compiledFilter(m_filter);
+    if (!filter.ok) {
+        if (error)
+            *error = filter.error;
+        return {};
     }
-    QString where;
-    if (!m_filter.isEmpty()) {
-        // The same filter machinery as the stock browser's.
-        const RecordFilter::CompiledFilter compiled = RecordFilter::compile(m_filter, QStringLiteral("anastokgirisi"));
-        if (!compiled.ok) {
-            if (error)
-                *error = compiled.error;
-            return {};
-        }
-        if (!compiled.where.isEmpty())
-            where = QStringLiteral(" WHERE ") + compiled.where;
-        *values = compiled.values;
-    }
-    // Only what the list shows and hands back is read: a sort then carries
-    // half the bytes per card.
-    QString from = select.join(u' ');
-    static const QRegularExpression star(QStringLiteral("^select\\s+\\*\\s+from\\s"),
-                                         QRegularExpression::CaseInsensitiveOption);
-    from.replace(star, QStringLiteral("SELECT OTOSN, STOK_KODU, CINSI, BIRIMI, FIYAT1, FIYAT2, FIYAT3, FIYAT4, KDV, "
-                                      "ISKONTO, BARKODNO FROM "));
-    return from + where + order;
+    if (values)
+        *values = filter.values;
+    return statement(m_query->sql(), filter);
 }
 
 bool StockLookupModel::reopen(QString *error)
 {
-    QString problem;
-    QVariantList values;
-    const QString sql = selectSql(&values, &problem);
+    const RecordFilter::CompiledFilter filter = compiledFilter(m_filter);
     QSqlQuery q(Database::connection());
     q.setForwardOnly(false);
-    bool ok = !sql.isEmpty() && q.prepare(sql);
-    for (qsizetype i = 0; ok && i < values.size(); ++i)
-        q.bindValue(int(i), values.at(i));
-    if (!ok || !q.exec()) {
-        if (problem.isEmpty())
-            problem = q.lastError().text();
+    QString problem;
+    if (!RecordFilter::exec(q, statement(m_query->sql(), filter), filter, &problem)) {
         if (error)
             *error = problem;
         clear();
@@ -152,19 +148,20 @@ bool StockLookupModel::setFilter(const QString &filter, QString *error)
 QChar StockLookupModel::sortBy(const QString &column, QString *error)
 {
     const bool descending = SIRALAMANO == u'A';
+    const QString order = QStringLiteral("Order By ") + column + (descending ? u" DESC;"_qs : u" ASC;"_qs);
     QStringList lines;
     bool replaced = false;
     for (const QString &line : m_query->sql().split(u'\n')) {
         if (orderPattern().match(line).hasMatch()) {
             if (!replaced)
-                lines << QStringLiteral("Order By ") + column + (descending ? u" DESC;"_qs : u" ASC;"_qs);
+                lines << order;
             replaced = true;
         } else {
             lines << line;
         }
     }
     if (!replaced)
-        lines << QStringLiteral("Order By ") + column + (descending ? u" DESC;"_qs : u" ASC;"_qs);
+        lines << order;
     const bool wasOpen = m_open;
     close();
     m_query->setSql(lines.join(u'\n'));
@@ -182,12 +179,11 @@ TStokValue StockLookupModel::valuesAt(int row, int priceChoice) const
     const QSqlRecord r = record(row);
     v.STOK_KODU = r.value(QStringLiteral("STOK_KODU")).toString();
     v.CINSI = r.value(QStringLiteral("CINSI")).toString();
-    static const char *const prices[] = {"FIYAT1", "FIYAT2", "FIYAT3", "FIYAT4"};
     if (priceChoice >= 0 && priceChoice < 4)
-        v.FIYAT1 = stored(r, prices[priceChoice]);
+        v.FIYAT1 = SqlSupport::storedCurrency(r.value(QStringLiteral("FIYAT%1").arg(priceChoice + 1)));
     v.BIRIMI = r.value(QStringLiteral("BIRIMI")).toString();
-    v.KDV = stored(r, "KDV");
-    v.ISKONTO = stored(r, "ISKONTO");
+    v.KDV = SqlSupport::storedCurrency(r.value(QStringLiteral("KDV")));
+    v.ISKONTO = SqlSupport::storedCurrency(r.value(QStringLiteral("ISKONTO")));
     v.OTOSN = r.value(QStringLiteral("OTOSN")).toInt();
     v.BARKODNO = r.value(QStringLiteral("BARKODNO")).toString();
     return v;
