@@ -14,6 +14,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -27,6 +28,7 @@ namespace StockReports {
 namespace {
 
 const QString kWorkTable = QStringLiteral("bakiyerporu");
+constexpr size_t kNone = size_t(-1);
 
 bool fail(QString *error, const QString &message)
 {
@@ -53,6 +55,22 @@ Currency chosenPrice(const ListedCard &card, int column)
     return column >= 1 && column <= 4 ? card.prices[size_t(column - 1)] : Currency();
 }
 
+// The fields the reports read from one listed row, whatever hands over the
+// row's stored values by field name.
+template<typename Value>
+ListedCard cardFrom(const Value &value)
+{
+    ListedCard c;
+    c.code = value(QStringLiteral("STOK_KODU")).toString();
+    c.name = value(QStringLiteral("CINSI")).toString();
+    c.opening = storedCurrency(value(QStringLiteral("YILB_MIK")));
+    c.openingAmount = storedCurrency(value(QStringLiteral("YILB_TUT")));
+    c.critical = storedCurrency(value(QStringLiteral("KRITIK")));
+    for (int p = 0; p < 4; ++p)
+        c.prices[size_t(p)] = storedCurrency(value(QStringLiteral("FIYAT%1").arg(p + 1)));
+    return c;
+}
+
 } // namespace
 
 QList<ListedCard> listedCards(QAbstractItemModel *resultSet)
@@ -62,40 +80,15 @@ QList<ListedCard> listedCards(QAbstractItemModel *resultSet)
         return cards;
     if (auto *browser = qobject_cast<StockBrowserModel *>(resultSet)) {
         browser->fetchAll();
-        const int n = browser->rowCount();
-        cards.reserve(n);
-        for (int r = 0; r < n; ++r) {
-            ListedCard c;
-            c.code = browser->value(r, QStringLiteral("STOK_KODU")).toString();
-            c.name = browser->value(r, QStringLiteral("CINSI")).toString();
-            c.opening = storedCurrency(browser->value(r, QStringLiteral("YILB_MIK")));
-            c.openingAmount = storedCurrency(browser->value(r, QStringLiteral("YILB_TUT")));
-            c.critical = storedCurrency(browser->value(r, QStringLiteral("KRITIK")));
-            for (int p = 0; p < 4; ++p)
-                c.prices[size_t(p)] = storedCurrency(browser->value(r, QStringLiteral("FIYAT%1").arg(p + 1)));
-            cards.append(c);
-        }
+        cards.reserve(browser->rowCount());
+        for (int r = 0; r < browser->rowCount(); ++r)
+            cards.append(cardFrom([&](const QString &field) { return browser->value(r, field); }));
         return cards;
     }
     const RowSet rows = RowSet::fromModel(resultSet);
-    const int code = rows.fieldIndex(QStringLiteral("STOK_KODU")), name = rows.fieldIndex(QStringLiteral("CINSI")),
-              opening = rows.fieldIndex(QStringLiteral("YILB_MIK")), amount = rows.fieldIndex(QStringLiteral("YILB_TUT")),
-              critical = rows.fieldIndex(QStringLiteral("KRITIK"));
-    int prices[4];
-    for (int p = 0; p < 4; ++p)
-        prices[p] = rows.fieldIndex(QStringLiteral("FIYAT%1").arg(p + 1));
     cards.reserve(rows.rowCount());
-    for (int r = 0; r < rows.rowCount(); ++r) {
-        ListedCard c;
-        c.code = rows.value(r, code).toString();
-        c.name = rows.value(r, name).toString();
-        c.opening = storedCurrency(rows.value(r, opening));
-        c.openingAmount = storedCurrency(rows.value(r, amount));
-        c.critical = storedCurrency(rows.value(r, critical));
-        for (int p = 0; p < 4; ++p)
-            c.prices[size_t(p)] = storedCurrency(rows.value(r, prices[p]));
-        cards.append(c);
-    }
+    for (int r = 0; r < rows.rowCount(); ++r)
+        cards.append(cardFrom([&](const QString &field) { return rows.value(r, field); }));
     return cards;
 }
 
@@ -182,15 +175,22 @@ bool fillProfitTable(const QList<ListedCard> &cards, int priceColumn, const QDat
         Currency purchase, sold, amount, profit;
         double lastNumber = 0; // GIZLI_NO of the movement the name came from
         bool any = false;
+        size_t twin = kNone; // another listed card with the same code
     };
     // The listed cards by code, looked up with the bytes the engine hands
     // over: no text is made for each of the half a million sales of a year.
+    // Cards sharing a code are chained: each gets the code's sales, and its
+    // profit against its own purchase price.
     std::vector<Sales> sales(size_t(cards.size()));
     std::unordered_map<std::string, size_t, Utf8Hash, std::equal_to<>> byCode;
     byCode.reserve(size_t(cards.size()));
-    for (qsizetype i = 0; i < cards.size(); ++i) {
-        sales[size_t(i)].purchase = chosenPrice(cards.at(i), priceColumn);
-        byCode.emplace(cards.at(i).code.toStdString(), size_t(i));
+    for (size_t i = 0; i < sales.size(); ++i) {
+        sales[i].purchase = chosenPrice(cards.at(qsizetype(i)), priceColumn);
+        const auto [found, inserted] = byCode.emplace(cards.at(qsizetype(i)).code.toStdString(), i);
+        if (!inserted) {
+            sales[i].twin = found->second;
+            found->second = i;
+        }
     }
     {
         ReadTransaction read;
@@ -201,16 +201,18 @@ bool fillProfitTable(const QList<ListedCard> &cards, int priceColumn, const QDat
             const auto found = byCode.find(m.code);
             if (found == byCode.end())
                 return;
-            Sales &s = sales[found->second];
             const Currency amount = m.quantity * m.price;
-            if (!s.any || m.recordNumber >= s.lastNumber) {
-                s.name = m.name;
-                s.lastNumber = m.recordNumber;
+            for (size_t i = found->second; i != kNone; i = sales[i].twin) {
+                Sales &s = sales[i];
+                if (!s.any || m.recordNumber >= s.lastNumber) {
+                    s.name = m.name;
+                    s.lastNumber = m.recordNumber;
+                }
+                s.sold += m.quantity;
+                s.amount += amount;
+                s.profit += amount - m.quantity * s.purchase;
+                s.any = true;
             }
-            s.sold += m.quantity;
-            s.amount += amount;
-            s.profit += amount - m.quantity * s.purchase;
-            s.any = true;
         };
         std::function<void(double)> passed;
         if (progress)
@@ -225,13 +227,12 @@ bool fillProfitTable(const QList<ListedCard> &cards, int priceColumn, const QDat
     BakiyeRowWriter writer;
     if (!writer.isValid())
         return fail(error, writer.error());
-    for (const ListedCard &card : cards) {
-        // A code listed twice reports the same sales twice, as a lookup by code would.
-        const Sales &s = sales[byCode.find(card.code.toStdString())->second];
+    for (size_t i = 0; i < sales.size(); ++i) {
+        const Sales &s = sales[i];
         if (!s.any)
             continue;
         BakiyeRow row;
-        row.STOKKODU = card.code;
+        row.STOKKODU = cards.at(qsizetype(i)).code;
         row.STOKADI = QString::fromStdString(s.name);
         row.CIKAN = s.sold;
         row.DEVIRTUT = s.amount;

@@ -221,6 +221,7 @@ private Q_SLOTS:
     void profitEqualsTheSaleMovements_data();
     void profitEqualsTheSaleMovements();
     void profitEdgeCases();
+    void profitOfCardsSharingACode();
     void everyLayoutToPdf_data();
     void everyLayoutToPdf();
 
@@ -472,6 +473,26 @@ void TestStockReports::profitEdgeCases()
     QCOMPARE(CurrToSQL(rows[0].cikan), QStringLiteral("3"));
     QCOMPARE(CurrToSQL(rows[0].devirTut), QStringLiteral("28"));
     QCOMPARE(CurrToSQL(rows[0].fiyat), QStringLiteral("-2"));
+}
+
+void TestStockReports::profitOfCardsSharingACode()
+{
+    // Two cards may share a code: each lists the code's sales, its profit
+    // against its own purchase price.
+    QVERIFY(addCard(1, QStringLiteral("TWIN"), 0, 0, 0, {10, 0, 0, 0}));
+    QVERIFY(addCard(2, QStringLiteral("TWIN"), 0, 0, 0, {4, 0, 0, 0}));
+    QVERIFY(addCard(3, QStringLiteral("TWIN"), 0, 0, 0, {6, 0, 0, 0}));
+    QVERIFY(addMove(1, QStringLiteral("TWIN"), QDate(2023, 1, 1), 0, 2, 8, 16));
+    QVERIFY(addMove(2, QStringLiteral("TWIN"), QDate(2023, 1, 2), 0, 1, 5, 5));
+    QVERIFY(fillProfitTable(listed({}, QStringLiteral("OTOSN")), 1, {}, {}));
+    QStringList profits;
+    for (const Row &r : workTable()) {
+        QCOMPARE(r.code, QStringLiteral("TWIN"));
+        QCOMPARE(CurrToSQL(r.cikan), QStringLiteral("3"));
+        QCOMPARE(CurrToSQL(r.devirTut), QStringLiteral("21"));
+        profits << CurrToSQL(r.fiyat);
+    }
+    QCOMPARE(profits, (QStringList{QStringLiteral("-9"), QStringLiteral("9"), QStringLiteral("3")}));
 }
 
 void TestStockReports::everyLayoutToPdf_data()
