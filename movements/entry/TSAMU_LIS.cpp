@@ -62,7 +62,8 @@ QStringList TSAMU_LIS::parties()
     QSqlQuery q(Database::connection());
     q.setForwardOnly(true);
     const QString sql = QStringLiteral("select distinct ISLEMYAPILAN from ")
-        + SqlSupport::companyTable(QStringLiteral("stokhareketi")) + QStringLiteral(" order by ISLEMYAPILAN");
+        + SqlSupport::companyTable(QStringLiteral("stokhareketi"))
+        + QStringLiteral(" order by ISLEMYAPILAN COLLATE TURKCE");
     if (!q.exec(sql)) {
         SqlSupport::reportError(q.lastError(), sql, QStringLiteral("SQL_SAMUKO"));
         return out;

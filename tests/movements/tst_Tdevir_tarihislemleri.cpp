@@ -12,7 +12,7 @@
 namespace {
 
 // Runs the dialog through runModal; the step gets it shown and drives it.
-int runDialog(const std::function<void(Tdevir_tarihislemleri *)> &step)
+void runDialog(const std::function<void(Tdevir_tarihislemleri *)> &step)
 {
     ModalScope modal([&](QDialog *d) {
         auto *dialog = qobject_cast<Tdevir_tarihislemleri *>(d);
@@ -23,7 +23,6 @@ int runDialog(const std::function<void(Tdevir_tarihislemleri *)> &step)
         return result;
     });
     Tdevir_tarihislemleri::run();
-    return 0;
 }
 
 QString storedRows()
@@ -164,7 +163,7 @@ void TestTdevir_tarihislemleri::enterMovesOnAndCaptionsAreTied()
         QTest::keyClick(d->HAREKET_DEVRI, Qt::Key_Return);
         QVERIFY(d->isVisible()); // Enter does not close the dialog
         QCOMPARE(QApplication::focusWidget(), d->Kaydet);
-        d->grab().save(QStringLiteral("/tmp/k_devir.png"));
+        grabTo(d, QStringLiteral("transfer-dates"));
         d->reject();
     });
     VERIFY_MESSAGES(script);

@@ -10,7 +10,6 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
-#include <QDir>
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
@@ -20,14 +19,6 @@
 
 namespace {
 
-QLineEdit *edit(QWidget *w, const char *name)
-{
-    return w->findChild<QLineEdit *>(QString::fromLatin1(name));
-}
-CurrencyEdit *num(QWidget *w, const char *name)
-{
-    return w->findChild<CurrencyEdit *>(QString::fromLatin1(name));
-}
 QString shownNumber(QWidget *w, const char *name)
 {
     return FloatToStr(num(w, name)->value());
@@ -44,20 +35,6 @@ void typeText(QWidget *w, const QString &text)
     }
 }
 
-bool showActive(QWidget *w)
-{
-    w->show();
-    QApplication::setActiveWindow(w);
-    return QTest::qWaitForWindowActive(w);
-}
-
-void grabTo(QWidget *w, const QString &name)
-{
-    const QString dir = qEnvironmentVariable("VR_SCREENSHOT_DIR");
-    if (!dir.isEmpty())
-        w->grab().save(QDir(dir).filePath(name + QStringLiteral(".png")));
-}
-
 // Types a number into a field and leaves it with Tab.
 void typeNumber(QWidget *w, const char *name, const QString &text)
 {
@@ -66,14 +43,6 @@ void typeNumber(QWidget *w, const char *name, const QString &text)
     e->selectAll();
     QTest::keyClicks(e, text);
     QTest::keyClick(e, Qt::Key_Tab);
-}
-
-// A movement made on this screen (source "STOK").
-bool addOwnMovement(int n, double in, double out, double price)
-{
-    return CardCompany::addMovement(n, QStringLiteral("ABC"), QStringLiteral("Alpha"), QStringLiteral("2024-01-02"), in,
-                                    out, price)
-        && CardCompany::exec(QStringLiteral("UPDATE stokhareketi_7 SET KAYNAK = 'STOK' WHERE GIZLI_NO = ?"), {n});
 }
 
 int rows()
@@ -249,9 +218,7 @@ void TestTyeni_stok_hareketi::movementOfAnotherModuleIsReadOnly()
     script.expect(QStringLiteral("Stok Modülünden giriş yapılmamış"), Msg::Yes);
     script.expect(QStringLiteral("\r\nİşlem tamamlandı."));
     Tyeni_stok_hareketi w;
-    w.RECSTATUS = EDIT__;
-    w.HCRD.GIZLI_NO = 4;
-    QVERIFY(showActive(&w));
+    QVERIFY(showStored(w, 4));
     QCOMPARE(w.windowTitle(), QStringLiteral("Stok Hareket Kartı [ ABC ]"));
     QCOMPARE(w.findChild<QLabel *>(QStringLiteral("Q18"))->text(), QStringLiteral("HIZLI"));
     QCOMPARE(edit(&w, "Q5")->text(), QStringLiteral("Satış"));
@@ -276,9 +243,7 @@ void TestTyeni_stok_hareketi::storedFourDecimalsCountAsChanged()
     script.expect(QStringLiteral("Stok Hareket kartında değişiklikler olmuş."), Msg::No);
     script.expect(QStringLiteral("Stok Hareket kartında değişiklikler olmuş."), Msg::Yes);
     Tyeni_stok_hareketi w;
-    w.RECSTATUS = EDIT__;
-    w.HCRD.GIZLI_NO = 3;
-    QVERIFY(showActive(&w));
+    QVERIFY(showStored(w, 3));
     QCOMPARE(num(&w, "Q9")->text(), QStringLiteral("12,346"));
     QVERIFY(!w.HModif());
     QTest::keyClick(&w, Qt::Key_F12);
@@ -300,9 +265,7 @@ void TestTyeni_stok_hareketi::stockKeysFollowTheState()
     script.expect(QStringLiteral("\r\nYeni kayıt modundasınız."));
     script.expect(QStringLiteral("\r\nYeni kayıt modundasınız."));
     Tyeni_stok_hareketi w;
-    w.RECSTATUS = EDIT__;
-    w.HCRD.GIZLI_NO = 3;
-    QVERIFY(showActive(&w));
+    QVERIFY(showStored(w, 3));
     QCOMPARE(QApplication::focusWidget(), w.findChild<QDateEdit *>(QStringLiteral("Q3")));
     int modals = 0;
     ModalScope modal([&](QDialog *) { ++modals; return 0; });

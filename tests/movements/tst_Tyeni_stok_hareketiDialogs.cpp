@@ -24,25 +24,11 @@
 // failed insert as the screen shows them.
 namespace {
 
-QLineEdit *edit(QWidget *w, const char *name)
+// The card ABC and its movement 5, made on the entry screen and shown there.
+bool showStoredMovement(MovementCompany &c, Tyeni_stok_hareketi &w)
 {
-    return w->findChild<QLineEdit *>(QString::fromLatin1(name));
-}
-CurrencyEdit *num(QWidget *w, const char *name)
-{
-    return w->findChild<CurrencyEdit *>(QString::fromLatin1(name));
-}
-bool showActive(QWidget *w)
-{
-    w->show();
-    QApplication::setActiveWindow(w);
-    return QTest::qWaitForWindowActive(w);
-}
-bool addParty(int n, const QString &party)
-{
-    return CardCompany::addMovement(n, QStringLiteral("ABC"), QStringLiteral("Alpha"), QStringLiteral("2024-01-02"), 1, 0, 1)
-        && CardCompany::exec(QStringLiteral("UPDATE stokhareketi_7 SET ISLEMYAPILAN = ?, KAYNAK = 'STOK' WHERE GIZLI_NO = ?"),
-                             {party, n});
+    return c.ready && c.addCard(1, QStringLiteral("ABC"), QStringLiteral("Alpha")) && addOwnMovement(5, 1, 0, 1)
+        && showStored(w, 5);
 }
 
 } // namespace
@@ -63,11 +49,13 @@ void TestTyeni_stok_hareketiDialogs::partyListNarrowsAndChooses()
 {
     MovementCompany c;
     QVERIFY(c.ready);
-    QVERIFY(addParty(1, QStringLiteral("İzmir Ltd")));
-    QVERIFY(addParty(2, QStringLiteral("ızgara")));
-    QVERIFY(addParty(3, QStringLiteral("Ankara")));
-    QVERIFY(addParty(4, QStringLiteral("Ankara")));
-    QCOMPARE(TSAMU_LIS::parties().size(), 3); // distinct
+    QVERIFY(addOwnMovement(1, 1, 0, 1, QStringLiteral("İzmir Ltd")));
+    QVERIFY(addOwnMovement(2, 1, 0, 1, QStringLiteral("ızgara")));
+    QVERIFY(addOwnMovement(3, 1, 0, 1, QStringLiteral("Ankara")));
+    QVERIFY(addOwnMovement(4, 1, 0, 1, QStringLiteral("Ankara")));
+    // Distinct, in Turkish order (ı before i).
+    QCOMPARE(TSAMU_LIS::parties(),
+             (QStringList{QStringLiteral("Ankara"), QStringLiteral("ızgara"), QStringLiteral("İzmir Ltd")}));
     MessageScript script;
     Tyeni_stok_hareketi w;
     QVERIFY(showActive(&w));
@@ -178,15 +166,10 @@ void TestTyeni_stok_hareketiDialogs::unknownNumberDefinesANewCard()
 void TestTyeni_stok_hareketiDialogs::stockDetailsShowsTheCard()
 {
     MovementCompany c;
-    QVERIFY(c.ready);
-    QVERIFY(c.addCard(1, QStringLiteral("ABC"), QStringLiteral("Alpha")));
-    QVERIFY(addParty(5, QStringLiteral("Cari")));
     MessageScript script;
     script.expect(QStringLiteral("\r\nStok Kartına erişilemiyor."));
     Tyeni_stok_hareketi w;
-    w.RECSTATUS = EDIT__;
-    w.HCRD.GIZLI_NO = 5;
-    QVERIFY(showActive(&w));
+    QVERIFY(showStoredMovement(c, w));
     QChar mode;
     QString code;
     ModalScope modal([&](QDialog *d) {
@@ -209,15 +192,10 @@ void TestTyeni_stok_hareketiDialogs::stockDetailsShowsTheCard()
 void TestTyeni_stok_hareketiDialogs::undoGivesTheStoredValuesBack()
 {
     MovementCompany c;
-    QVERIFY(c.ready);
-    QVERIFY(c.addCard(1, QStringLiteral("ABC"), QStringLiteral("Alpha")));
-    QVERIFY(addParty(5, QStringLiteral("Cari")));
     MessageScript script;
     script.expect(QStringLiteral("\r\nHerhangi bir değişiklik olmamış."));
     Tyeni_stok_hareketi w;
-    w.RECSTATUS = EDIT__;
-    w.HCRD.GIZLI_NO = 5;
-    QVERIFY(showActive(&w));
+    QVERIFY(showStoredMovement(c, w));
     QTest::keyClick(&w, Qt::Key_F8);
     edit(&w, "Q5")->setText(QStringLiteral("değişti"));
     num(&w, "Q9")->setValue(Currency::fromInt(99));
