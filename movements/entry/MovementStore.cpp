@@ -20,6 +20,17 @@ const QString kCounter = QStringLiteral("ref_stokhareketi");
 const QString kCards = QStringLiteral("anastokgirisi");
 const Currency kHundred = Currency::fromInt(100);
 
+// Texts cut to their column widths in stokhareketi.
+QString fitColumn(const QString &column, const QString &text)
+{
+    static const TableCatalogue::Table *table = TableCatalogue::findTable(kMovements);
+    if (table)
+        for (const TableCatalogue::Column &c : table->columns)
+            if (c.name.compare(column, Qt::CaseInsensitive) == 0 && c.size > 0 && text.size() > c.size)
+                return text.left(c.size);
+    return text;
+}
+
 // A text as the table will keep it: cleaned as InsertSQL and Update_SQL_ clean
 // it, then cut to its column, so the baseline matches the stored row.
 QString stored(const QString &column, const QString &text)
@@ -90,16 +101,6 @@ Currency percentOf(Currency value, Currency rate)
 QString ownSource()
 {
     return QStringLiteral("STOK");
-}
-
-QString fitColumn(const QString &column, const QString &text)
-{
-    static const TableCatalogue::Table *table = TableCatalogue::findTable(kMovements);
-    if (table)
-        for (const TableCatalogue::Column &c : table->columns)
-            if (c.name.compare(column, Qt::CaseInsensitive) == 0 && c.size > 0 && text.size() > c.size)
-                return text.left(c.size);
-    return text;
 }
 
 bool load(int gizliNo, TStokHareketAllOf &movement)
@@ -182,7 +183,6 @@ SaveOutcome write(const TStokHareketAllOf &prepared, const TStokHareketAllOf &ba
     SaveOutcome o;
     o.movement = prepared;
     TStokHareketAllOf &m = o.movement;
-    storeTexts(m);
     WriteTransaction tx(Database::connection());
     if (!tx.isActive()) {
         reportTransaction(tx, tx.beginStatement(), state == EDIT__ ? QStringLiteral("Update_SQL_")

@@ -55,11 +55,12 @@ struct SaveOutcome
 // Nothing is written. otherModule: the shown movement is not the screen's own.
 SaveOutcome prepare(const TStokHareketAllOf &typed, bool otherModule);
 
-// Writes a prepared movement. NEW__ draws GIZLI_NO from ref_stokhareketi and
-// inserts the row in one write transaction: a crash leaves neither a drawn
-// number without its row nor a row without its number, while a failing insert
-// still uses up its number. EDIT__ updates the row baseline.GIZLI_NO, keeping
-// the baseline's KAYNAK, KOD1, KOD2, NORMAL_DEGIL and USATIS_SATIR_ID.
+// Writes a movement as prepare() gave it back (texts in their stored form).
+// NEW__ draws GIZLI_NO from ref_stokhareketi and inserts the row in one write
+// transaction: a crash leaves neither a drawn number without its row nor a
+// row without its number, while a failing insert still uses up its number.
+// EDIT__ updates the row baseline.GIZLI_NO, keeping the baseline's KAYNAK,
+// KOD1, KOD2, NORMAL_DEGIL and USATIS_SATIR_ID.
 // NORMAL_DEGIL is always written as 0 or 1.
 SaveOutcome write(const TStokHareketAllOf &prepared, const TStokHareketAllOf &baseline, TRECTYPE state);
 
@@ -95,8 +96,5 @@ bool remove(int gizliNo);
 // Whether the fields the screen shows differ from the baseline (the opposite
 // of HModif): texts exactly, numbers at four decimals; KAYNAK is not compared.
 bool differs(const TStokHareketAllOf &typed, const TStokHareketAllOf &baseline);
-
-// Texts cut to their column widths in stokhareketi.
-QString fitColumn(const QString &column, const QString &text);
 
 } // namespace MovementStore

@@ -40,6 +40,29 @@ Currency cur(const char *text)
 {
     return *parseCurrency(QString::fromLatin1(text));
 }
+
+// Every field the entry screen shows, each with a change the smallest the
+// screen can hold (a letter, a day, 0,0001).
+using FieldChange = void (*)(TStokHareketAllOf &);
+const std::pair<const char *, FieldChange> kShownFields[] = {
+    {"STOK_KODU", [](TStokHareketAllOf &m) { m.STOK_KODU += u'X'; }},
+    {"CINSI", [](TStokHareketAllOf &m) { m.CINSI += u'X'; }},
+    {"TARIHI", [](TStokHareketAllOf &m) { m.TARIHI = m.TARIHI.addDays(1); }},
+    {"ISLEMYAPILAN", [](TStokHareketAllOf &m) { m.ISLEMYAPILAN += u'X'; }},
+    {"ACIKLAMA1", [](TStokHareketAllOf &m) { m.ACIKLAMA1 += u'X'; }},
+    {"EVRAKNO", [](TStokHareketAllOf &m) { m.EVRAKNO += u'X'; }},
+    {"GIREN", [](TStokHareketAllOf &m) { m.GIREN += Currency::fromScaled(1); }},
+    {"CIKAN", [](TStokHareketAllOf &m) { m.CIKAN += Currency::fromScaled(1); }},
+    {"FIYAT", [](TStokHareketAllOf &m) { m.FIYAT += Currency::fromScaled(1); }},
+    {"ISKONTO", [](TStokHareketAllOf &m) { m.ISKONTO += Currency::fromScaled(1); }},
+    {"ISK_TUT", [](TStokHareketAllOf &m) { m.ISK_TUT += Currency::fromScaled(1); }},
+    {"KDV", [](TStokHareketAllOf &m) { m.KDV += Currency::fromScaled(1); }},
+    {"KDV_TUT", [](TStokHareketAllOf &m) { m.KDV_TUT += Currency::fromScaled(1); }},
+    {"TUTAR", [](TStokHareketAllOf &m) { m.TUTAR += Currency::fromScaled(1); }},
+    {"BIRIMI", [](TStokHareketAllOf &m) { m.BIRIMI += u'X'; }},
+    {"ISLEMCINSI", [](TStokHareketAllOf &m) { m.ISLEMCINSI += u'X'; }},
+    {"OZELNO", [](TStokHareketAllOf &m) { m.OZELNO += u'X'; }},
+};
 } // namespace
 
 class TestMovementStore : public QObject
@@ -61,6 +84,8 @@ private Q_SLOTS:
     void criticalQuestions();
     void criticalCheckReadsTheStockFigures();
     void fourDecimalValueCountsAsChangedOnceShown();
+    void everyShownFieldCounts_data();
+    void everyShownFieldCounts();
     void removeDeletesTheRow();
 };
 
@@ -401,6 +426,22 @@ void TestMovementStore::fourDecimalValueCountsAsChangedOnceShown()
     onScreen = stored;
     onScreen.KAYNAK = QStringLiteral("other"); // the source label is not compared
     QVERIFY(!differs(onScreen, stored));
+}
+
+void TestMovementStore::everyShownFieldCounts_data()
+{
+    QTest::addColumn<int>("field");
+    for (int i = 0; i < int(std::size(kShownFields)); ++i)
+        QTest::newRow(kShownFields[i].first) << i;
+}
+
+void TestMovementStore::everyShownFieldCounts()
+{
+    QFETCH(int, field);
+    const TStokHareketAllOf baseline = newMovement();
+    TStokHareketAllOf onScreen = baseline;
+    kShownFields[field].second(onScreen);
+    QVERIFY(differs(onScreen, baseline));
 }
 
 void TestMovementStore::removeDeletesTheRow()
