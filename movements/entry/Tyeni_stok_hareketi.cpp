@@ -39,7 +39,6 @@ const QString kNumberFormat = QStringLiteral(",0.###;-,0.###");
 const QString kCards = QStringLiteral("anastokgirisi");
 const QString kHelpFile = QStringLiteral("helpmsg.txt");
 
-
 QString captionFor(const QString &code)
 {
     return QStringLiteral("Stok Hareket Kartı [ ") + code + QStringLiteral(" ]");
@@ -380,7 +379,6 @@ void Tyeni_stok_hareketi::reset()
     fillControls(HCRD);
     m_kind->setCurrentIndex(0);
     ANA_BILGI->setEnabled(true);
-    m_partyButton->setEnabled(true);
     closeNumberSearch();
     m_text.value(QStringLiteral("Q1"))->setFocus();
 }
@@ -521,7 +519,6 @@ void Tyeni_stok_hareketi::saveMovement()
     }
     // The controls show the values as they will be stored, amounts recomputed.
     fillControls(o.movement);
-    m_source->setText(HCRD.KAYNAK);
 
     if (RECSTATUS == EDIT__) {
         o = write(o.movement, HCRD, EDIT__);

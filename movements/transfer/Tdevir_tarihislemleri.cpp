@@ -101,9 +101,8 @@ bool Tdevir_tarihislemleri::save()
 {
     if (!TransferDates::save(shownDate()))
         return false;
-    TransferDates::Row row;
-    if (TransferDates::load(row))
-        m_stored = row.HAREKET_DEVRI;
+    // The row now holds the shown date, an empty one stored as emptyDate().
+    m_stored = shownDate().isValid() ? shownDate() : TransferDates::emptyDate();
     setShownDate(m_stored);
     return true;
 }
