@@ -27,6 +27,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBrowser>
+#include <QThread>
 
 namespace {
 
@@ -53,6 +54,7 @@ private Q_SLOTS:
     void busyNoticeClosesOnEveryWayOut();
     void nestedBusyNoticesGiveTheOuterTextBack();
     void progressNotice();
+    void progressNoticeAdvancesToTheCount();
     void progressNoticeDragsByItsText();
     void pictureViewerCloses_data();
     void pictureViewerCloses();
@@ -266,6 +268,21 @@ void TestCommonDialogs::progressNotice()
         QCOMPARE(notice->ilerle->value(), 3);
     }
     QVERIFY(!notice->isVisible());
+}
+
+// A pass reports its count; a count past the end (rows added meanwhile)
+// leaves the bar full rather than where it was.
+void TestCommonDialogs::progressNoticeAdvancesToTheCount()
+{
+    Tislem_yapiliyordurlan *notice = Tislem_yapiliyordurlan::instance();
+    ProgressNotice progress(QStringLiteral("Rapor hazırlanıyor..."), 5);
+    // Past the pause between two repaints, so every call below is taken.
+    QThread::msleep(40);
+    progress.advanceTo(2);
+    QCOMPARE(notice->ilerle->value(), 2);
+    QThread::msleep(40);
+    progress.advanceTo(9);
+    QCOMPARE(notice->ilerle->value(), 5);
 }
 
 void TestCommonDialogs::progressNoticeDragsByItsText()
