@@ -2,6 +2,7 @@
 #include "data/Session.h"
 #include "platform/ini/IniFile.h"
 #include "support/MessageScript.h"
+#include "support/TestFiles.h"
 #include "support/TestProgramDir.h"
 #include "support/TestRegistry.h"
 
@@ -43,19 +44,6 @@ void setControls(Tork_genel_ayarlar &d, const Values &v)
     d.findChild<QCheckBox *>(QStringLiteral("AY4"))->setChecked(v.ay4);
     d.findChild<QCheckBox *>(QStringLiteral("AY9"))->setChecked(v.ay9);
     d.findChild<QSpinBox *>(QStringLiteral("GUN5"))->setValue(v.gun5);
-}
-
-QByteArray readAll(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
 }
 
 } // namespace
@@ -115,7 +103,7 @@ void TestTork_genel_ayarlar::loadsStoredValues()
     QFETCH(Values, expected);
     TestProgramDir dir;
     if (!file.isEmpty())
-        writeFile(session().settingsPath(), file);
+        QVERIFY(writeFile(session().settingsPath(), file));
     Tork_genel_ayarlar dialog;
     // Something other than the defaults first, so a missing key is seen to reset.
     setControls(dialog, {3, 3, true, true, true, true, 50});
@@ -146,7 +134,7 @@ void TestTork_genel_ayarlar::saveAndLoadAgain()
     QFETCH(QStringList, stored);
     TestProgramDir dir;
     // Other lines of the file survive the save.
-    writeFile(session().settingsPath(), QByteArray("; yorum\r\n[AYARLAR]\r\nOTOYEDEK=0\r\n[DUV_GENEL]\r\nGDisplayFormat=#,##0.00"));
+    QVERIFY(writeFile(session().settingsPath(), QByteArray("; yorum\r\n[AYARLAR]\r\nOTOYEDEK=0\r\n[DUV_GENEL]\r\nGDisplayFormat=#,##0.00")));
 
     Tork_genel_ayarlar dialog;
     dialog.loadSettings();
@@ -166,7 +154,7 @@ void TestTork_genel_ayarlar::saveAndLoadAgain()
     }
     QCOMPARE(ini.readString(QStringLiteral("AYARLAR"), QStringLiteral("OTOYEDEK")), QStringLiteral("0"));
     QCOMPARE(ini.readString(QStringLiteral("DUV_GENEL"), QStringLiteral("GDisplayFormat")), QStringLiteral("#,##0.00"));
-    QVERIFY(readAll(session().settingsPath()).startsWith("; yorum\r\n"));
+    QVERIFY(bytesOf(session().settingsPath()).startsWith("; yorum\r\n"));
 
     Tork_genel_ayarlar next;
     next.loadSettings();
@@ -184,8 +172,8 @@ void TestTork_genel_ayarlar::closingKeepsChangesWithoutWriting()
 {
     QFETCH(bool, byF12);
     TestProgramDir dir;
-    writeFile(session().settingsPath(), QByteArray("[DUV_GENEL]\r\nFIY6=0"));
-    const QByteArray before = readAll(session().settingsPath());
+    QVERIFY(writeFile(session().settingsPath(), QByteArray("[DUV_GENEL]\r\nFIY6=0")));
+    const QByteArray before = bytesOf(session().settingsPath());
 
     Tork_genel_ayarlar dialog;
     dialog.loadSettings();
@@ -202,7 +190,7 @@ void TestTork_genel_ayarlar::closingKeepsChangesWithoutWriting()
     VERIFY_MESSAGES(script);
     // Other screens see the change at once; the file keeps the stored value.
     QCOMPARE(valuesOf(dialog), changed);
-    QCOMPARE(readAll(session().settingsPath()), before);
+    QCOMPARE(bytesOf(session().settingsPath()), before);
 }
 
 void TestTork_genel_ayarlar::unwritableFileIsReported()
