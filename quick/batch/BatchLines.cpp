@@ -7,7 +7,10 @@
 
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QStringList>
 #include <QVariant>
+
+#include <iterator>
 
 namespace BatchLines {
 
@@ -25,11 +28,6 @@ constexpr WorkColumn kWorkColumns[] = {
     {"BARKODNO", 25}, {"STOK_KODU", 22}, {"CINSI", 75}, {"MIKTAR", 0}, {"BIRIMI", 10}, {"FIYAT", 0},
     {"ISKONTO", 0}, {"ISK_TUT", 0}, {"KDV", 0}, {"KDV_TUT", 0}, {"TUTAR", 0}, {"ACIKLAMA1", 40},
     {"ISLEMYAPILAN", 40}, {"EVRAKNO", 15}, {"OZELNO", 6}, {"DRM", 0}, {"KRITIK", 0}};
-
-Currency readCurrency(const QVariant &v)
-{
-    return v.isNull() ? Currency() : Currency::fromDouble(v.toDouble());
-}
 
 SqlValues insertValues(const BatchLine &l, int n, const QDate &date, Direction d)
 {
@@ -141,58 +139,31 @@ bool storeInWorkTable(const QList<BatchLine> &lines)
     QSqlQuery del(db);
     if (!del.exec(QStringLiteral("DELETE FROM HizliHarket")))
         return false;
+    QStringList names;
+    QStringList marks;
+    for (const WorkColumn &c : kWorkColumns) {
+        names << QLatin1String(c.name);
+        marks << QStringLiteral("?");
+    }
     QSqlQuery q(db);
-    if (!q.prepare(QStringLiteral("INSERT INTO HizliHarket (BARKODNO, STOK_KODU, CINSI, MIKTAR, BIRIMI, FIYAT, "
-                                  "ISKONTO, ISK_TUT, KDV, KDV_TUT, TUTAR, ACIKLAMA1, ISLEMYAPILAN, EVRAKNO, OZELNO, "
-                                  "DRM, KRITIK) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)")))
+    if (!q.prepare(QStringLiteral("INSERT INTO HizliHarket (") + names.join(QStringLiteral(", "))
+                   + QStringLiteral(") VALUES (") + marks.join(QLatin1Char(',')) + QLatin1Char(')')))
         return false;
     for (const BatchLine &l : lines) {
+        // In the order of kWorkColumns.
         const QVariantList values = {l.BARKODNO,           l.STOK_KODU,        l.CINSI,
                                      l.MIKTAR.toDouble(),  l.BIRIMI,           l.FIYAT.toDouble(),
                                      l.ISKONTO.toDouble(), l.ISK_TUT.toDouble(), l.KDV.toDouble(),
                                      l.KDV_TUT.toDouble(), l.TUTAR.toDouble(), l.ACIKLAMA1,
                                      l.ISLEMYAPILAN,       l.EVRAKNO,          l.OZELNO,
                                      int(l.DRM),           int(l.KRITIK)};
+        Q_ASSERT(values.size() == qsizetype(std::size(kWorkColumns)));
         for (int i = 0; i < values.size(); ++i)
             q.bindValue(i, values.at(i));
         if (!q.exec())
             return false;
     }
     return tx.commit();
-}
-
-QList<BatchLine> readWorkTable(bool *ok)
-{
-    QList<BatchLine> out;
-    QSqlQuery q(Database::connection());
-    const bool ran = q.exec(QStringLiteral("SELECT BARKODNO, STOK_KODU, CINSI, MIKTAR, BIRIMI, FIYAT, ISKONTO, "
-                                           "ISK_TUT, KDV, KDV_TUT, TUTAR, ACIKLAMA1, ISLEMYAPILAN, EVRAKNO, OZELNO, "
-                                           "DRM, KRITIK FROM HizliHarket ORDER BY rowid"));
-    while (ran && q.next()) {
-        BatchLine l;
-        l.BARKODNO = q.value(0).toString();
-        l.STOK_KODU = q.value(1).toString();
-        l.CINSI = q.value(2).toString();
-        l.MIKTAR = readCurrency(q.value(3));
-        l.BIRIMI = q.value(4).toString();
-        l.FIYAT = readCurrency(q.value(5));
-        l.ISKONTO = readCurrency(q.value(6));
-        l.ISK_TUT = readCurrency(q.value(7));
-        l.KDV = readCurrency(q.value(8));
-        l.KDV_TUT = readCurrency(q.value(9));
-        l.TUTAR = readCurrency(q.value(10));
-        l.ACIKLAMA1 = q.value(11).toString();
-        l.ISLEMYAPILAN = q.value(12).toString();
-        l.EVRAKNO = q.value(13).toString();
-        l.OZELNO = q.value(14).toString();
-        l.DRM = q.value(15).toInt() != 0;
-        l.KRITIK = q.value(16).toInt() != 0;
-        out << l;
-    }
-    q.finish();
-    if (ok)
-        *ok = ran;
-    return out;
 }
 
 } // namespace BatchLines

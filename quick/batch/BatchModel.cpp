@@ -13,7 +13,9 @@ const char16_t *const kCaptions[] = {u"Barkod Numarası", u"Stok Kodu", u"Cinsi"
                                      u"Fiyatı", u"İskonto %", u"İskonto Tutarı", u"Kdv %", u"KDV Tutarı",
                                      u"Tutarı", u"Açıklama", u"Satıcı - Müşteri", u"Evrak No", u"Özel No"};
 
-Currency *numberField(BatchLine &l, int column)
+// The line's field shown in a column; const for a const line.
+template<typename Line>
+auto numberField(Line &l, int column) -> decltype(&l.MIKTAR)
 {
     switch (column) {
     case BatchModel::MIKTAR: return &l.MIKTAR;
@@ -27,7 +29,8 @@ Currency *numberField(BatchLine &l, int column)
     }
 }
 
-QString *textField(BatchLine &l, int column)
+template<typename Line>
+auto textField(Line &l, int column) -> decltype(&l.CINSI)
 {
     switch (column) {
     case BatchModel::BARKODNO: return &l.BARKODNO;
@@ -46,7 +49,7 @@ QString *textField(BatchLine &l, int column)
 
 bool BatchModel::isNumber(int column)
 {
-    BatchLine l;
+    const BatchLine l{};
     return numberField(l, column) != nullptr;
 }
 
@@ -74,20 +77,20 @@ QVariant BatchModel::data(const QModelIndex &index, int role) const
 {
     if (!index.isValid() || index.row() >= m_lines.size())
         return {};
-    BatchLine l = m_lines.at(index.row());
+    const BatchLine &l = m_lines.at(index.row());
     const int c = index.column();
     switch (role) {
     case Qt::DisplayRole:
-        if (Currency *n = numberField(l, c))
+        if (const Currency *n = numberField(l, c))
             return c == MIKTAR || c == ISKONTO || c == KDV ? FloatToStr(*n)
                                                            : FormatFloat(QStringLiteral("#,###0.###"), *n);
-        if (QString *t = textField(l, c))
+        if (const QString *t = textField(l, c))
             return *t;
         return {};
     case Qt::EditRole:
-        if (Currency *n = numberField(l, c))
+        if (const Currency *n = numberField(l, c))
             return FormatFloat(QStringLiteral("###0.###"), *n);
-        if (QString *t = textField(l, c))
+        if (const QString *t = textField(l, c))
             return *t;
         return {};
     case Qt::TextAlignmentRole:
@@ -122,7 +125,9 @@ QVariant BatchModel::headerData(int section, Qt::Orientation orientation, int ro
 
 Qt::ItemFlags BatchModel::flags(const QModelIndex &index) const
 {
-    return QAbstractTableModel::flags(index) | Qt::ItemIsEditable;
+    // Cells are editable; the root is not a cell.
+    return index.isValid() ? QAbstractTableModel::flags(index) | Qt::ItemIsEditable
+                           : QAbstractTableModel::flags(index);
 }
 
 bool BatchModel::setData(const QModelIndex &index, const QVariant &value, int role)
