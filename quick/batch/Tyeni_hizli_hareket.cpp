@@ -10,12 +10,12 @@
 #include "platform/ini/IniFile.h"
 #include "platform/number/Formats.h"
 #include "platform/widgets/BackgroundDrag.h"
+#include "platform/widgets/CurrencyEdit.h"
 #include "platform/widgets/GridLayoutStore.h"
 #include "quick/batch/BatchGrid.h"
 #include "quick/batch/BatchModel.h"
 #include "stock/card/Thareketten_stok_tanimlama.h"
 #include "stock/lookup/Tstok_sorgulama_listesi.h"
-#include "platform/widgets/CurrencyEdit.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -31,7 +31,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QShortcut>
 #include <QVBoxLayout>
@@ -362,7 +361,7 @@ void Tyeni_hizli_hareket::prepare()
         GridLayoutStore::restore(*m_grid, gridIni, kGridSection);
     IniFile ini(session().settingsPath());
     m_kritik->setChecked(ini.readBool(kSettings, QStringLiteral("kritik_stok_seviye_kontrol"), false));
-    ini.readBool(kSettings, QStringLiteral("har_tut_kasaya_isle"), false);
+    // Whatever har_tut_kasaya_isle says, amounts are never posted to the till here.
     m_kasaya->setChecked(false);
     hrkf_drm = false;
     DELETE_ALL_OF_TMP_TABLE(QStringLiteral("HizliHarket"));
@@ -601,8 +600,7 @@ void Tyeni_hizli_hareket::fiyat(int which)
     BatchLine l = m_model->line(current.row());
     if (l.STOK_KODU.isEmpty())
         return;
-    bool counted = false;
-    const int cards = SQLFILTER(SqlValue::exact(l.STOK_KODU), QStringLiteral("STOK_KODU"), kCards, 0, &counted);
+    const int cards = SQLFILTER(SqlValue::exact(l.STOK_KODU), QStringLiteral("STOK_KODU"), kCards, 0);
     if (cards == 0)
         Msg::warning(QStringLiteral("\r\nStok bulunamadı."), this);
     else if (cards > 1)
@@ -634,9 +632,7 @@ void Tyeni_hizli_hareket::stokDetay()
     m_grid->finishEdit();
     const QModelIndex current = m_grid->currentIndex();
     const QString code = current.isValid() ? m_model->line(current.row()).STOK_KODU : QString();
-    bool counted = false;
-    if (code.isEmpty()
-        || SQLFILTER(SqlValue::exact(code), QStringLiteral("STOK_KODU"), kCards, 0, &counted) != 1) {
+    if (code.isEmpty() || SQLFILTER(SqlValue::exact(code), QStringLiteral("STOK_KODU"), kCards, 0) != 1) {
         Msg::warning(QStringLiteral("\r\nStok Kartına erişilemiyor."), this);
         return;
     }
@@ -672,32 +668,19 @@ void Tyeni_hizli_hareket::hareketleriIsle()
 
     const QString aciklama = m_aciklama->text().trimmed();
     const QString party = m_party->text().trimmed();
+    bool missing = false;
+    bool critical = false;
     for (BatchLine &l : batch) {
-        l.DRM = false;
-        l.KRITIK = false;
         if (!aciklama.isEmpty())
             l.ACIKLAMA1 = m_aciklama->text();
         if (!party.isEmpty())
             l.ISLEMYAPILAN = m_party->text();
-    }
-    bool missing = false;
-    bool critical = false;
-    for (BatchLine &l : batch) {
-        bool counted = false;
-        if (SQLFILTER(SqlValue::exact(l.STOK_KODU), QStringLiteral("STOK_KODU"), QStringLiteral("AnaStokgirisi"), 0,
-                      &counted)
-            < 1) {
-            l.DRM = true;
-            missing = true;
-        }
-        if (checkCritical) {
-            Currency balance, level;
-            if (GetStokBakiye(l.STOK_KODU, balance, level) && !level.isZero() && !l.MIKTAR.isZero()
-                && (level > balance || level > balance - l.MIKTAR)) {
-                l.KRITIK = true;
-                critical = true;
-            }
-        }
+        l.DRM = SQLFILTER(SqlValue::exact(l.STOK_KODU), QStringLiteral("STOK_KODU"), kCards, 0) < 1;
+        Currency balance, level;
+        l.KRITIK = checkCritical && GetStokBakiye(l.STOK_KODU, balance, level) && !level.isZero()
+            && !l.MIKTAR.isZero() && (level > balance || level > balance - l.MIKTAR);
+        missing = missing || l.DRM;
+        critical = critical || l.KRITIK;
         QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     }
     m_model->setLines(batch);

@@ -11,7 +11,6 @@ class QCheckBox;
 class QDateEdit;
 class QLabel;
 class QLineEdit;
-class QPushButton;
 class QWidget;
 
 // The batch movement dialog: a grid of entry or exit lines filled from their
