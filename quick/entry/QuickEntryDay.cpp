@@ -1,5 +1,6 @@
 #include "quick/entry/QuickEntryDay.h"
 
+#include "data/RecordHelpers.h"
 #include "data/SqlSupport.h"
 #include "platform/number/Formats.h"
 #include "platform/report/RowSet.h"
@@ -100,19 +101,12 @@ NumberCheck checkNumber(const QVariant &gizliNo)
 {
     if (gizliNo.isNull() || !gizliNo.isValid())
         return NumberCheck::Invalid;
-    const QString sql = QStringLiteral("SELECT COUNT(*) FROM ") + companyTable(kMovements)
-        + QStringLiteral(" WHERE GIZLI_NO = ?");
-    QSqlQuery q(Database::connection());
-    q.prepare(sql);
-    q.addBindValue(gizliNo.toLongLong());
-    if (!q.exec() || !q.next()) {
-        // A failed count finds nothing.
-        SqlSupport::reportError(q.lastError(), sql, QStringLiteral("SQLFILTER"));
+    bool counted = false;
+    const int n = SQLFILTER(gizliNo.toLongLong(), QStringLiteral("GIZLI_NO"), kMovements, 0, &counted);
+    // A failed count (reported) finds nothing.
+    if (!counted || n == 0)
         return NumberCheck::NotFound;
-    }
-    const qint64 n = q.value(0).toLongLong();
-    q.finish();
-    return n == 0 ? NumberCheck::NotFound : n == 1 ? NumberCheck::One : NumberCheck::Several;
+    return n == 1 ? NumberCheck::One : NumberCheck::Several;
 }
 
 } // namespace QuickEntryDay

@@ -16,7 +16,6 @@
 #include <QCloseEvent>
 #include <QDateEdit>
 #include <QFrame>
-#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>

@@ -9,9 +9,7 @@ class Dataset;
 class QDateEdit;
 class QFrame;
 class QLabel;
-class QPushButton;
 class QTableView;
-class QToolButton;
 class QuickEntryDayModel;
 class Tyeni_stok_hareketi;
 
