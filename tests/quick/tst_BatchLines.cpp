@@ -1,8 +1,10 @@
 #include "platform/number/Formats.h"
 #include "quick/batch/BatchLines.h"
+#include "quick/batch/BatchModel.h"
 #include "support/TestRegistry.h"
 #include "tst_QuickFixture.h"
 
+#include <QAbstractItemModelTester>
 #include <QProcess>
 #include <QSqlDriver>
 #include <QSqlError>
@@ -41,6 +43,8 @@ private Q_SLOTS:
     void compute_data();
     void compute();
     void totalsEqualTheStoredAmounts();
+    void cellsKeepWhatTheWorkTableHolds_data();
+    void cellsKeepWhatTheWorkTableHolds();
     void writeStoresEveryLineInOneCommit_data();
     void writeStoresEveryLineInOneCommit();
     void failedLineIsSkippedAndTheOthersWritten();
@@ -103,6 +107,36 @@ void TestBatchLines::totalsEqualTheStoredAmounts()
     QCOMPARE(tutar.scaled(), t.TUTAR.scaled());
     QCOMPARE(kdv.scaled(), t.KDV_TUT.scaled());
     QCOMPARE(isk.scaled(), t.ISK_TUT.scaled());
+}
+
+void TestBatchLines::cellsKeepWhatTheWorkTableHolds_data()
+{
+    QTest::addColumn<int>("column");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("kept");
+    QTest::newRow("name cut to 75") << int(BatchModel::CINSI) << QString(80, u'ş') << QString(75, u'ş');
+    QTest::newRow("code cut to 22") << int(BatchModel::STOK_KODU) << QString(30, u'K') << QString(22, u'K');
+    QTest::newRow("special number cut to 6") << int(BatchModel::OZELNO) << "1234567" << "123456";
+    QTest::newRow("a text that fits stays") << int(BatchModel::EVRAKNO) << "E-15" << "E-15";
+    QTest::newRow("a number") << int(BatchModel::FIYAT) << "1234,5" << "1234,5";
+    QTest::newRow("an empty number is 0") << int(BatchModel::MIKTAR) << "" << "0";
+}
+
+void TestBatchLines::cellsKeepWhatTheWorkTableHolds()
+{
+    QFETCH(int, column);
+    QFETCH(QString, typed);
+    QFETCH(QString, kept);
+    BatchModel model;
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    model.appendLine();
+    QVERIFY(model.setData(model.index(0, column), typed));
+    QCOMPARE(model.index(0, column).data(Qt::EditRole).toString(), kept);
+    // A number cell refuses a text that is not a number and keeps its value.
+    if (BatchModel::isNumber(column)) {
+        QVERIFY(!model.setData(model.index(0, column), QStringLiteral("x")));
+        QCOMPARE(model.index(0, column).data(Qt::EditRole).toString(), kept);
+    }
 }
 
 void TestBatchLines::writeStoresEveryLineInOneCommit_data()

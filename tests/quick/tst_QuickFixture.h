@@ -1,8 +1,9 @@
 #pragma once
 
-// Company 7 entered, with the card and movement writers of the stock tests and
-// the batch lines' work table made.
-#include "../stock/tst_CardStoreFixture.h"
+// Company 7 entered, with the card and movement writers and the screen helpers
+// (showActive, grabTo, edit, num) of the movement tests, and the batch lines'
+// work table made.
+#include "../movements/tst_MovementFixture.h"
 
 #include "data/WorkTables.h"
 
@@ -20,3 +21,4 @@ struct QuickCompany : CardCompany
                     {barcode, price1, vat, discount, critical, otosn});
     }
 };
+

@@ -10,38 +10,15 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 
 namespace {
 
-QLineEdit *edit(QWidget *w, const char *name)
-{
-    return w->findChild<QLineEdit *>(QString::fromLatin1(name));
-}
-CurrencyEdit *num(QWidget *w, const char *name)
-{
-    return w->findChild<CurrencyEdit *>(QString::fromLatin1(name));
-}
 QCheckBox *autoExit(QWidget *w)
 {
     return w->findChild<QCheckBox *>(QStringLiteral("CheckBox1"));
-}
-
-bool showActive(QWidget *w)
-{
-    w->show();
-    QApplication::setActiveWindow(w);
-    return QTest::qWaitForWindowActive(w);
-}
-
-void grabTo(QWidget *w, const QString &name)
-{
-    const QString dir = qEnvironmentVariable("VR_SCREENSHOT_DIR");
-    if (!dir.isEmpty())
-        w->grab().save(QDir(dir).filePath(name + QStringLiteral(".png")));
 }
 
 // A scanner: the code and Enter into the focused field, no pause between keys.

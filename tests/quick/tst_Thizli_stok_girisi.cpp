@@ -5,15 +5,14 @@
 #include "support/MessageScript.h"
 #include "support/ModalScope.h"
 #include "support/TestRegistry.h"
-#include "../movements/tst_MovementFixture.h"
 #include "quick/batch/BatchModel.h"
 #include "quick/batch/Tyeni_hizli_hareket.h"
 #include "tst_QuickFixture.h"
 
+#include <QAbstractItemModelTester>
 #include <QApplication>
 #include <QDateEdit>
 #include <QDialog>
-#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -60,20 +59,6 @@ void click(QWidget *w, const char *name)
         b->click();
     else
         w->findChild<QToolButton *>(QString::fromLatin1(name))->click();
-}
-
-bool showActive(QWidget *w)
-{
-    w->show();
-    QApplication::setActiveWindow(w);
-    return QTest::qWaitForWindowActive(w);
-}
-
-void grabTo(QWidget *w, const QString &name)
-{
-    const QString dir = qEnvironmentVariable("VR_SCREENSHOT_DIR");
-    if (!dir.isEmpty())
-        w->grab().save(QDir(dir).filePath(name + QStringLiteral(".png")));
 }
 
 // The screen and the run's entry screen, as the main window wires them.
@@ -190,6 +175,7 @@ void TestThizli_stok_girisi::movesBetweenDays()
     QVERIFY(add(1, today().addDays(-1), 1, 0, 10));
     QVERIFY(add(2, today().addDays(1), 0, 1, 4));
     Screen s;
+    QAbstractItemModelTester tester(s.w.dayModel(), QAbstractItemModelTester::FailureReportingMode::QtTest);
     auto *picker = s.w.findChild<QDateEdit *>(QStringLiteral("HareketTarihi"));
     picker->setDate(today().addDays(-5));
     QVERIFY(showActive(&s.w));

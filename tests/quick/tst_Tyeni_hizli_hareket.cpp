@@ -12,10 +12,10 @@
 #include "data/Session.h"
 #include "platform/ini/IniFile.h"
 
+#include <QAbstractItemModelTester>
 #include <QApplication>
 #include <QClipboard>
 #include <QCheckBox>
-#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -46,13 +46,6 @@ void scan(const QString &code)
     QTest::keyClick(w, Qt::Key_Return);
 }
 
-void grabTo(QWidget *w, const QString &name)
-{
-    const QString dir = qEnvironmentVariable("VR_SCREENSHOT_DIR");
-    if (!dir.isEmpty())
-        w->grab().save(QDir(dir).filePath(name + QStringLiteral(".png")));
-}
-
 // The dialog prepared and shown (not modally), active, for a batch of the direction.
 Tyeni_hizli_hareket *openDialog(int direction)
 {
@@ -61,11 +54,7 @@ Tyeni_hizli_hareket *openDialog(int direction)
     d->setWindowTitle(direction == 0 ? QStringLiteral("Toplu Stok Grişi") : QStringLiteral("Toplu Stok Çıkışı"));
     d->setPartyCaption(direction == 0 ? QStringLiteral("Satıcı :") : QStringLiteral("Alıcı :"));
     d->prepare();
-    d->show();
-    QApplication::setActiveWindow(d);
-    if (!QTest::qWaitForWindowActive(d))
-        return nullptr;
-    return d;
+    return showActive(d) ? d : nullptr;
 }
 
 QString cell(Tyeni_hizli_hareket *d, int row, int column)
@@ -292,6 +281,15 @@ void TestTyeni_hizli_hareket::generalFieldsOverwriteTheLines()
     // The accepted lines are in the work table too.
     QCOMPARE(m_company->scalar(QStringLiteral("SELECT COUNT(*) FROM HizliHarket WHERE ISLEMYAPILAN = 'Toptancı'")).toInt(),
              2);
+    // Each value in its own column.
+    QCOMPARE(m_company
+                 ->scalar(QStringLiteral("SELECT group_concat(v, ' | ') FROM (SELECT BARKODNO || ',' || STOK_KODU || ',' "
+                                         "|| CINSI || ',' || MIKTAR || ',' || FIYAT || ',' || ISKONTO || ',' || ISK_TUT "
+                                         "|| ',' || KDV || ',' || KDV_TUT || ',' || TUTAR || ',' || ifnull(ACIKLAMA1, '') || ',' || "
+                                         "DRM || ',' || KRITIK AS v FROM HizliHarket ORDER BY rowid)"))
+                 .toString(),
+             QStringLiteral("8690001,CAY,Ürün CAY,1.0,10.0,10.0,1.0,8.0,0.72,9.72,,0,0 | "
+                            "8690002,SEKER,Ürün SEKER,1.0,2.5,0.0,0.0,18.0,0.45,2.95,Satır notu,0,0"));
 }
 
 void TestTyeni_hizli_hareket::closingWithLinesAsks()
@@ -362,6 +360,7 @@ void TestTyeni_hizli_hareket::cancelAndDeleteLines()
     script.expect(QStringLiteral("Aktif satır silinecek"), Msg::Yes);
     Tyeni_hizli_hareket *d = openDialog(0);
     QVERIFY(d);
+    QAbstractItemModelTester tester(d->model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
     scan(QStringLiteral("8690001"));
     scan(QStringLiteral("8690002"));
     // Back on the first line: a changed quantity is cancelled, typed or committed.
