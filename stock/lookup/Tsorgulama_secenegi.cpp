@@ -195,7 +195,8 @@ void Tsorgulama_secenegi::prepare()
     for (QRadioButton *rb : std::as_const(m_radios))
         rb->setChecked(false);
     m_choices->setExclusive(true);
-    m_radios.first()->setEnabled(kind == ColumnKind::Text);
+    for (int i = 0; i < m_radios.size(); ++i)
+        m_radios.at(i)->setEnabled(QueryCondition::allowedFor(kComparisons[i], kind));
     for (int i = 0; i < 3; ++i) {
         QComboBox *c = (i == 0 ? m_text : i == 1 ? m_textStart : m_textEnd);
         c->clear();

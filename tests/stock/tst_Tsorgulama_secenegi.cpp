@@ -272,6 +272,8 @@ void TestTsorgulama_secenegi::firstPage()
                 QVERIFY2(!radio(d, i)->isChecked(), qPrintable(kCaptions[i]));
             }
             QCOMPARE(radio(d, 0)->isEnabled(), beginsWith);
+            for (int i = 1; i < 8; ++i)
+                QVERIFY2(radio(d, i)->isEnabled(), qPrintable(kCaptions[i]));
             grab(d, u"Tsorgulama_secenegi_SECENEK_"_qs + QString::fromLatin1(QTest::currentDataTag()));
             // A double click on a choice goes on at once; the next showing starts unchecked.
             QTest::mouseDClick(radio(d, 3), Qt::LeftButton, {}, QPoint(6, radio(d, 3)->height() / 2));
