@@ -195,8 +195,6 @@ QStringList pdfPages(const QString &path)
     return pages;
 }
 
-} // namespace
-
 // The bar moves during the pass over the movements, never back, and ends full.
 void checkProgress(const QList<int> &steps, qsizetype cards)
 {
@@ -205,6 +203,8 @@ void checkProgress(const QList<int> &steps, qsizetype cards)
     QVERIFY(steps.first() > 0);
     QCOMPARE(steps.last(), int(cards));
 }
+
+} // namespace
 
 class TestStockReports : public QObject
 {
@@ -567,7 +567,8 @@ void TestStockReports::everyLayoutToPdf()
         QCOMPARE(totals.sum(QStringLiteral("FARK")),
                  totals.sum(QStringLiteral("DEVIRTUT")) + totals.sum(QStringLiteral("GTOPLAM"))
                      - totals.sum(QStringLiteral("CTOPLAM")));
-    const QString lastCode = workTableRows().value(workTableRows().rowCount() - 1, QStringLiteral("STOKKODU")).toString();
+    const RowSet rows = workTableRows();
+    const QString lastCode = rows.value(rows.rowCount() - 1, QStringLiteral("STOKKODU")).toString();
     QVERIFY(pages.last().contains(lastCode));
 }
 
