@@ -28,6 +28,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QScreen>
+#include <QStyledItemDelegate>
 #include <QVariantAnimation>
 
 namespace {
@@ -72,6 +73,18 @@ QLabel *makeLabel(const QString &name, const QString &text, QWidget *parent)
     label->setObjectName(name);
     return label;
 }
+
+// Rows a little taller than the text, so the dots of a capital "Ö" or "İ"
+// do not touch the edge of the selected row.
+class PaddedRows : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        return QStyledItemDelegate::sizeHint(option, index) + QSize(0, 4);
+    }
+};
 
 } // namespace
 
@@ -118,6 +131,7 @@ void Tsifreyigirin::buildWidgets()
     m_list->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_list->setFrameShape(QFrame::NoFrame);
+    m_list->setItemDelegate(new PaddedRows(m_list));
     m_list->setContextMenuPolicy(Qt::CustomContextMenu);
     m_list->viewport()->installEventFilter(this);
     m_listCaption->setBuddy(m_list);
