@@ -7,7 +7,6 @@
 #include "dialogs/ModalRunner.h"
 #include "platform/crypto/PasswordDigest.h"
 #include "platform/sqlite/Database.h"
-#include "platform/text/TurkishText.h"
 #include "platform/widgets/BackgroundDrag.h"
 #include "platform/widgets/CharFilter.h"
 
@@ -21,7 +20,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QMouseEvent>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -161,11 +159,6 @@ bool Tkullanici_islemleri::run(Page page, const CompanyRow &selected, QWidget *p
     Tkullanici_islemleri dialog(page, selected, parent);
     runModal(&dialog);
     return true;
-}
-
-bool Tkullanici_islemleri::isCompanyNumber(const QString &text)
-{
-    return CompanyService::isCompanyNumber(text);
 }
 
 void Tkullanici_islemleri::enterMovesOn(const QList<QLineEdit *> &fields, void (Tkullanici_islemleri::*action)())

@@ -40,14 +40,8 @@ public:
     // restores it. Lets a test make a removal fail.
     void setRemover(std::function<bool(const QString &file)> remover);
 
-    // A company number is digits only and fits a signed 32-bit integer; the
-    // code becomes part of file and table names, so nothing else may pass.
-    static bool isCompanyNumber(const QString &text);
-
 public Q_SLOTS:
     void done(int result) override;
-
-protected:
 
 private:
     QWidget *buildCreatePage();
@@ -74,7 +68,6 @@ private:
     QString m_result;
     bool m_busy = false;
     std::function<bool(const QString &)> m_remover;
-
 
     QStackedWidget *m_pages = nullptr;
     QWidget *m_resultPage = nullptr;
