@@ -60,6 +60,14 @@ void startProgram(const QString &exe)
         Msg::error(QStringLiteral("\r\nDosya bulunamadı.\r\n\r\n") + exe);
 }
 
+// Shows one of the run's screens in front of the others.
+void bringUp(QWidget *screen)
+{
+    screen->show();
+    screen->raise();
+    screen->activateWindow();
+}
+
 } // namespace
 
 Tfrmana::Tfrmana(QWidget *parent)
@@ -124,13 +132,16 @@ void Tfrmana::openNewStockCard()
         Msg::warning(QStringLiteral("\r\nSTOK FORMU AÇIK."), this);
         return;
     }
+    ensureStockCard()->RECSTATUS = NEW__;
+    bringUp(m_stockCard);
+}
+
+Tyeni_stok_karti *Tfrmana::ensureStockCard()
+{
     // One editor for the whole run; closing it only hides it.
     if (!m_stockCard)
         m_stockCard = new Tyeni_stok_karti(this);
-    m_stockCard->RECSTATUS = NEW__;
-    m_stockCard->show();
-    m_stockCard->raise();
-    m_stockCard->activateWindow();
+    return m_stockCard;
 }
 
 void Tfrmana::openNewMovement()
@@ -139,11 +150,8 @@ void Tfrmana::openNewMovement()
         Msg::warning(QStringLiteral("\r\nSTOK HAREKET FORMU AÇIK."), this);
         return;
     }
-    ensureMovementEntry();
-    m_movementEntry->RECSTATUS = NEW__;
-    m_movementEntry->show();
-    m_movementEntry->raise();
-    m_movementEntry->activateWindow();
+    ensureMovementEntry()->RECSTATUS = NEW__;
+    bringUp(m_movementEntry);
 }
 
 Tyeni_stok_hareketi *Tfrmana::ensureMovementEntry()
@@ -174,29 +182,21 @@ void Tfrmana::openQuickEntry()
     // The batch dialog's lines start from an empty work table; one that could
     // not be made has been reported.
     CreateTempTable(4);
-    m_quickEntry->show();
-    m_quickEntry->raise();
-    m_quickEntry->activateWindow();
+    bringUp(m_quickEntry);
 }
 
 void Tfrmana::openStockBrowser()
 {
     if (!m_stockBrowser) {
         m_stockBrowser = new Tstok_karti(this);
-        m_stockBrowser->setEditorSource([this](bool create) {
-            if (!m_stockCard && create)
-                m_stockCard = new Tyeni_stok_karti(this);
-            return m_stockCard;
-        });
+        m_stockBrowser->setEditorSource([this](bool create) { return create ? ensureStockCard() : m_stockCard; });
     }
     if (m_stockBrowser->isVisible())
         return;
     // The balance reports of its menu start from an empty work table; a table
     // that could not be made has been reported, and the list still opens.
     CreateTempTable(9);
-    m_stockBrowser->show();
-    m_stockBrowser->raise();
-    m_stockBrowser->activateWindow();
+    bringUp(m_stockBrowser);
 }
 
 QAction *Tfrmana::action(const QString &objectName) const

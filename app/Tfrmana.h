@@ -77,6 +77,7 @@ protected:
 private:
     void buildMenus();
     void buildToolbar();
+    Tyeni_stok_karti *ensureStockCard();
     Tyeni_stok_hareketi *ensureMovementEntry();
     QAction *addItem(QMenu *menu, const QString &name, const QString &caption, std::function<void()> run = {});
     void firstShowing();
