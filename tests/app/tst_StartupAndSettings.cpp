@@ -6,6 +6,7 @@
 #include "platform/ProgramDir.h"
 #include "platform/text/Cp1254.h"
 #include "support/MessageScript.h"
+#include "support/TestFiles.h"
 #include "support/TestProgramDir.h"
 #include "support/TestRegistry.h"
 
@@ -17,12 +18,6 @@
 #include <QTest>
 
 namespace {
-
-QByteArray readAll(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 void writeText(const QString &path, const QString &text)
 {
@@ -84,7 +79,7 @@ void TestStartupAndSettings::templateIsWrittenByteForByte()
 {
     TestProgramDir dir;
     QVERIFY(writeSettingsTemplate(session()));
-    const QByteArray bytes = readAll(dir.file(QStringLiteral("Ayarlar.ini")));
+    const QByteArray bytes = bytesOf(dir.file(QStringLiteral("Ayarlar.ini")));
     QVERIFY(bytes.startsWith(Cp1254::encode(QStringLiteral("; Bo dosya üzerine el ile kesinlikle müdahale etmeyiniz. \r\n"))));
     QVERIFY(bytes.contains("\r\n\r\n[AYARLAR]\r\nDURUM=4.1\r\nBIRIMLER=0\r\nILETI=30\r\n"));
     QVERIFY(bytes.endsWith("OTOYEDEK=0")); // no line end after the last line
@@ -97,7 +92,7 @@ void TestStartupAndSettings::templateNeverReplacesAnExistingFile()
     TestProgramDir dir;
     writeText(dir.file(QStringLiteral("Ayarlar.ini")), QStringLiteral("[AYARLAR]\r\nOTOYEDEK=1\r\n"));
     QVERIFY(!writeSettingsTemplate(session()));
-    QCOMPARE(readAll(dir.file(QStringLiteral("Ayarlar.ini"))), QByteArray("[AYARLAR]\r\nOTOYEDEK=1\r\n"));
+    QCOMPARE(bytesOf(dir.file(QStringLiteral("Ayarlar.ini"))), QByteArray("[AYARLAR]\r\nOTOYEDEK=1\r\n"));
 }
 
 void TestStartupAndSettings::resourceWriterReplaceFlag()
@@ -106,9 +101,9 @@ void TestStartupAndSettings::resourceWriterReplaceFlag()
     const QString path = dir.file(QStringLiteral("kopya.ini"));
     writeText(path, QStringLiteral("eski"));
     QVERIFY(!writeResourceFile(path, QStringLiteral("Ayarlar.ini"), false));
-    QCOMPARE(readAll(path), QByteArray("eski"));
+    QCOMPARE(bytesOf(path), QByteArray("eski"));
     QVERIFY(writeResourceFile(path, QStringLiteral("Ayarlar.ini"), true));
-    QVERIFY(readAll(path).endsWith("OTOYEDEK=0"));
+    QVERIFY(bytesOf(path).endsWith("OTOYEDEK=0"));
     QVERIFY(!writeResourceFile(dir.file(QStringLiteral("yok.txt")), QStringLiteral("boyle-bir-kaynak-yok"), false));
 }
 

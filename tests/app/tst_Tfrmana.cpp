@@ -8,6 +8,7 @@
 #include "platform/ini/IniFile.h"
 #include "platform/sqlite/Database.h"
 #include "support/MessageScript.h"
+#include "support/TestFiles.h"
 #include "support/TestProgramDir.h"
 #include "support/TestRegistry.h"
 
@@ -41,13 +42,6 @@ struct LoggedIn
     TDATAMOD_TMP tmp;
     Tfrmana window;
 };
-
-void writeSettings(const QString &path, const QByteArray &text)
-{
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(text);
-}
 
 // The bar lies across the top of the screen, its menu items on one row, and
 // is no taller than that row and the icon toolbar need.
@@ -156,7 +150,7 @@ void TestTfrmana::toolbarFontFromSettings()
     QFETCH(bool, bold);
     QFETCH(bool, italic);
     LoggedIn s;
-    writeSettings(s.dir.file(QStringLiteral("Ayarlar.ini")), settings);
+    QVERIFY(writeFile(s.dir.file(QStringLiteral("Ayarlar.ini")), settings));
     s.window.show();
     const QFont f = s.window.toolbarFont();
     QCOMPARE(f.family(), family);
@@ -195,7 +189,7 @@ void TestTfrmana::barKeepsOneRowAfterARestart()
     QFETCH(QByteArray, settings);
     LoggedIn s;
     if (!settings.isEmpty())
-        writeSettings(s.dir.file(QStringLiteral("Ayarlar.ini")), settings);
+        QVERIFY(writeFile(s.dir.file(QStringLiteral("Ayarlar.ini")), settings));
     s.window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&s.window));
     verifyOneRowBar(s.window);
