@@ -39,7 +39,6 @@
 #include <QTextStream>
 
 #include <algorithm>
-#include <ctime>
 #include <functional>
 
 using namespace BenchCompany;
@@ -68,31 +67,17 @@ QStringList firstValues(const QString &column, int n)
     return values;
 }
 
-struct Timing
-{
-    double wall = 0;
-    double cpu = 0;
-};
-
-Timing timed(const std::function<void()> &fn)
-{
-    QElapsedTimer t;
-    t.start();
-    const std::clock_t c0 = std::clock();
-    fn();
-    return {double(t.nsecsElapsed()) / 1e6, double(std::clock() - c0) * 1000.0 / CLOCKS_PER_SEC};
-}
-
 QString ms(const Timing &t)
 {
-    return QString::number(t.wall, 'f', 2) + QStringLiteral(" ms (cpu ") + QString::number(t.cpu, 'f', 2)
+    return QString::number(t.wallMs, 'f', 2) + QStringLiteral(" ms (cpu ") + QString::number(t.cpuMs, 'f', 2)
         + QStringLiteral(")");
 }
 
 QString verdict(const Timing &t, double limit)
 {
-    return t.wall <= limit ? QStringLiteral("within") : t.cpu <= limit ? QStringLiteral("within on cpu, machine busy")
-                                                                        : QStringLiteral("OVER");
+    return t.wallMs <= limit ? QStringLiteral("within")
+        : t.cpuMs <= limit ? QStringLiteral("within on cpu, machine busy")
+                           : QStringLiteral("OVER");
 }
 
 void tick(QListWidget *list, const QString &entry, bool on)
@@ -143,7 +128,7 @@ int main(int argc, char **argv)
     window.show();
     window.close();
 
-    const Timing opening = timed([&] {
+    const Timing opening = meanTime(1, [&] {
         window.show();
         window.repaint();
     });
@@ -175,13 +160,13 @@ int main(int argc, char **argv)
             tick(classList, k, true);
         field->setEditText(QStringLiteral("M"));
         const int before = messages;
-        const Timing t = timed([&] {
+        const Timing t = meanTime(1, [&] {
             run->click();
             grid->viewport()->repaint();
         });
         out() << "  " << columns.at(c).caption << ": " << ms(t) << "; rows read " << window.model()->rowCount()
               << (messages > before ? " (nothing found: full list again)" : "") << Qt::endl;
-        if (t.wall > worstSearch.wall)
+        if (t.wallMs > worstSearch.wallMs)
             worstSearch = t;
         clear->click();
     }
@@ -193,13 +178,13 @@ int main(int argc, char **argv)
         for (const QString &k : classes)
             tick(classList, k, true);
         field->setEditText(QStringLiteral("s"));
-        const Timing t = timed([&] {
+        const Timing t = meanTime(1, [&] {
             run->click();
             grid->viewport()->repaint();
         });
         out() << "  " << columns.at(c).caption << " \"s\" (every card passes): " << ms(t) << "; rows read "
               << window.model()->rowCount() << Qt::endl;
-        if (t.wall > worstSearch.wall)
+        if (t.wallMs > worstSearch.wallMs)
             worstSearch = t;
         clear->click();
     }
@@ -213,12 +198,12 @@ int main(int argc, char **argv)
         if (za->isChecked() != descending)
             za->trigger();
         for (int c = 0; c < StockBrowserModel::shownColumnCount(); ++c) {
-            const Timing t = timed([&] {
+            const Timing t = meanTime(1, [&] {
                 Q_EMIT header->sectionClicked(c);
                 grid->viewport()->repaint();
             });
             out() << "  " << StockBrowserModel::title(c) << (descending ? " Z-a" : "") << ": " << ms(t) << Qt::endl;
-            if (t.wall > worstSort.wall)
+            if (t.wallMs > worstSort.wallMs)
                 worstSort = t;
         }
         if (descending)
@@ -231,10 +216,10 @@ int main(int argc, char **argv)
         // Scrolling down to the end, a page at a time as the grid asks.
         int reads = 0;
         Timing worstRead;
-        const Timing all = timed([&] {
+        const Timing all = meanTime(1, [&] {
             while (window.model()->canFetchMore()) {
-                const Timing t = timed([&] { window.model()->fetchMore(); });
-                worstRead = t.wall > worstRead.wall ? t : worstRead;
+                const Timing t = meanTime(1, [&] { window.model()->fetchMore(); });
+                worstRead = t.wallMs > worstRead.wallMs ? t : worstRead;
                 ++reads;
             }
         });
@@ -242,7 +227,7 @@ int main(int argc, char **argv)
               << Qt::endl;
         Q_EMIT header->sectionClicked(0);
     }
-    const Timing last = timed([&] {
+    const Timing last = meanTime(1, [&] {
         window.findChild<QPushButton *>(QStringLiteral("MBtn9"))->click();
         grid->viewport()->repaint();
     });

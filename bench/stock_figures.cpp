@@ -13,36 +13,18 @@
 // movements' covering index, and one grouped pass over it.
 
 #include "bench/support/BenchCompany.h"
-#include "data/CompanyList.h"
-#include "data/CompanyFiles.h"
 #include "data/SqlSupport.h"
 #include "data/StockFigures.h"
-#include "data/TableCatalogue.h"
-#include "data/WriteTransaction.h"
-#include "data/Workspace.h"
-#include "data/Session.h"
 #include "platform/sqlite/Database.h"
 
 #include <QCoreApplication>
-#include <QDir>
-#include <QElapsedTimer>
-#include <QFile>
-#include <QSqlError>
 #include <QSqlQuery>
-#include <QSqlRecord>
-#include <QTextStream>
 
 #include <algorithm>
-#include <cmath>
-#include <ctime>
-#include <functional>
-#include <numeric>
-#include <random>
 
 using namespace BenchCompany;
 
 namespace {
-
 
 void printPlan(const QString &title, const QString &sql, const QVariantList &values = {})
 {
@@ -56,30 +38,6 @@ void printPlan(const QString &title, const QString &sql, const QVariantList &val
     while (q.next())
         out() << " [" << q.value(3).toString() << ']';
     out() << Qt::endl;
-}
-
-// Wall and processor time: the machine may be shared, and the processor time
-// says what the work itself costs.
-struct Timing
-{
-    double wallMs = 0;
-    double cpuMs = 0;
-    QString text() const
-    {
-        return QStringLiteral("%1 ms (cpu %2 ms)").arg(wallMs, 0, 'f', 3).arg(cpuMs, 0, 'f', 3);
-    }
-};
-
-template<typename Fn>
-Timing meanTime(int rounds, Fn fn)
-{
-    QElapsedTimer t;
-    t.start();
-    const std::clock_t c0 = std::clock();
-    for (int i = 0; i < rounds; ++i)
-        fn();
-    const double cpu = double(std::clock() - c0) * 1000.0 / CLOCKS_PER_SEC;
-    return {double(t.nsecsElapsed()) / 1e6 / rounds, cpu / rounds};
 }
 
 // One card's figures as the card screen asks for them, through the routines.
@@ -169,41 +127,6 @@ QList<CardRow> loadCards()
         cards.append({q.value(0).toString(), SqlSupport::storedCurrency(q.value(1)), SqlSupport::storedCurrency(q.value(2))});
     q.finish();
     return cards;
-}
-
-// The lowest wall and processor time of a few rounds of each step, the steps
-// taken in turn within a round so that a busy moment of the machine falls on
-// all of them alike.
-QList<Timing> bestTimes(int rounds, const QList<std::function<void()>> &steps)
-{
-    QList<Timing> best(steps.size(), Timing{1e12, 1e12});
-    for (int r = 0; r < rounds; ++r) {
-        for (qsizetype i = 0; i < steps.size(); ++i) {
-            const Timing t = meanTime(1, steps.at(i));
-            best[i].wallMs = std::min(best[i].wallMs, t.wallMs);
-            best[i].cpuMs = std::min(best[i].cpuMs, t.cpuMs);
-        }
-    }
-    return best;
-}
-
-// Runs a statement and reads every value of every row.
-void readThrough(const QString &sql, const QVariantList &values)
-{
-    QSqlQuery q(Database::connection());
-    q.setForwardOnly(true);
-    q.prepare(sql);
-    for (qsizetype i = 0; i < values.size(); ++i)
-        q.bindValue(int(i), values.at(i));
-    if (!q.exec()) {
-        fail(sql, q.lastError());
-        return;
-    }
-    const int columns = q.record().count();
-    while (q.next())
-        for (int c = 0; c < columns; ++c)
-            q.value(c);
-    q.finish();
 }
 
 QString ratio(const Timing &figure, const Timing &floor)

@@ -22,62 +22,15 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QSqlError>
 #include <QSqlQuery>
-#include <QSqlRecord>
 
 #include <algorithm>
-#include <ctime>
 #include <functional>
 
 using namespace BenchCompany;
 using namespace StockReports;
 
 namespace {
-
-struct Timing
-{
-    double wallMs = 1e12;
-    double cpuMs = 1e12;
-    QString text() const { return QStringLiteral("%1 ms (cpu %2 ms)").arg(wallMs, 8, 'f', 1).arg(cpuMs, 8, 'f', 1); }
-};
-
-// The lowest wall and processor time of a few rounds of each step, the steps
-// taken in turn within a round so that a busy moment falls on all alike.
-QList<Timing> bestTimes(int rounds, const QList<std::function<void()>> &steps)
-{
-    QList<Timing> best(steps.size());
-    for (int r = 0; r < rounds; ++r) {
-        for (qsizetype i = 0; i < steps.size(); ++i) {
-            QElapsedTimer t;
-            t.start();
-            const std::clock_t c0 = std::clock();
-            steps.at(i)();
-            const double cpu = double(std::clock() - c0) * 1000.0 / CLOCKS_PER_SEC;
-            best[i].wallMs = std::min(best[i].wallMs, double(t.nsecsElapsed()) / 1e6);
-            best[i].cpuMs = std::min(best[i].cpuMs, cpu);
-        }
-    }
-    return best;
-}
-
-void readThrough(const QString &sql, const QVariantList &values)
-{
-    QSqlQuery q(Database::connection());
-    q.setForwardOnly(true);
-    q.prepare(sql);
-    for (qsizetype i = 0; i < values.size(); ++i)
-        q.bindValue(int(i), values.at(i));
-    if (!q.exec()) {
-        fail(sql, q.lastError());
-        return;
-    }
-    const int columns = q.record().count();
-    while (q.next())
-        for (int c = 0; c < columns; ++c)
-            q.value(c);
-    q.finish();
-}
 
 int workRows()
 {
@@ -147,8 +100,8 @@ int main(int argc, char **argv)
         }
         const QList<Timing> t = bestTimes(3, steps);
         const Timing &floor = t.at(0);
-        out() << "  floor: grouped sums on the covering index      " << floor.text() << Qt::endl;
-        out() << "  of a report: GetAllStockTotals alone             " << t.at(1).text() << Qt::endl;
+        out() << "  floor: grouped sums on the covering index      " << floor.text(8, 1) << Qt::endl;
+        out() << "  of a report: GetAllStockTotals alone             " << t.at(1).text(8, 1) << Qt::endl;
         for (int kind = 1; kind <= 5; ++kind) {
             const Timing &k = t.at(kind + 1);
             const double ratio = k.wallMs / floor.wallMs;
@@ -158,7 +111,7 @@ int main(int argc, char **argv)
             out() << QStringLiteral("  kind %1 (%2): compute + fill  %3  ratio %4 (cpu %5)  %6")
                          .arg(kind)
                          .arg(balanceLayoutName(kind), -11)
-                         .arg(k.text())
+                         .arg(k.text(8, 1))
                          .arg(ratio, 0, 'f', 2)
                          .arg(cpuRatio, 0, 'f', 2)
                          .arg(QStringLiteral("(%1: %2)").arg(timeLimits ? QStringLiteral("0.5 s, 2.5x") : QStringLiteral("2.5x"),
@@ -177,7 +130,7 @@ int main(int argc, char **argv)
                                           }});
         const bool met = !timeLimits || t.first().wallMs <= 1000;
         allMet = allMet && met;
-        out() << "  " << (from.isValid() ? "year 2022    " : "all movements") << "  " << t.first().text() << "  rows "
+        out() << "  " << (from.isValid() ? "year 2022    " : "all movements") << "  " << t.first().text(8, 1) << "  rows "
               << workRows() << (!timeLimits ? "" : met ? "  (1 s: met)" : "  (1 s: MISSED)") << Qt::endl;
     }
     out() << (allMet ? "\nAll targets met." : "\nSome target MISSED.") << Qt::endl;

@@ -19,6 +19,7 @@
 #include <functional>
 #include <vector>
 #include <cmath>
+#include <ctime>
 #include <numeric>
 #include <random>
 
@@ -223,6 +224,53 @@ QVariant scalar(const QString &sql)
     const QVariant v = q.exec(sql) && q.next() ? q.value(0) : QVariant();
     q.finish();
     return v;
+}
+
+QString Timing::text(int width, int decimals) const
+{
+    return QStringLiteral("%1 ms (cpu %2 ms)").arg(wallMs, width, 'f', decimals).arg(cpuMs, width, 'f', decimals);
+}
+
+Timing meanTime(int rounds, const std::function<void()> &fn)
+{
+    QElapsedTimer t;
+    t.start();
+    const std::clock_t c0 = std::clock();
+    for (int i = 0; i < rounds; ++i)
+        fn();
+    const double cpu = double(std::clock() - c0) * 1000.0 / CLOCKS_PER_SEC;
+    return {double(t.nsecsElapsed()) / 1e6 / rounds, cpu / rounds};
+}
+
+QList<Timing> bestTimes(int rounds, const QList<std::function<void()>> &steps)
+{
+    QList<Timing> best(steps.size(), Timing{1e12, 1e12});
+    for (int r = 0; r < rounds; ++r) {
+        for (qsizetype i = 0; i < steps.size(); ++i) {
+            const Timing t = meanTime(1, steps.at(i));
+            best[i].wallMs = std::min(best[i].wallMs, t.wallMs);
+            best[i].cpuMs = std::min(best[i].cpuMs, t.cpuMs);
+        }
+    }
+    return best;
+}
+
+void readThrough(const QString &sql, const QVariantList &values)
+{
+    QSqlQuery q(Database::connection());
+    q.setForwardOnly(true);
+    q.prepare(sql);
+    for (qsizetype i = 0; i < values.size(); ++i)
+        q.bindValue(int(i), values.at(i));
+    if (!q.exec()) {
+        fail(sql, q.lastError());
+        return;
+    }
+    const int columns = q.record().count();
+    while (q.next())
+        for (int c = 0; c < columns; ++c)
+            q.value(c);
+    q.finish();
 }
 
 QString Spread::text() const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QSqlError>
 #include <QString>
 #include <QStringList>
@@ -36,6 +37,24 @@ int start(const QStringList &args, const QString &name);
 
 // The first column of the first row of a query, or an invalid value.
 QVariant scalar(const QString &sql);
+
+// Wall and processor time, in milliseconds: the machine may be shared, and the
+// processor time says what the work itself costs.
+struct Timing
+{
+    double wallMs = 0;
+    double cpuMs = 0;
+    // "W ms (cpu C ms)", each number with the given field width and decimals.
+    QString text(int width = 0, int decimals = 3) const;
+};
+// The mean of n runs.
+Timing meanTime(int rounds, const std::function<void()> &fn);
+// The lowest wall and processor time of a few rounds of each step, the steps
+// taken in turn within a round so that a busy moment of the machine falls on
+// all of them alike.
+QList<Timing> bestTimes(int rounds, const QList<std::function<void()>> &steps);
+// Runs a statement with its bound values and reads every value of every row.
+void readThrough(const QString &sql, const QVariantList &values);
 
 // Median and worst wall time of n runs, in milliseconds.
 struct Spread
