@@ -8,6 +8,7 @@
 // The movements written for the measurement are deleted again.
 
 #include "bench/support/BenchCompany.h"
+#include "bench/support/BenchWindows.h"
 #include "dialogs/Messages.h"
 #include "platform/sqlite/Database.h"
 #include "quick/batch/BatchLines.h"
@@ -62,10 +63,7 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     if (const int failed = start(app.arguments(), QStringLiteral("bench_batch_write")))
         return failed;
-    Msg::setResponder([](const Msg::Message &m) {
-        out() << "MESSAGE: " << m.text << Qt::endl;
-        return Msg::Answer{};
-    });
+    printMessages(Msg::Ok);
 
     const int count = 1000;
     const QList<BatchLine> batch = makeBatch(count);

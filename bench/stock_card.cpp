@@ -11,33 +11,14 @@
 // cards deleted again.
 
 #include "bench/support/BenchCompany.h"
-#include "data/CompanyFiles.h"
-#include "data/CompanyList.h"
+#include "bench/support/BenchWindows.h"
 #include "data/Session.h"
-#include "data/SqlSupport.h"
-#include "data/TableCatalogue.h"
-#include "data/Workspace.h"
-#include "data/WriteTransaction.h"
-#include "dialogs/Messages.h"
 #include "platform/sqlite/Database.h"
 #include "platform/widgets/CurrencyEdit.h"
 #include "stock/card/CardStore.h"
 #include "stock/card/Tyeni_stok_karti.h"
 
 #include <QApplication>
-#include <QDir>
-#include <QElapsedTimer>
-#include <QFile>
-#include <QLineEdit>
-#include <QSqlError>
-#include <QSqlQuery>
-#include <QTextStream>
-
-#include <algorithm>
-#include <cmath>
-#include <functional>
-#include <numeric>
-#include <random>
 
 using namespace BenchCompany;
 
@@ -142,24 +123,11 @@ void benchSaving(const QList<Pick> &picks, Tyeni_stok_karti &window)
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    // The offscreen platform says for every busy notice that it cannot raise a window.
-    static const QtMessageHandler previous = qInstallMessageHandler(nullptr);
-    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &context, const QString &message) {
-        if (!message.startsWith(QStringLiteral("This plugin does not support")))
-            previous(type, context, message);
-    });
+    useOffscreen();
     QApplication app(argc, argv);
     if (const int failed = start(app.arguments(), QStringLiteral("bench_stock_card")))
         return failed;
-    // A message would wait for a user: print it instead.
-    Msg::setResponder([](const Msg::Message &m) {
-        out() << "MESSAGE: " << m.text << Qt::endl;
-        Msg::Answer answer;
-        answer.button = Msg::Yes;
-        return answer;
-    });
+    printMessages(Msg::Yes);
     const QList<Pick> picks = pickCards();
     if (picks.isEmpty())
         return fail(QStringLiteral("no movements")) ? 0 : 1;
