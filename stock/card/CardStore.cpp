@@ -161,6 +161,11 @@ QString fitColumn(const QString &column, const QString &text)
     return text;
 }
 
+QString storedCode(const QString &typed)
+{
+    return fitColumn(QStringLiteral("STOK_KODU"), ClearSQLText(TRUpperCase(typed), false).trimmed());
+}
+
 bool differs(const TStokValueAllOf &t, const TStokValueAllOf &b)
 {
     return t.STOK_KODU != b.STOK_KODU || t.CINSI != b.CINSI || t.BIRIMI != b.BIRIMI || t.SINIFI != b.SINIFI
@@ -180,7 +185,7 @@ SaveOutcome save(const TStokValueAllOf &typed, const TStokValueAllOf &baseline, 
     // The code is kept in the form it is stored in (the table drops the
     // characters ClearSQLText removes), so the card, its movements and the
     // duplicate check all see one code.
-    o.card.STOK_KODU = ClearSQLText(TRUpperCase(typed.STOK_KODU), false).trimmed();
+    o.card.STOK_KODU = storedCode(typed.STOK_KODU);
     fitTexts(o.card);
     if (o.card.STOK_KODU.isEmpty())
         return o.result = SaveResult::EmptyCode, o;
@@ -360,6 +365,14 @@ bool lastCard(QString *code, QString *name)
 {
     return GetLastRecordInf(kCards, QStringLiteral("STOK_KODU"), QStringLiteral("CINSI"), QStringLiteral("OTOSN"),
                             code, name);
+}
+
+ScreenMessage lastCardMessage()
+{
+    QString code, name;
+    lastCard(&code, &name);
+    return {QStringLiteral("Son Stok Kart Bilgileri"),
+            QStringLiteral("Stok Kodu : ") + code + QStringLiteral("\r\n") + QStringLiteral("Stok Cinsi : ") + name};
 }
 
 QHash<QString, QString> figureTexts(const TStokValueAllOf &card, const StockCardFigures &f, const QString &format)

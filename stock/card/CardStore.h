@@ -110,6 +110,12 @@ bool lastCard(QString *code, QString *name);
 
 // Texts of a column cut to its width in anastokgirisi (the table keeps no more).
 QString fitColumn(const QString &column, const QString &text);
+// A typed stock code in the form it is stored in: Turkish upper case, without
+// the characters ClearSQLText drops, trimmed and cut to its column.
+QString storedCode(const QString &typed);
+
+// The message Ctrl+F2 shows: code and name of the most recently numbered card.
+ScreenMessage lastCardMessage();
 
 // The figures of the card, keyed by the control that shows them: D3, G1-G4,
 // C1-C4, B1-B3, W1-W8, and E1-E4 for cheapest purchase, cheapest sale,

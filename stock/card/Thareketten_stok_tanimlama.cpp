@@ -385,14 +385,6 @@ void Thareketten_stok_tanimlama::tamam()
         accept();
         return;
     }
-    if (DBEdit1->text().trimmed().isEmpty()) {
-        Msg::warning(QStringLiteral("\r\nStok Kodu belirtilmemiş."), this);
-        return;
-    }
-    if (DBEdit2->text().trimmed().isEmpty()) {
-        Msg::warning(QStringLiteral("\r\nStok Cinsi belirtilmemiş."), this);
-        return;
-    }
     // The same store as the card editor: the code is kept in its stored form
     // (Turkish upper case, without blanks around it or characters a statement
     // would drop), so the caller takes over exactly the code the card got.
@@ -408,10 +400,9 @@ void Thareketten_stok_tanimlama::tamam()
         return;
     }
     case CardStore::SaveResult::EmptyCode:
-        Msg::warning(QStringLiteral("\r\nStok Kodu belirtilmemiş."), this);
-        return;
     case CardStore::SaveResult::EmptyName:
-        Msg::warning(QStringLiteral("\r\nStok Cinsi belirtilmemiş."), this);
+        // Checked before anything is read or written.
+        Msg::warning(CardStore::saveMessage(o.result).text, this);
         return;
     case CardStore::SaveResult::CodeTaken:
         Msg::warning(QStringLiteral("\r\nGirmeye çalıştırğınız \"Stok Kodu\" tanımlı."), this);
@@ -443,11 +434,8 @@ void Thareketten_stok_tanimlama::vazgec()
 
 void Thareketten_stok_tanimlama::showLastCard()
 {
-    QString code, name;
-    CardStore::lastCard(&code, &name);
-    Msg::box(QStringLiteral("Son Stok Kart Bilgileri"),
-             QStringLiteral("Stok Kodu : ") + code + QStringLiteral("\r\n") + QStringLiteral("Stok Cinsi : ") + name,
-             Msg::Kind::Information, Msg::Ok, Msg::NoButton, this);
+    const CardStore::ScreenMessage m = CardStore::lastCardMessage();
+    Msg::box(m.caption, m.text, Msg::Kind::Information, Msg::Ok, Msg::NoButton, this);
 }
 
 bool Thareketten_stok_tanimlama::eventFilter(QObject *watched, QEvent *event)

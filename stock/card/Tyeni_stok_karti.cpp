@@ -24,7 +24,6 @@
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QImageReader>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -52,12 +51,7 @@ constexpr int kMaxSide = 2048;
 
 QImage readPicture(const QString &file)
 {
-    QImageReader reader(file);
-    reader.setAutoTransform(true);
-    const QSize size = reader.size();
-    if (size.isValid() && (size.width() > kMaxSide || size.height() > kMaxSide))
-        reader.setScaledSize(size.scaled(kMaxSide, kMaxSide, Qt::KeepAspectRatio));
-    return reader.read();
+    return loadStockCardPicture(file, kMaxSide);
 }
 
 struct FieldDef
@@ -496,7 +490,6 @@ void Tyeni_stok_karti::clearCard()
     fillControls(SCRD);
     for (QLabel *l : std::as_const(m_figure))
         l->clear();
-    removePicture();
     setWindowTitle(QStringLiteral("Yeni Stok Kartı"));
     m_text.value(QStringLiteral("Q1"))->setFocus();
 }
@@ -610,7 +603,7 @@ void Tyeni_stok_karti::saveCard()
     QLineEdit *q1 = m_text.value(QStringLiteral("Q1"));
     TStokValueAllOf typed = cardFromControls();
     // The code is written back as it will be stored, before any check.
-    q1->setText(fitColumn(QStringLiteral("STOK_KODU"), ClearSQLText(TRUpperCase(typed.STOK_KODU), false).trimmed()));
+    q1->setText(storedCode(typed.STOK_KODU));
     typed.STOK_KODU = q1->text();
     if (typed.STOK_KODU.isEmpty() || typed.CINSI.trimmed().isEmpty()) {
         Msg::warning(saveMessage(typed.STOK_KODU.isEmpty() ? SaveResult::EmptyCode : SaveResult::EmptyName).text, this);
@@ -633,9 +626,7 @@ void Tyeni_stok_karti::saveCard()
         removePicture();
     }
     if (o.result == SaveResult::Saved) {
-        const int otosn = o.card.OTOSN;
         SCRD = o.card;
-        SCRD.OTOSN = otosn;
         // The controls show what was stored (texts cut to their columns); the
         // picture stays on screen, only its reference may have changed.
         const QPixmap shown = m_picture->pixmap();
@@ -744,11 +735,8 @@ void Tyeni_stok_karti::printCard()
 
 void Tyeni_stok_karti::showLastCard()
 {
-    QString code, name;
-    CardStore::lastCard(&code, &name);
-    Msg::box(QStringLiteral("Son Stok Kart Bilgileri"),
-             QStringLiteral("Stok Kodu : ") + code + QStringLiteral("\r\n") + QStringLiteral("Stok Cinsi : ") + name,
-             Msg::Kind::Information, Msg::Ok, Msg::NoButton, this);
+    const ScreenMessage m = lastCardMessage();
+    Msg::box(m.caption, m.text, Msg::Kind::Information, Msg::Ok, Msg::NoButton, this);
 }
 
 // --- the picture --------------------------------------------------------------------
