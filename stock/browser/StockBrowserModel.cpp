@@ -6,7 +6,6 @@
 #include <QDate>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QSqlRecord>
 
 #include "platform/report/RowSet.h"
 

@@ -4,6 +4,7 @@
 #include "data/RecordFilter.h"
 #include "data/RecordHelpers.h"
 #include "data/Session.h"
+#include "data/SqlSupport.h"
 #include "dialogs/ListFillers.h"
 #include "dialogs/Messages.h"
 #include "dialogs/ModalRunner.h"
@@ -393,9 +394,8 @@ void Tstok_karti::showEvent(QShowEvent *event)
     m_instant->setChecked(ini.readBool(kSection, QStringLiteral("seask"), false));
     m_descending->setChecked(ini.readBool(kSection, QStringLiteral("szasirala"), false));
 
-    m_filterOn = false;
-    m_filter.clear();
-    m_model->setTable(QStringLiteral("anastokgirisi_") + session().companyCode);
+    dropFilter();
+    m_model->setTable(SqlSupport::companyTable(QStringLiteral("anastokgirisi")));
     reopen();
 
     const QString gridIni = session().gridSettingsPath();
@@ -410,8 +410,7 @@ void Tstok_karti::closeEvent(QCloseEvent *event)
     if (m_model->isOpen())
         GridLayoutStore::save(*m_grid, session().gridSettingsPath(), kGridSection);
     m_model->clear();
-    m_filterOn = false;
-    m_filter.clear();
+    dropFilter();
     event->accept();
 }
 
@@ -486,8 +485,7 @@ void Tstok_karti::reopen()
         } else {
             // Only a text the search did not build could get here; all cards show again.
             DataReport::showErrorDialog(c.error + QStringLiteral("\r\r\n") + m_filter, QStringLiteral("KAYIT_SORGULA"));
-            m_filterOn = false;
-            m_filter.clear();
+            dropFilter();
         }
     }
     const QString line = m_orderLine.simplified();
@@ -498,6 +496,12 @@ void Tstok_karti::reopen()
     m_model->reload();
     if (m_model->rowCount() > 0)
         m_grid->setCurrentIndex(m_model->index(0, 0));
+}
+
+void Tstok_karti::dropFilter()
+{
+    m_filterOn = false;
+    m_filter.clear();
 }
 
 void Tstok_karti::applyFilter(const QString &text)
@@ -522,8 +526,7 @@ void Tstok_karti::runSearch()
     applyFilter(StockSearch::filterText(r, m_filter));
     if (m_model->rowCount() == 0) {
         Msg::information(QStringLiteral("\r\nBelirlenen kriterlere uyan kayıt bulunamadı."), this);
-        m_filterOn = false;
-        m_filter.clear();
+        dropFilter();
         reopen();
     }
     m_run->setEnabled(true);
@@ -531,8 +534,7 @@ void Tstok_karti::runSearch()
 
 void Tstok_karti::newSearch()
 {
-    m_filterOn = false;
-    m_filter.clear();
+    dropFilter();
     reopen();
     m_search->setFocus();
     m_search->setEditText(QString());
@@ -570,7 +572,7 @@ void Tstok_karti::chooseSearchColumn(int index)
     QSqlQuery q(Database::connection());
     q.setForwardOnly(true);
     QStringList values;
-    if (q.exec(columns.at(index).listSql + u' ' + QStringLiteral("anastokgirisi_") + session().companyCode)) {
+    if (q.exec(columns.at(index).listSql + u' ' + SqlSupport::companyTable(QStringLiteral("anastokgirisi")))) {
         while (q.next())
             values.append(q.value(0).toString());
     }
@@ -609,18 +611,17 @@ void Tstok_karti::showRecord()
     if (!editor)
         return;
     if (!editor->isVisible())
-        openRow(true);
+        openRow(editor, true);
     else if (editor->SModif())
-        openRow(false);
+        openRow(editor, false);
     else
         Msg::warning(QStringLiteral("\r\nStok kaydına geçişi yapılamadı.\r\n\r\nStok formu açık ve stok kaydında "
                                     "değişilikler yapılmış.\r\n\r\nGeçiş öncesinde stok bilgilerini kaydetmeniz gerekiyor."),
                      this);
 }
 
-void Tstok_karti::openRow(bool showing)
+void Tstok_karti::openRow(Tyeni_stok_karti *editor, bool showing)
 {
-    Tyeni_stok_karti *editor = m_editor(true);
     const QVariant n = m_model->value(currentRow(), QStringLiteral("OTOSN"));
     if (n.isNull() || n.toString().trimmed().isEmpty()) {
         Msg::error(QStringLiteral("\r\nGeçersiz Kayıt Numarası."), this);

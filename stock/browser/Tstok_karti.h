@@ -72,7 +72,8 @@ private:
     void writeOption(const QString &key, bool value);
     void titleClicked(int column);
     void applyFilter(const QString &text);
-    void openRow(bool showing);
+    void dropFilter();
+    void openRow(Tyeni_stok_karti *editor, bool showing);
     void step(int row);
     void editorFollows();
     void setCount();
