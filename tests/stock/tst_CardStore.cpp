@@ -22,6 +22,8 @@ private Q_SLOTS:
     void renameIsAllOrNothing_data();
     void renameIsAllOrNothing();
     void savingACardThatHasGoneFails();
+    void everyFieldIsComparedAndSaved_data();
+    void everyFieldIsComparedAndSaved();
     void deleteRefusesLinkedCards();
     void deleteRemovesRowAndPicture();
     void failedLinkCountKeepsTheCard();
@@ -224,6 +226,42 @@ void TestCardStore::savingACardThatHasGoneFails()
     typed.FIYAT1 = Currency::fromInt(9);
     QCOMPARE(save(typed, baseline, EDIT__).result, SaveResult::UpdateFailed);
     QCOMPARE(c.scalar(QStringLiteral("SELECT COUNT(*) FROM anastokgirisi_7")).toInt(), 0);
+}
+
+void TestCardStore::everyFieldIsComparedAndSaved_data()
+{
+    QTest::addColumn<QString>("column");
+    QTest::addColumn<QVariant>("value");
+    const QString text = QStringLiteral("Z9");
+    for (const char *column : {"STOK_KODU", "CINSI", "BIRIMI", "SINIFI", "GRUBU", "ACIKLAMA1", "ACIKLAMA2", "ACIKLAMA3",
+                               "RESADI", "OZELKOD1", "OZELKOD2", "RAFNO", "GOZNO", "BARKODNO"})
+        QTest::newRow(column) << QString::fromLatin1(column) << QVariant(text);
+    for (const char *column : {"FIYAT1", "FIYAT2", "FIYAT3", "FIYAT4", "KRITIK", "KDV", "ISKONTO", "YILB_MIK", "YILB_TUT"})
+        QTest::newRow(column) << QString::fromLatin1(column) << QVariant(7.25);
+}
+
+// A field the comparison missed would make a changed card "unchanged", and its
+// save would write nothing; a field the update missed would be dropped quietly.
+void TestCardStore::everyFieldIsComparedAndSaved()
+{
+    QFETCH(QString, column);
+    QFETCH(QVariant, value);
+    CardCompany c;
+    QVERIFY(c.ready);
+    QVERIFY(c.addCard(1, QStringLiteral("A1"), QStringLiteral("Alpha")));
+    TStokValueAllOf before, after;
+    QVERIFY(load(1, before));
+    QVERIFY(c.exec(QStringLiteral("UPDATE anastokgirisi_7 SET %1 = ? WHERE OTOSN = 1").arg(column), {value}));
+    QVERIFY(load(1, after));
+    QVERIFY(differs(after, before));
+    QVERIFY(differs(before, after));
+    QVERIFY(!differs(after, after));
+    // The card as it was, typed over the changed row, is stored again field by field.
+    QCOMPARE(save(before, after, EDIT__).result, SaveResult::Saved);
+    TStokValueAllOf stored;
+    QVERIFY(load(1, stored));
+    QVERIFY(!differs(stored, before));
+    QVERIFY(c.errors.isEmpty());
 }
 
 void TestCardStore::deleteRefusesLinkedCards()
