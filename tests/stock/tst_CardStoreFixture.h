@@ -7,7 +7,9 @@
 
 #include <QSqlQuery>
 #include <QStringList>
+#include <QTest>
 #include <QVariant>
+#include <QWidget>
 
 // Company 7 entered, with helpers that write cards and movements directly,
 // and a recorder of the data layer's error reports.
@@ -73,3 +75,45 @@ struct CardCompany
         return c;
     }
 };
+
+// Helpers of the stock screen tests. Their own namespace, so a test file with
+// local helpers of the same names still builds; take them in with using.
+namespace CardScreen {
+
+// The named child control; a warning names a missing one.
+template<typename T>
+T *child(QWidget *w, const char *name)
+{
+    T *c = w->findChild<T *>(QString::fromLatin1(name));
+    if (!c)
+        qWarning("no control %s", name);
+    return c;
+}
+
+// Types text key by key, Turkish letters included (QTest::keyClicks takes ASCII only).
+inline void typeText(QWidget *w, const QString &text)
+{
+    for (const QChar c : text)
+        QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, QString(c), Qt::NoModifier);
+}
+
+// Records every report of the data layer while it lives; a test that expects
+// none checks `shown` is empty.
+struct NoDataReports
+{
+    QStringList shown;
+    NoDataReports()
+    {
+        DataReport::setErrorDialog([this](const QString &text, const QString &label) { shown << label + u": " + text; });
+        DataReport::setErrorBox([this](const QString &caption, const QString &text) { shown << caption + u": " + text; });
+    }
+    ~NoDataReports()
+    {
+        DataReport::setErrorDialog({});
+        DataReport::setErrorBox({});
+    }
+    NoDataReports(const NoDataReports &) = delete;
+    NoDataReports &operator=(const NoDataReports &) = delete;
+};
+
+} // namespace CardScreen

@@ -8,6 +8,7 @@
 #include "support/ModalScope.h"
 #include "support/TestProgramDir.h"
 #include "support/TestRegistry.h"
+#include "tst_CardStoreFixture.h"
 
 #include <QComboBox>
 #include <QFrame>
@@ -59,37 +60,9 @@ int count(const QString &where = {})
     return q.value(0).toInt();
 }
 
-template<typename T>
-T *child(QWidget *w, const char *name)
-{
-    T *c = w->findChild<T *>(QString::fromLatin1(name));
-    if (!c)
-        qWarning("no control %s", name);
-    return c;
-}
-
-// Types text key by key, Turkish letters included (QTest::keyClicks takes ASCII only).
-void typeText(QWidget *w, const QString &text)
-{
-    for (const QChar c : text)
-        QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, QString(c), Qt::NoModifier);
-}
-
-// Whatever the data layer reports during a test is a failure of that test.
-struct NoDataReports
-{
-    QStringList shown;
-    NoDataReports()
-    {
-        DataReport::setErrorDialog([this](const QString &text, const QString &label) { shown << label + u": " + text; });
-        DataReport::setErrorBox([this](const QString &caption, const QString &text) { shown << caption + u": " + text; });
-    }
-    ~NoDataReports()
-    {
-        DataReport::setErrorDialog({});
-        DataReport::setErrorBox({});
-    }
-};
+using CardScreen::child;
+using CardScreen::NoDataReports; // whatever the data layer reports during a test is a failure of that test
+using CardScreen::typeText;
 
 } // namespace
 
