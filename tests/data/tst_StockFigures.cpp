@@ -552,8 +552,10 @@ void TestStockFigures::failures()
     TStokOrtalama t;
     QVERIFY(!GetStokOrtalama(QStringLiteral("GIREN"), QStringLiteral("A"), {}, t, &error));
     QVERIFY(!error.isEmpty());
+    error.clear();
     QHash<QString, StockTotals> all;
     QVERIFY(!GetAllStockTotals(all, {}, {}, &error));
+    QVERIFY2(error.contains(QStringLiteral("stokhareketi_7")), qPrintable(error));
     QVERIFY(report.quiet());
     QVERIFY(!SqlSupport::inTransaction(db));
 }
