@@ -1,4 +1,5 @@
 #include "data/CompanyList.h"
+#include "data/CompanyService.h"
 #include "app/company/Tkullanici_islemleri.h"
 #include "dialogs/Tiletisim_formu.h"
 #include "app/login/Tsifreyigirin.h"
@@ -8,6 +9,7 @@
 #include "platform/ini/IniFile.h"
 #include "platform/sqlite/Database.h"
 #include "support/MessageScript.h"
+#include "support/TestFiles.h"
 #include "support/TestProgramDir.h"
 #include "support/TestRegistry.h"
 
@@ -21,6 +23,7 @@
 #include <QMenu>
 #include <QSqlQuery>
 #include <QTest>
+#include <QTime>
 #include <QTimer>
 
 namespace {
@@ -95,6 +98,7 @@ private Q_SLOTS:
     void cancel_data();
     void cancel();
     void damagedCompanyListWarnsAndStaysOpen();
+    void interruptedDeletionIsPutBackOnShowing();
     void connectionFailureEndsTheModalLoop();
     void themes_data();
     void themes();
@@ -380,6 +384,33 @@ void TestTsifreyigirin::cancel()
     QVERIFY(session().companyCode.isEmpty());
     if (closes)
         QCOMPARE(w.result(), int(QDialog::Rejected));
+}
+
+// A deletion stopped after the company's files went to the backup folder and
+// before its row was removed: showing the window puts the files back and says
+// whose they are.
+void TestTsifreyigirin::interruptedDeletionIsPutBackOnShowing()
+{
+    TestProgramDir dir;
+    QVERIFY(dir.openCompanyList());
+    QVERIFY(dir.createCompany(QStringLiteral("7"), QStringLiteral("Yedi"), QStringLiteral("gizli")));
+    const QString file = session().dataDir() + QStringLiteral("/sirket_7.db");
+    const QByteArray bytes = bytesOf(file);
+    QVERIFY(!bytes.isEmpty());
+    const QString backup = CompanyService::backupFolderFor(CompanyService::Folders::current(), QTime(0, 5, 6, 7));
+    QCOMPARE(CompanyService::prepareBackupFolder(backup), CompanyService::BackupFolder::Ready);
+    QVERIFY(writeFile(backup + u'/' + QLatin1String(CompanyService::kDeletionMarker), "7"));
+    QVERIFY(QFile::rename(file, backup + QStringLiteral("/sirket_7.db")));
+
+    MessageScript script;
+    script.expect(QStringLiteral("\r\nYarıda kalmış bir şirket silme işlemi bulundu.\r\n"
+                                 "Şu şirketlerin dosyaları yedekten geri yüklendi:\r\n\r\nYedi"));
+    Tsifreyigirin w;
+    w.show();
+    VERIFY_MESSAGES(script);
+    QCOMPARE(script.recorded().first().kind, Msg::Kind::Information);
+    QCOMPARE(bytesOf(file), bytes);
+    QCOMPARE(child<QListWidget>(w, "kullanicilar")->count(), 1);
 }
 
 void TestTsifreyigirin::damagedCompanyListWarnsAndStaysOpen()
