@@ -228,12 +228,16 @@ void TestIniFile::writtenTextsStayOnTheirLine_data()
     QTest::addColumn<QString>("key");
     QTest::addColumn<QString>("value");
     QTest::addColumn<QString>("readBack");
-    QTest::newRow("value with CR LF") << "A" << "k" << "x\r\n[Evil]\r\nk=v" << "x [Evil] k=v";
-    QTest::newRow("value with LF only") << "A" << "k" << "x\n[Evil]\nk=v" << "x [Evil] k=v";
-    QTest::newRow("value with CR only") << "A" << "k" << "x\r[Evil]\rk=v" << "x [Evil] k=v";
-    QTest::newRow("value with NUL") << "A" << "k" << (QStringLiteral("x") + QChar(0) + QStringLiteral("y")) << "x y";
-    QTest::newRow("key with CR LF") << "A" << "k\r\n[Evil]\r\nz" << "v" << "v";
-    QTest::newRow("section with CR LF") << "A\r\n[Evil" << "k" << "v" << "v";
+    // Where the value reads back from: the names as written, on one line.
+    QTest::addColumn<QString>("readSection");
+    QTest::addColumn<QString>("readKey");
+    QTest::newRow("value with CR LF") << "A" << "k" << "x\r\n[Evil]\r\nk=v" << "x [Evil] k=v" << "A" << "k";
+    QTest::newRow("value with LF only") << "A" << "k" << "x\n[Evil]\nk=v" << "x [Evil] k=v" << "A" << "k";
+    QTest::newRow("value with CR only") << "A" << "k" << "x\r[Evil]\rk=v" << "x [Evil] k=v" << "A" << "k";
+    QTest::newRow("value with NUL") << "A" << "k" << (QStringLiteral("x") + QChar(0) + QStringLiteral("y")) << "x y"
+                                    << "A" << "k";
+    QTest::newRow("key with CR LF") << "A" << "k\r\n[Evil]\r\nz" << "v" << "v" << "A" << "k [Evil] z";
+    QTest::newRow("section with CR LF") << "A\r\n[Evil" << "k" << "v" << "v" << "A [Evil" << "k";
 }
 
 void TestIniFile::writtenTextsStayOnTheirLine()
@@ -242,14 +246,15 @@ void TestIniFile::writtenTextsStayOnTheirLine()
     QFETCH(QString, key);
     QFETCH(QString, value);
     QFETCH(QString, readBack);
+    QFETCH(QString, readSection);
+    QFETCH(QString, readKey);
     for (int pass = 0; pass < 2; ++pass) { // a new section, then the key replaced in place
         IniFile ini(m_path);
         QVERIFY(ini.writeString(section, key, value));
         QVERIFY(!ini.sectionExists(QStringLiteral("Evil")));
         const QString line = Cp1254::decode(readAll(m_path)).split(QStringLiteral("\r\n")).filter(QStringLiteral("=")).last();
         QVERIFY2(!line.contains(u'\r') && !line.contains(u'\n'), qPrintable(line));
-        if (section == u"A" && key == u"k")
-            QCOMPARE(ini.readString(QStringLiteral("A"), QStringLiteral("k")), readBack);
+        QCOMPARE(ini.readString(readSection, readKey), readBack);
         QCOMPARE(ini.readSection(QStringLiteral("AYARLAR")).size(), 7); // the sample is untouched
     }
 }
