@@ -7,6 +7,7 @@
 #include "support/ModalScope.h"
 #include "support/TestProgramDir.h"
 #include "support/TestRegistry.h"
+#include "tst_CardStoreFixture.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -19,6 +20,7 @@
 #include <QStackedWidget>
 #include <QTest>
 
+using CardScreen::typeText;
 using QueryCondition::ColumnKind;
 
 namespace {
@@ -30,12 +32,6 @@ T *child(QWidget *w, const QString &name)
     if (!c)
         qWarning() << "no control" << name;
     return c;
-}
-
-void typeText(QWidget *w, const QString &text)
-{
-    for (const QChar c : text)
-        QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, QString(c), Qt::NoModifier);
 }
 
 // With VR_GRAB_DIR set, the window as it is now goes to a picture there.

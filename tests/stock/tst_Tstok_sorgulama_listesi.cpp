@@ -1,4 +1,3 @@
-#include "data/DataReport.h"
 #include "data/TDATA_TABLOLAR.h"
 #include "data/Workspace.h"
 #include "platform/sqlite/Database.h"
@@ -9,6 +8,7 @@
 #include "support/ModalScope.h"
 #include "support/TestProgramDir.h"
 #include "support/TestRegistry.h"
+#include "tst_CardStoreFixture.h"
 
 #include <QComboBox>
 #include <QHeaderView>
@@ -20,6 +20,10 @@
 #include <QSqlRecord>
 #include <QTableView>
 #include <QTest>
+
+using CardScreen::child;
+using CardScreen::NoDataReports;
+using CardScreen::typeText;
 
 namespace {
 
@@ -60,43 +64,12 @@ bool addCard(const Card &c)
     return q.lastError().type() == QSqlError::NoError;
 }
 
-template<typename T>
-T *child(QWidget *w, const char *name)
-{
-    T *c = w->findChild<T *>(QString::fromLatin1(name));
-    if (!c)
-        qWarning("no control %s", name);
-    return c;
-}
-
-// Types text key by key, Turkish letters included.
-void typeText(QWidget *w, const QString &text)
-{
-    for (const QChar c : text)
-        QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, QString(c), Qt::NoModifier);
-}
-
 // With VR_GRAB_DIR set, the window as it is now goes to a picture there.
 void grab(QWidget *w, const QString &name)
 {
     if (!qEnvironmentVariableIsEmpty("VR_GRAB_DIR"))
         w->grab().save(qEnvironmentVariable("VR_GRAB_DIR") + u'/' + name + QStringLiteral(".png"));
 }
-
-struct NoDataReports
-{
-    QStringList shown;
-    NoDataReports()
-    {
-        DataReport::setErrorDialog([this](const QString &text, const QString &label) { shown << label + u": " + text; });
-        DataReport::setErrorBox([this](const QString &caption, const QString &text) { shown << caption + u": " + text; });
-    }
-    ~NoDataReports()
-    {
-        DataReport::setErrorDialog({});
-        DataReport::setErrorBox({});
-    }
-};
 
 } // namespace
 
