@@ -68,15 +68,11 @@ QString htmlText(const QString &text)
     return s;
 }
 
-// A cell's text for CSV and HTML: text values guarded against formulas.
-QString safeCellText(const QVariant &value, ValueKind kind, const QString &numberFormat)
-{
-    const QString text = textValue(value, kind, numberFormat);
-    return Report::isNumberValue(value) ? text : formulaSafe(text);
-}
-
-} // namespace
-
+// A spreadsheet that opens a CSV or HTML file takes a cell starting with "=",
+// "+", "-", "@", a tab or a CR (also after blanks, also their full-width
+// forms) as a formula and runs it. Such a text gets a leading apostrophe, the
+// spreadsheets' mark for "this is text". Number values are never passed here,
+// so a negative number keeps its sign.
 bool startsLikeFormula(const QString &text)
 {
     for (QChar c : text) {
@@ -97,6 +93,15 @@ QString formulaSafe(const QString &text)
 {
     return startsLikeFormula(text) ? u'\'' + text : text;
 }
+
+// A cell's text for CSV and HTML: text values guarded against formulas.
+QString safeCellText(const QVariant &value, ValueKind kind, const QString &numberFormat)
+{
+    const QString text = textValue(value, kind, numberFormat);
+    return Report::isNumberValue(value) ? text : formulaSafe(text);
+}
+
+} // namespace
 
 QList<Format> formats()
 {

@@ -49,12 +49,4 @@ Report::Layout tableLayout(const Report::RowSet &rows, const Options &options);
 // Text of a value in the text formats (CSV, HTML, ODT).
 QString textValue(const QVariant &value, Report::ValueKind kind, const QString &numberFormat);
 
-// A spreadsheet that opens a CSV or HTML file takes a cell starting with "=",
-// "+", "-", "@", a tab or a CR (also after blanks, also their full-width
-// forms) as a formula and runs it. Such a text gets a leading apostrophe, the
-// spreadsheets' mark for "this is text". Number values are never passed here,
-// so a negative number keeps its sign.
-bool startsLikeFormula(const QString &text);
-QString formulaSafe(const QString &text);
-
 } // namespace Export
