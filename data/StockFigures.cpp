@@ -497,7 +497,7 @@ bool GetAllStockTotals(QHash<QString, StockTotals> &out, const QDate &from, cons
                        const std::function<void(const QString &code)> &reached)
 {
     out.clear();
-    // Straight on the engine: a QVariant for each of the 20,000 x 9 values
+    // Straight on the engine: a QVariant for each of the 20,000 x 7 values
     // would cost a good part of the pass itself.
     Database::Statement q(StockFigureSql::allStockTotals(from.isValid() && to.isValid()));
     if (from.isValid() && to.isValid()) {
