@@ -5,7 +5,6 @@
 #include "data/Session.h"
 #include "dialogs/Messages.h"
 #include "dialogs/ModalRunner.h"
-#include "platform/crypto/PasswordDigest.h"
 #include "platform/sqlite/Database.h"
 #include "platform/widgets/BackgroundDrag.h"
 #include "platform/widgets/CharFilter.h"
@@ -478,7 +477,8 @@ void Tkullanici_islemleri::deleteCompany()
     if (!Msg::input(QStringLiteral("@@Parola?"), QStringLiteral("Şirketi silebilmeniz için\rKullanıcı parolasını giriniz."),
                     &password, true, this))
         return;
-    if (passwordDigest(password) != m_row.SIFRE) {
+    // Only the first password may delete the company, not the second.
+    if (CompanyService::matchPassword(m_row, password) != CompanyService::PasswordMatch::First) {
         Msg::error(QStringLiteral("\r\nPAROLA DOĞRULANAMADI..."), this);
         return;
     }

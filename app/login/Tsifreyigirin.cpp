@@ -10,7 +10,6 @@
 #include "dialogs/Messages.h"
 #include "dialogs/ModalRunner.h"
 #include "dialogs/Tiletisim_formu.h"
-#include "platform/crypto/PasswordDigest.h"
 #include "platform/ini/IniFile.h"
 #include "platform/number/Formats.h"
 #include "platform/widgets/BackgroundDrag.h"

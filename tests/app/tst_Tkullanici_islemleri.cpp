@@ -655,6 +655,7 @@ void TestTkullanici_islemleri::deleteStops_data()
     QTest::newRow("no company code") << "code" << "\r\nKullanıcı koduna erişilemedi.";
     QTest::newRow("password box cancelled") << "cancel" << "Şirketi silebilmeniz";
     QTest::newRow("wrong password") << "wrong" << "\r\nPAROLA DOĞRULANAMADI...";
+    QTest::newRow("second password") << "second" << "\r\nPAROLA DOĞRULANAMADI...";
     QTest::newRow("not confirmed") << "no" << "Aktif Şirket Silinecek";
     QTest::newRow("given up") << "giveUp" << "vazgeçilsin mi";
 }
@@ -668,6 +669,9 @@ void TestTkullanici_islemleri::deleteStops()
     CompanyRow row = rowOf(QStringLiteral("7"));
     if (stopAt == u"code")
         row.KOD.clear();
+    // The second password opens the company but does not delete it.
+    if (stopAt == u"second")
+        row.SIFRE2 = passwordDigest(QStringLiteral("yedek"));
 
     Tkullanici_islemleri dialog(Page::Sil, row);
     dialog.findChild<QRadioButton *>(QStringLiteral("tamamenSil"))->setChecked(true);
@@ -676,8 +680,9 @@ void TestTkullanici_islemleri::deleteStops()
         script.expect(lastMessage);
     } else if (stopAt == u"cancel") {
         script.expect(lastMessage, Msg::Cancel, QStringLiteral("gizli"));
-    } else if (stopAt == u"wrong") {
-        script.expect(QStringLiteral("Şirketi silebilmeniz"), Msg::Ok, QStringLiteral("Gizli")).expect(lastMessage);
+    } else if (stopAt == u"wrong" || stopAt == u"second") {
+        const QString typed = stopAt == u"wrong" ? QStringLiteral("Gizli") : QStringLiteral("yedek");
+        script.expect(QStringLiteral("Şirketi silebilmeniz"), Msg::Ok, typed).expect(lastMessage);
     } else {
         script.expect(QStringLiteral("Şirketi silebilmeniz"), Msg::Ok, QStringLiteral("gizli"))
             .expect(QStringLiteral("Aktif Şirket Silinecek"), stopAt == u"no" ? Msg::No : Msg::Yes);
