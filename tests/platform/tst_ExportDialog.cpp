@@ -54,6 +54,7 @@ private Q_SLOTS:
     void refusesAndStaysOpen();
     void lastFolderIsRemembered();
     void fieldsCarryTheirCaptions();
+    void rowsShowWholeLetters();
 };
 
 void TestExportDialog::writesTheChosenColumnsInTheChosenOrder()
@@ -187,6 +188,28 @@ void TestExportDialog::fieldsCarryTheirCaptions()
         QVERIFY2(tied, name);
     }
     QVERIFY(!dialog.findChild<QListWidget *>(QStringLiteral("columnList"))->accessibleName().isEmpty());
+}
+
+// Turkish capitals carry dots and accents above the cap height (Ö, İ, Ğ):
+// each row of the column list is tall enough for them and for its check box.
+void TestExportDialog::rowsShowWholeLetters()
+{
+    TestHome dir;
+    Report::RowSet rows({QStringLiteral("OZELKOD1"), QStringLiteral("ISKONTO"), QStringLiteral("GOZNO")},
+                        {QStringLiteral("Özel Kod 1"), QStringLiteral("İskonto Oranı"), QStringLiteral("Göz No")});
+    ExportDialog dialog(rows);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QDir().mkpath(QStringLiteral("/tmp/shots"));
+    dialog.grab().save(QStringLiteral("/tmp/shots/export_dialog.png"));
+    auto *list = dialog.findChild<QListWidget *>(QStringLiteral("columnList"));
+    const QFontMetrics fm(list->font());
+    for (int i = 0; i < list->count(); ++i) {
+        QListWidgetItem *item = list->item(i);
+        const int rowHeight = list->visualItemRect(item).height();
+        const int glyphs = fm.boundingRect(item->text()).height();
+        QVERIFY2(rowHeight >= glyphs + 4, qPrintable(QStringLiteral("%1: %2 < %3 + 4").arg(item->text()).arg(rowHeight).arg(glyphs)));
+    }
 }
 
 VR_TEST(TestExportDialog)

@@ -14,12 +14,14 @@
 #include <QTemporaryDir>
 #include <QSpinBox>
 #include <QTest>
+#include <QToolBar>
+#include <QDir>
 
 using namespace Report;
 
 namespace {
 
-PageModel pages(int rows)
+PageModel pages(int rows, Orientation orientation = Orientation::Portrait)
 {
     RowSet set({QStringLiteral("KOD")});
     for (int i = 0; i < rows; ++i)
@@ -28,6 +30,7 @@ PageModel pages(int rows)
     l.name = QStringLiteral("ONIZLEME");
     l.title = QStringLiteral("Önizleme Denemesi");
     l.columns = {Column::text(QStringLiteral("Kod"), QStringLiteral("KOD"), 40)};
+    l.orientation = orientation;
     return paginate(l, set);
 }
 
@@ -44,6 +47,8 @@ private Q_SLOTS:
     void savesPdfAndRemembersTheFolder();
     void failedPdfIsShownNotHidden();
     void printsTheChosenPageRange();
+    void everyButtonShowsAtTheDefaultSize_data();
+    void everyButtonShowsAtTheDefaultSize();
 };
 
 void TestReportPreview::opensAsTheCallerSays_data()
@@ -149,6 +154,49 @@ void TestReportPreview::printsTheChosenPageRange()
     QCOMPARE(printed.size(), 2);
     QVERIFY(printed[0].contains(QStringLiteral("K%1").arg(model.pages[1].firstRow)));
     QVERIFY(printed[1].contains(QStringLiteral("K%1").arg(model.pages[2].firstRow)));
+}
+
+void TestReportPreview::everyButtonShowsAtTheDefaultSize_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<int>("orientation");
+    QTest::addColumn<QString>("shot");
+    QTest::newRow("whole page, portrait") << int(ReportPreview::WholePageNormal) << int(Orientation::Portrait)
+                                          << QStringLiteral("/tmp/shots/preview.png");
+    QTest::newRow("whole page, landscape") << int(ReportPreview::WholePageNormal) << int(Orientation::Landscape)
+                                           << QStringLiteral("/tmp/shots/preview_landscape.png");
+    QTest::newRow("maximised") << int(ReportPreview::PageWidthMaximised) << int(Orientation::Portrait)
+                               << QStringLiteral("/tmp/shots/preview_maximised.png");
+}
+
+// Nothing of the tool bar may hide behind its extension button when the
+// preview opens, "Kapat [F12]" least of all; F12 closes it as well.
+void TestReportPreview::everyButtonShowsAtTheDefaultSize()
+{
+    QFETCH(int, mode);
+    QFETCH(int, orientation);
+    QFETCH(QString, shot);
+    ReportPreview preview(pages(200, Orientation(orientation)), ReportPreview::Mode(mode));
+    preview.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&preview));
+    QDir().mkpath(QStringLiteral("/tmp/shots"));
+    preview.grab().save(shot);
+    auto *bar = preview.findChild<QToolBar *>(QStringLiteral("previewToolBar"));
+    QVERIFY(bar);
+    QStringList hidden;
+    for (QAction *a : bar->actions()) {
+        if (a->isSeparator())
+            continue;
+        QWidget *w = bar->widgetForAction(a);
+        if (!w || !w->isVisible() || !bar->rect().contains(w->geometry()))
+            hidden << (a->text().isEmpty() ? w->objectName() : a->text());
+    }
+    QVERIFY2(hidden.isEmpty(), qPrintable(hidden.join(QStringLiteral(", "))));
+    QAction *close = preview.findChild<QAction *>(QStringLiteral("closeAction"));
+    QVERIFY(close);
+    QVERIFY(bar->widgetForAction(close)->isVisible());
+    QTest::keyClick(&preview, Qt::Key_F12);
+    QVERIFY(!preview.isVisible());
 }
 
 VR_TEST(TestReportPreview)
