@@ -8,6 +8,8 @@
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
 #include <QPrintDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
@@ -15,6 +17,91 @@
 #include <QSpinBox>
 #include <QToolBar>
 #include <QVBoxLayout>
+
+// The page and zoom symbols of the tool bar, drawn in a 24 x 24 box in the
+// colour of button texts, at 1x and 2x.
+QIcon ReportPreview::barIcon(BarIcon kind, const QColor &ink)
+{
+    using Kind = BarIcon;
+    QIcon icon;
+    for (int scale : {1, 2}) {
+        QPixmap pixmap(24 * scale, 24 * scale);
+        pixmap.setDevicePixelRatio(scale);
+        pixmap.fill(Qt::transparent);
+        QPainter p(&pixmap);
+        p.setRenderHint(QPainter::Antialiasing);
+        QPen pen(ink, 1.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+        p.setPen(pen);
+        const auto triangle = [&p, &ink](double tipX, bool left) {
+            QPainterPath path;
+            const double back = left ? tipX + 8 : tipX - 8;
+            path.moveTo(tipX, 12);
+            path.lineTo(back, 6);
+            path.lineTo(back, 18);
+            path.closeSubpath();
+            p.fillPath(path, ink);
+        };
+        const auto page = [&p](const QRectF &r) {
+            p.setBrush(Qt::NoBrush);
+            p.drawRect(r);
+        };
+        const auto magnifier = [&p](bool plus) {
+            p.setBrush(Qt::NoBrush);
+            p.drawEllipse(QPointF(10, 10), 6.5, 6.5);
+            QPen handle = p.pen();
+            handle.setWidthF(3);
+            p.setPen(handle);
+            p.drawLine(QPointF(15, 15), QPointF(21, 21));
+            handle.setWidthF(1.6);
+            p.setPen(handle);
+            p.drawLine(QPointF(7, 10), QPointF(13, 10));
+            if (plus)
+                p.drawLine(QPointF(10, 7), QPointF(10, 13));
+        };
+        switch (kind) {
+        case Kind::FirstPage:
+            p.drawLine(QPointF(6, 6), QPointF(6, 18));
+            triangle(8, true);
+            triangle(15, true);
+            break;
+        case Kind::PreviousPage:
+            triangle(8, true);
+            break;
+        case Kind::NextPage:
+            triangle(16, false);
+            break;
+        case Kind::LastPage:
+            triangle(9, false);
+            triangle(16, false);
+            p.drawLine(QPointF(18, 6), QPointF(18, 18));
+            break;
+        case Kind::FitWidth:
+            page(QRectF(2.5, 4.5, 19, 15));
+            p.drawLine(QPointF(6, 12), QPointF(18, 12));
+            p.drawPolyline(QPolygonF({QPointF(9, 9), QPointF(6, 12), QPointF(9, 15)}));
+            p.drawPolyline(QPolygonF({QPointF(15, 9), QPointF(18, 12), QPointF(15, 15)}));
+            break;
+        case Kind::WholePage:
+            page(QRectF(6.5, 2.5, 11, 19));
+            p.drawLine(QPointF(9, 7), QPointF(15, 7));
+            p.drawLine(QPointF(9, 10), QPointF(15, 10));
+            p.drawLine(QPointF(9, 13), QPointF(15, 13));
+            p.drawLine(QPointF(9, 16), QPointF(13, 16));
+            break;
+        case Kind::ZoomIn:
+            magnifier(true);
+            break;
+        case Kind::ZoomOut:
+            magnifier(false);
+            break;
+        case Kind::None:
+            break;
+        }
+        p.end();
+        icon.addPixmap(pixmap);
+    }
+    return icon;
+}
 
 ReportPreview::ReportPreview(Report::PageModel model, Mode mode, QWidget *parent)
     : QDialog(parent), m_model(std::move(model))
@@ -30,19 +117,22 @@ ReportPreview::ReportPreview(Report::PageModel model, Mode mode, QWidget *parent
     m_printer->setFullPage(true);
     m_printer->setDocName(windowTitle());
 
-    // A tool bar folds what does not fit behind its extension button, so the
-    // window can still be narrow when it opens on the whole page.
+    // Page and zoom buttons show drawn icons (their names in the tool tip and
+    // for screen readers), so the whole bar fits even a window opened on the
+    // whole page of a portrait report; a narrower window folds the rest
+    // behind the bar's extension button.
     m_bar = new QToolBar(this);
     m_bar->setObjectName(QStringLiteral("previewToolBar"));
-    m_bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    m_bar->setToolButtonStyle(Qt::ToolButtonIconOnly); // actions without an icon show their text
     QAction *printAction = addBarAction(QStringLiteral("printAction"), QStringLiteral("Yazdır"),
-                                     QStringLiteral("Yazıcıya gönder"));
+                                        QStringLiteral("Yazıcıya gönder"));
     QAction *pdfAction = addBarAction(QStringLiteral("pdfAction"), QStringLiteral("PDF Olarak Kaydet"),
-                                   QStringLiteral("Raporu PDF dosyası olarak kaydet"));
+                                      QStringLiteral("Raporu PDF dosyası olarak kaydet"));
     m_bar->addSeparator();
-    QAction *firstAction = addBarAction(QStringLiteral("firstPageAction"), QStringLiteral("İlk Sayfa"), {});
+    QAction *firstAction = addBarAction(QStringLiteral("firstPageAction"), QStringLiteral("İlk Sayfa"), {},
+                                        BarIcon::FirstPage);
     QAction *prevAction = addBarAction(QStringLiteral("previousPageAction"), QStringLiteral("Önceki Sayfa"),
-                                    QStringLiteral("Page Up"));
+                                       QStringLiteral("Page Up"), BarIcon::PreviousPage);
     auto *pageLabel = new QLabel(QStringLiteral(" Sayfa "), m_bar);
     m_bar->addWidget(pageLabel);
     m_page = new QSpinBox(m_bar);
@@ -54,15 +144,21 @@ ReportPreview::ReportPreview(Report::PageModel model, Mode mode, QWidget *parent
     m_pageTotal = new QLabel(m_bar);
     m_bar->addWidget(m_pageTotal);
     QAction *nextAction = addBarAction(QStringLiteral("nextPageAction"), QStringLiteral("Sonraki Sayfa"),
-                                    QStringLiteral("Page Down"));
-    QAction *lastAction = addBarAction(QStringLiteral("lastPageAction"), QStringLiteral("Son Sayfa"), {});
+                                       QStringLiteral("Page Down"), BarIcon::NextPage);
+    QAction *lastAction = addBarAction(QStringLiteral("lastPageAction"), QStringLiteral("Son Sayfa"), {},
+                                       BarIcon::LastPage);
     m_bar->addSeparator();
-    QAction *widthAction = addBarAction(QStringLiteral("fitWidthAction"), QStringLiteral("Sayfa Genişliği"), {});
-    QAction *wholeAction = addBarAction(QStringLiteral("wholePageAction"), QStringLiteral("Tüm Sayfa"), {});
-    QAction *inAction = addBarAction(QStringLiteral("zoomInAction"), QStringLiteral("Yakınlaştır"), {});
-    QAction *outAction = addBarAction(QStringLiteral("zoomOutAction"), QStringLiteral("Uzaklaştır"), {});
+    QAction *widthAction = addBarAction(QStringLiteral("fitWidthAction"), QStringLiteral("Sayfa Genişliği"), {},
+                                        BarIcon::FitWidth);
+    QAction *wholeAction = addBarAction(QStringLiteral("wholePageAction"), QStringLiteral("Tüm Sayfa"), {},
+                                        BarIcon::WholePage);
+    QAction *inAction = addBarAction(QStringLiteral("zoomInAction"), QStringLiteral("Yakınlaştır"), {},
+                                     BarIcon::ZoomIn);
+    QAction *outAction = addBarAction(QStringLiteral("zoomOutAction"), QStringLiteral("Uzaklaştır"), {},
+                                      BarIcon::ZoomOut);
     m_bar->addSeparator();
-    QAction *closeAction = addBarAction(QStringLiteral("closeAction"), QStringLiteral("Kapat [F12]"), {});
+    QAction *closeAction = addBarAction(QStringLiteral("closeAction"), QStringLiteral("Kapat [F12]"),
+                                        QStringLiteral("Önizlemeyi kapat"));
 
     m_view = new QPrintPreviewWidget(m_printer, this);
     m_view->setObjectName(QStringLiteral("previewView"));
@@ -104,7 +200,10 @@ ReportPreview::ReportPreview(Report::PageModel model, Mode mode, QWidget *parent
         setWindowState(Qt::WindowMaximized);
     } else {
         m_view->fitInView();
-        resize(m_model.orientation == Report::Orientation::Landscape ? QSize(1000, 760) : QSize(760, 960));
+        QSize size = m_model.orientation == Report::Orientation::Landscape ? QSize(1000, 760) : QSize(760, 960);
+        // Never so narrow that a button starts out folded away.
+        size.setWidth(qMax(size.width(), m_bar->sizeHint().width()));
+        resize(size);
     }
     updateNavigation();
 }
@@ -114,12 +213,14 @@ ReportPreview::~ReportPreview()
     delete m_printer;
 }
 
-QAction *ReportPreview::addBarAction(const QString &objectName, const QString &text, const QString &tip)
+QAction *ReportPreview::addBarAction(const QString &objectName, const QString &text, const QString &tip,
+                                     BarIcon icon)
 {
     QAction *a = m_bar->addAction(text);
     a->setObjectName(objectName);
-    if (!tip.isEmpty())
-        a->setToolTip(text + QStringLiteral(" (") + tip + u')');
+    if (icon != BarIcon::None)
+        a->setIcon(barIcon(icon, palette().color(QPalette::ButtonText)));
+    a->setToolTip(tip.isEmpty() ? text : text + QStringLiteral(" (") + tip + u')');
     return a;
 }
 

@@ -9,6 +9,8 @@ class QPrinter;
 class QPrintPreviewWidget;
 class QSpinBox;
 class QAction;
+class QColor;
+class QIcon;
 class QToolBar;
 
 // The print preview of a report: zoom, page by page, print through the
@@ -45,9 +47,13 @@ public Q_SLOTS:
     bool savePdf(const QString &path);
 
 private:
+    enum class BarIcon { None, FirstPage, PreviousPage, NextPage, LastPage, FitWidth, WholePage, ZoomIn, ZoomOut };
+    static QIcon barIcon(BarIcon kind, const QColor &ink);
+
     void paintRequested(QPrinter *printer);
     void updateNavigation();
-    QAction *addBarAction(const QString &objectName, const QString &text, const QString &tip);
+    QAction *addBarAction(const QString &objectName, const QString &text, const QString &tip,
+                          BarIcon icon = BarIcon::None);
 
     Report::PageModel m_model;
     QPrinter *m_printer = nullptr;

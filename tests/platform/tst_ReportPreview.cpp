@@ -14,6 +14,7 @@
 #include <QTemporaryDir>
 #include <QSpinBox>
 #include <QTest>
+#include <QAccessible>
 #include <QToolBar>
 #include <QDir>
 
@@ -190,6 +191,13 @@ void TestReportPreview::everyButtonShowsAtTheDefaultSize()
         QWidget *w = bar->widgetForAction(a);
         if (!w || !w->isVisible() || !bar->rect().contains(w->geometry()))
             hidden << (a->text().isEmpty() ? w->objectName() : a->text());
+        // A button that shows only its symbol still gives its name.
+        if (!a->text().isEmpty()) {
+            QAccessibleInterface *button = QAccessible::queryAccessibleInterface(w);
+            QVERIFY(button);
+            QCOMPARE(button->text(QAccessible::Name), a->text());
+            QVERIFY(a->toolTip().startsWith(a->text()));
+        }
     }
     QVERIFY2(hidden.isEmpty(), qPrintable(hidden.join(QStringLiteral(", "))));
     QAction *close = preview.findChild<QAction *>(QStringLiteral("closeAction"));
