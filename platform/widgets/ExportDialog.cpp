@@ -18,6 +18,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyledItemDelegate>
 #include <QTableView>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -36,6 +37,21 @@ QString suffixed(QString path, Export::Format format)
         path += u'.' + suffix;
     return path;
 }
+
+// The list's own rows are as high as the font's line, which cuts the dots
+// of Ö and İ off the top; these rows leave room above and below the text.
+class RoomyRowDelegate : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        QSize size = QStyledItemDelegate::sizeHint(option, index);
+        size.setHeight(qMax(size.height(), option.fontMetrics.height() + 8));
+        return size;
+    }
+};
 
 } // namespace
 
@@ -99,6 +115,7 @@ void ExportDialog::build()
     m_columns->setObjectName(QStringLiteral("columnList"));
     m_columns->setAccessibleName(QStringLiteral("Sütunlar"));
     m_columns->setDragDropMode(QAbstractItemView::InternalMove);
+    m_columns->setItemDelegate(new RoomyRowDelegate(m_columns));
     for (int c = 0; c < m_rows.columnCount(); ++c) {
         auto *item = new QListWidgetItem(m_rows.captions().value(c), m_columns);
         item->setData(Qt::UserRole, c);
