@@ -4,6 +4,7 @@
 #include "platform/report/Paginator.h"
 #include "platform/report/ReportPainter.h"
 
+#include <QRegularExpression>
 #include <QSaveFile>
 
 namespace Export {
@@ -60,12 +61,18 @@ bool saveText(const QString &path, const QByteArray &bytes, QString *error)
     return true;
 }
 
+QStringList lines(const QString &text)
+{
+    static const QRegularExpression lineBreak(QStringLiteral("\r\n|\n|\r"));
+    return text.split(lineBreak);
+}
+
 QString htmlText(const QString &text)
 {
-    QString s = text.toHtmlEscaped();
-    s.replace(QStringLiteral("\r\n"), QStringLiteral("<br>"));
-    s.replace(u'\n', QStringLiteral("<br>"));
-    return s;
+    QStringList out = lines(text);
+    for (QString &line : out)
+        line = line.toHtmlEscaped();
+    return out.join(QStringLiteral("<br>"));
 }
 
 // A spreadsheet that opens a CSV or HTML file takes a cell starting with "=",
@@ -94,11 +101,30 @@ QString formulaSafe(const QString &text)
     return startsLikeFormula(text) ? u'\'' + text : text;
 }
 
-// A cell's text for CSV and HTML: text values guarded against formulas.
+// A spreadsheet opening a web page puts each line of a cell (each <br>) into
+// a cell of its own, so every line is guarded, not only the first. A CSV
+// field in quotes stays one cell with its line breaks, and only its start can
+// make it a formula; an apostrophe inside it would show as typed.
+QString htmlSafe(const QString &text)
+{
+    QStringList out = lines(text);
+    for (QString &line : out)
+        line = formulaSafe(line);
+    return htmlText(out.join(u'\n'));
+}
+
+// A cell's text for CSV: text values guarded against formulas.
 QString safeCellText(const QVariant &value, ValueKind kind, const QString &numberFormat)
 {
     const QString text = textValue(value, kind, numberFormat);
     return Report::isNumberValue(value) ? text : formulaSafe(text);
+}
+
+// A cell for HTML: escaped, text values guarded line by line.
+QString htmlCell(const QVariant &value, ValueKind kind, const QString &numberFormat)
+{
+    const QString text = textValue(value, kind, numberFormat);
+    return Report::isNumberValue(value) ? htmlText(text) : htmlSafe(text);
 }
 
 } // namespace
@@ -135,6 +161,38 @@ QString fileSuffix(Format format)
 QString fileFilter(Format format)
 {
     return formatName(format) + QStringLiteral(" (*.") + fileSuffix(format) + u')';
+}
+
+QString defaultFileName(const QString &reportName, const QDate &date)
+{
+    static const QString refused = QStringLiteral("/\\:*?\"<>|");
+    QString name;
+    for (QChar c : reportName) {
+        if (c.category() == QChar::Other_Control)
+            name += u' ';
+        else if (refused.contains(c))
+            name += u'-';
+        else
+            name += c;
+    }
+    name = name.simplified();
+    // A leading dot hides the file; Windows drops trailing dots and blanks.
+    while (name.startsWith(u'.') || name.startsWith(u' '))
+        name.remove(0, 1);
+    while (name.endsWith(u'.') || name.endsWith(u' '))
+        name.chop(1);
+    // Room for the date, the suffix and a folder within the usual limits.
+    constexpr qsizetype kMaxName = 100;
+    if (name.size() > kMaxName) {
+        name.truncate(name.at(kMaxName - 1).isHighSurrogate() ? kMaxName - 1 : kMaxName);
+        name = name.trimmed();
+    }
+    if (name.isEmpty())
+        name = QStringLiteral("Liste");
+    const bool datedAlready = parseDate(name.section(u' ', -1)).isValid();
+    if (date.isValid() && !datedAlready)
+        name += u' ' + formatDate(date);
+    return name;
 }
 
 ValueKind columnKind(const Report::RowSet &rows, int column)
@@ -215,18 +273,17 @@ bool writeHtml(const Report::RowSet &rows, const Options &options, const QString
               "th { background: #eee; text-align: left; }\n"
               ".n { text-align: right; }\n"
               "</style>\n</head>\n<body>\n<h1>")
-           + htmlText(formulaSafe(options.title)) + QStringLiteral("</h1>\n<table>\n<thead>\n<tr>");
+           + htmlSafe(options.title) + QStringLiteral("</h1>\n<table>\n<thead>\n<tr>");
     for (int i = 0; i < columns.size(); ++i) {
         out += kinds[i] == ValueKind::Number ? QStringLiteral("<th class=\"n\">") : QStringLiteral("<th>");
-        out += htmlText(formulaSafe(rows.captions().value(columns[i]))) + QStringLiteral("</th>");
+        out += htmlSafe(rows.captions().value(columns[i])) + QStringLiteral("</th>");
     }
     out += QStringLiteral("</tr>\n</thead>\n<tbody>\n");
     for (int r = 0; r < rows.rowCount(); ++r) {
         out += QStringLiteral("<tr>");
         for (int i = 0; i < columns.size(); ++i) {
             out += kinds[i] == ValueKind::Number ? QStringLiteral("<td class=\"n\">") : QStringLiteral("<td>");
-            out += htmlText(safeCellText(rows.value(r, columns[i]), kinds[i], options.numberFormat))
-                   + QStringLiteral("</td>");
+            out += htmlCell(rows.value(r, columns[i]), kinds[i], options.numberFormat) + QStringLiteral("</td>");
         }
         out += QStringLiteral("</tr>\n");
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDate>
 #include <QList>
 #include <QString>
 
@@ -17,7 +18,7 @@ enum class Format { Xlsx, Csv, Html, Odt, Pdf };
 struct Options
 {
     QList<int> columns;   // columns of the row set, in output order; empty = all
-    QString title = QStringLiteral("EXPORT_TABLE"); // sheet name, page title, report heading
+    QString title = QStringLiteral("Liste"); // sheet name, page title, report heading
     QString numberFormat = QStringLiteral("#,###0.###"); // numbers as text (HTML, ODT, PDF)
 };
 
@@ -25,6 +26,13 @@ QList<Format> formats();
 QString formatName(Format format);   // as the export dialog lists it
 QString fileSuffix(Format format);   // without the dot
 QString fileFilter(Format format);   // for a file dialog
+
+// The file name (without suffix) offered for a report written on a day: its
+// name and the date, "Stok Bakiye Listesi (Standart) 13.12.2026". Characters
+// that file systems refuse or read as a path (/ \ : * ? " < > | and control
+// characters) become "-" or a blank; a name that ends with a date already
+// gets no second one; an empty name is "Liste".
+QString defaultFileName(const QString &reportName, const QDate &date);
 
 // A column is a number column when every filled value is a number, a date
 // column when every filled value is a date (a date value or a stored ISO date);

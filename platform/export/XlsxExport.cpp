@@ -20,7 +20,7 @@ QString sheetName(const QString &title)
             name += c;
     }
     name = name.trimmed().left(31);
-    return name.isEmpty() ? QStringLiteral("EXPORT_TABLE") : name;
+    return name.isEmpty() ? QStringLiteral("Liste") : name;
 }
 
 QString xlsxError(lxw_error e)

@@ -145,6 +145,48 @@ QString exportedText(Format format, const QString &path)
     return {};
 }
 
+// The records of a CSV text as a spreadsheet reads them: ";" between fields,
+// CR LF between records, a field in quotes may hold both, "" is one quote.
+QList<QStringList> csvRecords(const QString &text)
+{
+    QList<QStringList> records;
+    QStringList record;
+    QString field;
+    bool quoted = false;
+    const auto next = [&text](qsizetype i) { return i + 1 < text.size() ? text.at(i + 1) : QChar(); };
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (quoted) {
+            if (c == u'"' && next(i) == u'"') {
+                field += c;
+                ++i;
+            } else if (c == u'"') {
+                quoted = false;
+            } else {
+                field += c;
+            }
+        } else if (c == u'"') {
+            quoted = true;
+        } else if (c == u';') {
+            record.append(field);
+            field.clear();
+        } else if (c == u'\r' && next(i) == u'\n') {
+            record.append(field);
+            records.append(record);
+            record.clear();
+            field.clear();
+            ++i;
+        } else {
+            field += c;
+        }
+    }
+    if (!field.isEmpty() || !record.isEmpty()) {
+        record.append(field);
+        records.append(record);
+    }
+    return records;
+}
+
 RowSet sampleRows()
 {
     RowSet rows({QStringLiteral("STOK_KODU"), QStringLiteral("CINSI"), QStringLiteral("FIYAT1"), QStringLiteral("KYTR"),
@@ -175,6 +217,8 @@ private Q_SLOTS:
     void everyFormatWritesTheChosenColumnsInOrder();
     void failureIsReportedAndLeavesNothing_data();
     void failureIsReportedAndLeavesNothing();
+    void fileNameNamesTheReportAndTheDay_data();
+    void fileNameNamesTheReportAndTheDay();
 
 private:
     QTemporaryDir m_dir;
@@ -287,17 +331,28 @@ void TestExportWriters::htmlEscapesEveryCell()
 void TestExportWriters::userTextNeverBecomesAFormula_data()
 {
     QTest::addColumn<QString>("text");
-    QTest::addColumn<QString>("written"); // in CSV and HTML
-    QTest::newRow("equals") << "=1+1" << "'=1+1";
-    QTest::newRow("plus") << "+1+1" << "'+1+1";
-    QTest::newRow("minus") << "-1+1" << "'-1+1";
-    QTest::newRow("at") << "@SUM(A1)" << "'@SUM(A1)";
-    QTest::newRow("tab") << "\t=1" << "'\t=1";
-    QTest::newRow("carriage return") << "\r=1" << "'\r=1";
-    QTest::newRow("after blanks") << "  =1+1" << "'  =1+1";
-    QTest::newRow("full-width equals") << QStringLiteral("＝1+1") << QStringLiteral("'＝1+1");
-    QTest::newRow("plain text") << "Vida 5 mm" << "Vida 5 mm";
-    QTest::newRow("sign inside") << "A-1=2" << "A-1=2";
+    QTest::addColumn<QString>("csv");  // the cell as a CSV reader gets it
+    QTest::addColumn<QString>("html"); // inside <td>
+    QTest::newRow("equals") << "=1+1" << "'=1+1" << "'=1+1";
+    QTest::newRow("plus") << "+1+1" << "'+1+1" << "'+1+1";
+    QTest::newRow("minus") << "-1+1" << "'-1+1" << "'-1+1";
+    QTest::newRow("at") << "@SUM(A1)" << "'@SUM(A1)" << "'@SUM(A1)";
+    QTest::newRow("tab") << "\t=1" << "'\t=1" << "'\t=1";
+    QTest::newRow("carriage return") << "\r=1" << "'\r=1" << "<br>'=1";
+    QTest::newRow("after blanks") << "  =1+1" << "'  =1+1" << "'  =1+1";
+    QTest::newRow("full-width equals") << QStringLiteral("＝1+1") << QStringLiteral("'＝1+1") << QStringLiteral("'＝1+1");
+    QTest::newRow("plain text") << "Vida 5 mm" << "Vida 5 mm" << "Vida 5 mm";
+    QTest::newRow("sign inside") << "A-1=2" << "A-1=2" << "A-1=2";
+    // A spreadsheet puts each line of a web page's cell into a cell of its
+    // own, so every line is guarded there. A quoted CSV field is one cell whose
+    // text starts with its first line: only that line can make it a formula,
+    // and an apostrophe further in would show as typed.
+    QTest::newRow("second line") << "abc\n=1+1" << "abc\n=1+1" << "abc<br>'=1+1";
+    QTest::newRow("every line") << "=1\n+2\r\n-3\r@4" << "'=1\n+2\r\n-3\r@4" << "'=1<br>'+2<br>'-3<br>'@4";
+    QTest::newRow("line after blanks") << "abc\n  =1" << "abc\n  =1" << "abc<br>'  =1";
+    QTest::newRow("after an empty line") << "abc\n\n=1" << "abc\n\n=1" << "abc<br><br>'=1";
+    QTest::newRow("harmless lines") << QStringLiteral("İki\nsatır") << QStringLiteral("İki\nsatır")
+                                    << QStringLiteral("İki<br>satır");
 }
 
 // A spreadsheet opening the export takes a cell starting with =, +, -, @ as a
@@ -306,7 +361,8 @@ void TestExportWriters::userTextNeverBecomesAFormula_data()
 void TestExportWriters::userTextNeverBecomesAFormula()
 {
     QFETCH(QString, text);
-    QFETCH(QString, written);
+    QFETCH(QString, csv);
+    QFETCH(QString, html);
     RowSet rows({QStringLiteral("CINSI"), QStringLiteral("MIKTAR"), QStringLiteral("KARISIK")},
                 {QStringLiteral("Cinsi"), QStringLiteral("Miktar"), QStringLiteral("Karışık")});
     rows.appendRow({text, -5.0, qlonglong(-3)});
@@ -314,18 +370,18 @@ void TestExportWriters::userTextNeverBecomesAFormula()
 
     const QString csvPath = m_dir.filePath(QStringLiteral("formul.csv"));
     QVERIFY(Export::writeCsv(rows, {}, csvPath));
-    const QStringList lines = exportedText(Format::Csv, csvPath).mid(1).split(QStringLiteral("\r\n"));
-    const bool quoted = text.contains(u'\r');
-    QCOMPARE(lines.value(1), (quoted ? u'"' + written + u'"' : written) + QStringLiteral(";-5;-3"));
-    QCOMPARE(lines.value(2), QStringLiteral("x;2,5;'-2")); // a text in a mixed column is guarded, the number not
+    const QList<QStringList> records = csvRecords(exportedText(Format::Csv, csvPath).mid(1));
+    QCOMPARE(records.size(), 3);
+    QCOMPARE(records.value(1), (QStringList{csv, QStringLiteral("-5"), QStringLiteral("-3")}));
+    // A text in a mixed column is guarded, the number not.
+    QCOMPARE(records.value(2), (QStringList{QStringLiteral("x"), QStringLiteral("2,5"), QStringLiteral("'-2")}));
 
     const QString htmlPath = m_dir.filePath(QStringLiteral("formul.html"));
     QVERIFY(Export::writeHtml(rows, {}, htmlPath));
-    const QString html = exportedText(Format::Html, htmlPath);
-    const QString htmlWritten = written.toHtmlEscaped();
-    QVERIFY2(html.contains(QStringLiteral("<td>") + htmlWritten + QStringLiteral("</td>")), qPrintable(html));
-    QVERIFY(html.contains(QStringLiteral("<td class=\"n\">-5</td>")));
-    QVERIFY(html.contains(QStringLiteral("<td>-3</td>")));
+    const QString page = exportedText(Format::Html, htmlPath);
+    QVERIFY2(page.contains(QStringLiteral("<td>") + html + QStringLiteral("</td>")), qPrintable(page));
+    QVERIFY(page.contains(QStringLiteral("<td class=\"n\">-5</td>")));
+    QVERIFY(page.contains(QStringLiteral("<td>-3</td>")));
 
     // A workbook cell written as a string is text already: no formula, no apostrophe.
     const QString xlsxPath = m_dir.filePath(QStringLiteral("formul.xlsx"));
@@ -421,6 +477,43 @@ void TestExportWriters::failureIsReportedAndLeavesNothing()
     QVERIFY(!Export::write(format, sampleRows(), {}, path, &error));
     QVERIFY(!error.isEmpty());
     QVERIFY(!QDir(folder).exists());
+}
+
+void TestExportWriters::fileNameNamesTheReportAndTheDay_data()
+{
+    QTest::addColumn<QString>("report");
+    QTest::addColumn<QDate>("day");
+    QTest::addColumn<QString>("name");
+    const QDate day(2026, 12, 13);
+    QTest::newRow("report and day") << "Stok Bakiye Listesi (Standart)" << day
+                                    << "Stok Bakiye Listesi (Standart) 13.12.2026";
+    QTest::newRow("a slash is no folder") << "Stok Kar / Zarar Durum" << day << "Stok Kar - Zarar Durum 13.12.2026";
+    QTest::newRow("no colon or backslash") << "Saat 10:30 \\ yedek" << day << "Saat 10-30 - yedek 13.12.2026";
+    QTest::newRow("every refused character") << "a*b?c\"d<e>f|g" << day << "a-b-c-d-e-f-g 13.12.2026";
+    QTest::newRow("line breaks and tabs") << " Çok\tsatırlı\r\nrapor\u0001 " << day << "Çok satırlı rapor 13.12.2026";
+    QTest::newRow("a leading dot would hide it") << "..gizli." << day << "gizli 13.12.2026";
+    QTest::newRow("empty") << "" << day << "Liste 13.12.2026";
+    QTest::newRow("only refused characters") << " . " << day << "Liste 13.12.2026";
+    QTest::newRow("dated already") << "Hızlı Stok Girişi 10.12.2026" << day << "Hızlı Stok Girişi 10.12.2026";
+    QTest::newRow("no day") << "Stok Listesi" << QDate() << "Stok Listesi";
+    QTest::newRow("long name cut") << QString(150, u'Ş') << day << QString(100, u'Ş') + " 13.12.2026";
+    QTest::newRow("no half a character") << QString(99, u'a') + QStringLiteral("😀b") << day
+                                         << QString(99, u'a') + " 13.12.2026";
+}
+
+// Default names of exports and saved reports: Turkish, named after the
+// report and the day, and valid on every file system.
+void TestExportWriters::fileNameNamesTheReportAndTheDay()
+{
+    QFETCH(QString, report);
+    QFETCH(QDate, day);
+    QFETCH(QString, name);
+    const QString made = Export::defaultFileName(report, day);
+    QCOMPARE(made, name);
+    QVERIFY(!made.contains(u'/') && !made.contains(u':'));
+    const QString path = m_dir.filePath(made + QStringLiteral(".csv"));
+    QVERIFY2(Export::writeCsv(sampleRows(), {}, path), qPrintable(path));
+    QVERIFY(QFile::exists(path));
 }
 
 VR_TEST(TestExportWriters)
