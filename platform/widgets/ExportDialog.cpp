@@ -4,6 +4,7 @@
 #include "platform/ini/SettingsFile.h"
 
 #include <QCheckBox>
+#include <QDate>
 #include <QDesktopServices>
 #include <QDialogButtonBox>
 #include <QDir>
@@ -29,6 +30,7 @@ namespace {
 
 const QString kSection = QStringLiteral("EXPORT");
 const QString kKey = QStringLiteral("sonklasor");
+const QString kDefaultTitle = QStringLiteral("Liste");
 
 QString suffixed(QString path, Export::Format format)
 {
@@ -144,12 +146,15 @@ void ExportDialog::build()
 
     m_title = new QLineEdit(this);
     m_title->setObjectName(QStringLiteral("titleEdit"));
-    m_title->setText(QStringLiteral("EXPORT_TABLE"));
+    m_title->setText(kDefaultTitle);
     m_file = new QLineEdit(this);
     m_file->setObjectName(QStringLiteral("fileEdit"));
     auto *browseButton = new QPushButton(QStringLiteral("Gözat..."), this);
     browseButton->setObjectName(QStringLiteral("browseButton"));
     connect(browseButton, &QPushButton::clicked, this, &ExportDialog::browse);
+    // The offered file name follows the title until the user names the file.
+    connect(m_title, &QLineEdit::textEdited, this, &ExportDialog::suggestFileName);
+    connect(m_file, &QLineEdit::textEdited, this, [this] { m_fileChosen = true; });
     auto *fileRow = new QHBoxLayout;
     fileRow->addWidget(m_file, 1);
     fileRow->addWidget(browseButton);
@@ -200,7 +205,7 @@ void ExportDialog::build()
     setTabOrder(browseButton, m_open);
 
     m_formatButtons.first().second->setChecked(true);
-    setBaseName(QStringLiteral("EXPORT_TABLE"));
+    suggestFileName();
     resize(620, 460);
 }
 
@@ -288,6 +293,15 @@ QString ExportDialog::title() const
 void ExportDialog::setTitle(const QString &title)
 {
     m_title->setText(title);
+    suggestFileName();
+}
+
+void ExportDialog::suggestFileName()
+{
+    if (m_fileChosen)
+        return;
+    const QString base = Export::defaultFileName(title().isEmpty() ? kDefaultTitle : title(), QDate::currentDate());
+    m_file->setText(QDir::toNativeSeparators(suffixed(QDir(lastFolder()).filePath(base), format())));
 }
 
 QString ExportDialog::fileName() const
@@ -303,6 +317,7 @@ QString ExportDialog::fileName() const
 
 void ExportDialog::setFileName(const QString &path)
 {
+    m_fileChosen = true;
     m_file->setText(QDir::toNativeSeparators(path));
 }
 
@@ -350,7 +365,7 @@ bool ExportDialog::exportNow()
     }
     Export::Options options;
     options.columns = columns;
-    options.title = title().isEmpty() ? QStringLiteral("EXPORT_TABLE") : title();
+    options.title = title().isEmpty() ? kDefaultTitle : title();
     QString error;
     if (!Export::write(format(), m_rows, options, path, &error)) {
         showError(QStringLiteral("Dosya yazılamadı: ") + error);

@@ -36,6 +36,8 @@ public:
     QList<int> chosenColumns() const;     // row-set columns, in the order shown
     void setColumnChecked(int column, bool checked);
     void moveColumn(int from, int to);    // positions in the list
+    // The report's name: the file's heading and sheet name. Until a file is
+    // named, the file offered is the title and today's date in the last folder.
     QString title() const;
     void setTitle(const QString &title);
     QString fileName() const;             // with the format's suffix added when missing
@@ -59,6 +61,7 @@ private:
     void browse();
     void moveCurrent(int delta);
     void setAllChecked(bool checked);
+    void suggestFileName();
     void showError(const QString &text);
 
     Report::RowSet m_rows;
@@ -68,4 +71,5 @@ private:
     QLineEdit *m_file = nullptr;
     QCheckBox *m_open = nullptr;
     QLabel *m_error = nullptr;
+    bool m_fileChosen = false; // named by the user or the caller, no longer offered
 };

@@ -323,11 +323,28 @@ void ReportPreview::print()
                                                                           : error);
 }
 
+void ReportPreview::setDocumentName(const QString &name)
+{
+    m_documentName = name;
+}
+
+QString ReportPreview::documentName() const
+{
+    if (!m_documentName.isEmpty())
+        return m_documentName;
+    return m_model.title.isEmpty() ? QStringLiteral("Rapor") : m_model.title;
+}
+
+QString ReportPreview::suggestedPdfPath() const
+{
+    const QDate day = m_model.printedAt.isValid() ? m_model.printedAt.date() : QDate::currentDate();
+    return QDir(ExportDialog::lastFolder()).filePath(Export::defaultFileName(documentName(), day)
+                                                     + QStringLiteral(".pdf"));
+}
+
 void ReportPreview::saveAsPdf()
 {
-    const QString base = (m_model.name.isEmpty() ? QStringLiteral("rapor") : m_model.name) + QStringLiteral(".pdf");
-    const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("PDF Olarak Kaydet"),
-                                                      QDir(ExportDialog::lastFolder()).filePath(base),
+    const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("PDF Olarak Kaydet"), suggestedPdfPath(),
                                                       QStringLiteral("PDF Belgesi (*.pdf)"));
     if (!path.isEmpty())
         savePdf(path);

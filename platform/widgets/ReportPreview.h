@@ -32,6 +32,12 @@ public:
     QPrintPreviewWidget *view() const { return m_view; }
     QString statusText() const;
 
+    // The report's name in the file offered by "PDF Olarak Kaydet"; the title
+    // when not set. The file is that name and the report's date in the last folder.
+    void setDocumentName(const QString &name);
+    QString documentName() const;
+    QString suggestedPdfPath() const;
+
 public Q_SLOTS:
     void goToPage(int page);
     void firstPage();
@@ -62,4 +68,5 @@ private:
     QLabel *m_pageTotal = nullptr;
     QLabel *m_status = nullptr;
     QToolBar *m_bar = nullptr;
+    QString m_documentName;
 };

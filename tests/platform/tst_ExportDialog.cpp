@@ -1,5 +1,6 @@
 #include "platform/ini/IniFile.h"
 #include "platform/ini/SettingsFile.h"
+#include "platform/number/Formats.h"
 #include "platform/widgets/ExportDialog.h"
 #include "support/TestHome.h"
 #include "support/TestRegistry.h"
@@ -55,6 +56,7 @@ private Q_SLOTS:
     void lastFolderIsRemembered();
     void fieldsCarryTheirCaptions();
     void rowsShowWholeLetters();
+    void offeredFileNameFollowsTheTitle();
 };
 
 void TestExportDialog::writesTheChosenColumnsInTheChosenOrder()
@@ -171,7 +173,8 @@ void TestExportDialog::lastFolderIsRemembered()
                                                              QStringLiteral("GDisplayFormat")),
              QStringLiteral("#,###0.###"));
     ExportDialog next(Report::RowSet({QStringLiteral("A")}));
-    QCOMPARE(next.fileName(), dir.file(QStringLiteral("çıktılar/EXPORT_TABLE.xlsx")));
+    QCOMPARE(next.fileName(),
+             dir.file(QStringLiteral("çıktılar/Liste ") + formatDate(QDate::currentDate()) + QStringLiteral(".xlsx")));
 }
 
 void TestExportDialog::fieldsCarryTheirCaptions()
@@ -188,6 +191,40 @@ void TestExportDialog::fieldsCarryTheirCaptions()
         QVERIFY2(tied, name);
     }
     QVERIFY(!dialog.findChild<QListWidget *>(QStringLiteral("columnList"))->accessibleName().isEmpty());
+}
+
+// The file offered is named after the report and the day, never an internal
+// name, until the user (or the caller) names the file.
+void TestExportDialog::offeredFileNameFollowsTheTitle()
+{
+    TestHome dir;
+    createSettingsFile();
+    ExportDialog::rememberFolder(dir.path());
+    const QString today = formatDate(QDate::currentDate());
+    const auto offered = [&dir](const QString &name) { return QDir(dir.path()).filePath(name); };
+    ExportDialog dialog(Report::RowSet({QStringLiteral("A")}));
+    QCOMPARE(dialog.title(), QStringLiteral("Liste"));
+    QCOMPARE(dialog.fileName(), offered(QStringLiteral("Liste ") + today + QStringLiteral(".xlsx")));
+    dialog.setTitle(QStringLiteral("Stok Kar / Zarar Durum"));
+    QCOMPARE(dialog.fileName(), offered(QStringLiteral("Stok Kar - Zarar Durum ") + today + QStringLiteral(".xlsx")));
+    dialog.setFormat(Export::Format::Pdf);
+    QCOMPARE(dialog.fileName(), offered(QStringLiteral("Stok Kar - Zarar Durum ") + today + QStringLiteral(".pdf")));
+    // Typing a title renames the offered file as well.
+    auto *title = dialog.findChild<QLineEdit *>(QStringLiteral("titleEdit"));
+    title->selectAll();
+    QTest::keyClicks(title, QStringLiteral("Subat Sayimi"));
+    QCOMPARE(dialog.fileName(), offered(QStringLiteral("Subat Sayimi ") + today + QStringLiteral(".pdf")));
+    // A file the user named stays, whatever the title becomes.
+    auto *file = dialog.findChild<QLineEdit *>(QStringLiteral("fileEdit"));
+    file->selectAll();
+    QTest::keyClicks(file, dir.file(QStringLiteral("benim")));
+    dialog.setTitle(QStringLiteral("Başka"));
+    QCOMPARE(dialog.fileName(), dir.file(QStringLiteral("benim.pdf")));
+    // So does one the caller named.
+    ExportDialog named(Report::RowSet({QStringLiteral("A")}));
+    named.setFileName(dir.file(QStringLiteral("liste.xlsx")));
+    named.setTitle(QStringLiteral("Stok Listesi"));
+    QCOMPARE(named.fileName(), dir.file(QStringLiteral("liste.xlsx")));
 }
 
 // Turkish capitals carry dots and accents above the cap height (Ö, İ, Ğ):

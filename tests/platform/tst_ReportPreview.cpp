@@ -22,14 +22,15 @@ using namespace Report;
 
 namespace {
 
-PageModel pages(int rows, Orientation orientation = Orientation::Portrait)
+PageModel pages(int rows, Orientation orientation = Orientation::Portrait,
+               const QString &title = QStringLiteral("Önizleme Denemesi"))
 {
     RowSet set({QStringLiteral("KOD")});
     for (int i = 0; i < rows; ++i)
         set.appendRow({QStringLiteral("K%1").arg(i)});
     Layout l;
     l.name = QStringLiteral("ONIZLEME");
-    l.title = QStringLiteral("Önizleme Denemesi");
+    l.title = title;
     l.columns = {Column::text(QStringLiteral("Kod"), QStringLiteral("KOD"), 40)};
     l.orientation = orientation;
     return paginate(l, set);
@@ -48,6 +49,8 @@ private Q_SLOTS:
     void savesPdfAndRemembersTheFolder();
     void failedPdfIsShownNotHidden();
     void printsTheChosenPageRange();
+    void pdfIsOfferedUnderTheReportsName_data();
+    void pdfIsOfferedUnderTheReportsName();
     void everyButtonShowsAtTheDefaultSize_data();
     void everyButtonShowsAtTheDefaultSize();
 };
@@ -155,6 +158,38 @@ void TestReportPreview::printsTheChosenPageRange()
     QCOMPARE(printed.size(), 2);
     QVERIFY(printed[0].contains(QStringLiteral("K%1").arg(model.pages[1].firstRow)));
     QVERIFY(printed[1].contains(QStringLiteral("K%1").arg(model.pages[2].firstRow)));
+}
+
+void TestReportPreview::pdfIsOfferedUnderTheReportsName_data()
+{
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("documentName");
+    QTest::addColumn<QString>("file");
+    QTest::newRow("report title") << "Stok Bakiye Listesi (Standart)" << QString()
+                                  << "Stok Bakiye Listesi (Standart) 13.12.2026.pdf";
+    QTest::newRow("slash in the title") << "Stok Kar / Zarar Durum" << QString() << "Stok Kar - Zarar Durum 13.12.2026.pdf";
+    QTest::newRow("no title") << "" << QString() << "Rapor 13.12.2026.pdf";
+    QTest::newRow("named by the caller") << "STOK RAPOR" << "Stok Kartı A/12" << "Stok Kartı A-12 13.12.2026.pdf";
+}
+
+// "PDF Olarak Kaydet" offers the report's name and the day it was made, in
+// the folder written to last, never the layout's internal name.
+void TestReportPreview::pdfIsOfferedUnderTheReportsName()
+{
+    QFETCH(QString, title);
+    QFETCH(QString, documentName);
+    QFETCH(QString, file);
+    TestHome dir;
+    QVERIFY(IniFile(SettingsFile::path()).writeString(QStringLiteral("EXPORT"), QStringLiteral("sonklasor"), dir.path()));
+    RowSet set({QStringLiteral("KOD")});
+    Layout l;
+    l.name = QStringLiteral("BAKIYE_LIS2");
+    l.title = title;
+    l.columns = {Column::text(QStringLiteral("Kod"), QStringLiteral("KOD"), 40)};
+    ReportPreview preview(paginate(l, set, QDateTime(QDate(2026, 12, 13), QTime(9, 30))));
+    if (!documentName.isEmpty())
+        preview.setDocumentName(documentName);
+    QCOMPARE(preview.suggestedPdfPath(), QDir(dir.path()).filePath(file));
 }
 
 void TestReportPreview::everyButtonShowsAtTheDefaultSize_data()
