@@ -14,7 +14,7 @@ namespace {
 struct Column
 {
     const char *name;
-    const char16_t *title; // empty for the columns not shown
+    const char16_t *title; // also for the columns not shown: the export dialog lists them
     int width;
     bool text;
 };
@@ -34,17 +34,17 @@ const Column kColumns[] = {
     {"RAFNO", u"Raf No", 20, true},
     {"GOZNO", u"Göz No", 20, true},
     {"KYTR", u"Kayıt Tarihi", 10, false},
-    {"FIYAT1", u"", 0, false},
-    {"FIYAT2", u"", 0, false},
-    {"FIYAT3", u"", 0, false},
-    {"FIYAT4", u"", 0, false},
-    {"KRITIK", u"", 0, false},
-    {"KDV", u"", 0, false},
-    {"ISKONTO", u"", 0, false},
-    {"YILB_MIK", u"", 0, false},
-    {"YILB_TUT", u"", 0, false},
-    {"OTOSN", u"", 0, false},
-    {"RESADI", u"", 0, true},
+    {"FIYAT1", u"Fiyat 1", 0, false},
+    {"FIYAT2", u"Fiyat 2", 0, false},
+    {"FIYAT3", u"Fiyat 3", 0, false},
+    {"FIYAT4", u"Fiyat 4", 0, false},
+    {"KRITIK", u"Kritik Stok Seviyesi", 0, false},
+    {"KDV", u"KDV Oranı", 0, false},
+    {"ISKONTO", u"İskonto Oranı", 0, false},
+    {"YILB_MIK", u"Yılbaşı Devir Miktarı", 0, false},
+    {"YILB_TUT", u"Yılbaşı Devir Tutarı", 0, false},
+    {"OTOSN", u"Kayıt No", 0, false},
+    {"RESADI", u"Resim Adı", 0, true},
 };
 constexpr int kShown = 14;
 constexpr int kColumnCount = int(std::size(kColumns));
@@ -80,8 +80,7 @@ QString StockBrowserModel::title(int column)
 {
     if (column < 0 || column >= kColumnCount)
         return {};
-    const QString t = QString::fromUtf16(kColumns[column].title);
-    return t.isEmpty() ? QString::fromLatin1(kColumns[column].name) : t;
+    return QString::fromUtf16(kColumns[column].title);
 }
 
 int StockBrowserModel::widthInCharacters(int column)

@@ -693,7 +693,7 @@ void Tstok_karti::stepLast()
 void Tstok_karti::exportRows()
 {
     ExportDialog dialog(m_grid, this);
-    dialog.setTitle(windowTitle());
+    dialog.setTitle(QStringLiteral("Stok Listesi"));
     runModal(&dialog);
 }
 

@@ -180,6 +180,8 @@ PageModel renderStockCard(const StockCardPrintData &data, const QImage &picture,
 ReportPreview *previewStockCard(const StockCardPrintData &data, const QImage &picture, QWidget *parent)
 {
     auto *preview = new ReportPreview(renderStockCard(data, picture), ReportPreview::PageWidthMaximised, parent);
+    // One file per card: "Stok Kartı K01 13.12.2026.pdf", not one name for every card.
+    preview->setDocumentName(QStringLiteral("Stok Kartı ") + data.Q1.trimmed());
     preview->setAttribute(Qt::WA_DeleteOnClose);
     preview->show();
     return preview;

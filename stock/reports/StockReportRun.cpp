@@ -134,7 +134,8 @@ void runBalanceReport(int kind, const BrowserParts &browser, bool openingInclude
         return;
     }
     if (exportResults) {
-        ExportDialog dialog(rows, parent);
+        ExportDialog dialog(withReportCaptions(kind, rows), parent);
+        dialog.setTitle(balanceLayout(kind, QString()).title);
         runModal(&dialog);
         return;
     }

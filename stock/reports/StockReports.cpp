@@ -265,6 +265,40 @@ RowSet workTableRows(bool zeroBalances, QString *error)
     return rows;
 }
 
+RowSet withReportCaptions(int kind, const RowSet &rows)
+{
+    static const QHash<QString, QString> kOwnNames{
+        {QStringLiteral("REC_ID"), QStringLiteral("Sıra No")},
+        {QStringLiteral("STOKKODU"), QStringLiteral("Stok Kodu")},
+        {QStringLiteral("STOKADI"), QStringLiteral("Cinsi")},
+        {QStringLiteral("DEVIRMIK"), QStringLiteral("Devir Miktarı")},
+        {QStringLiteral("DEVIRTUT"), QStringLiteral("Devir Tutarı")},
+        {QStringLiteral("GIREN"), QStringLiteral("Giren Miktar")},
+        {QStringLiteral("CIKAN"), QStringLiteral("Çıkan Miktar")},
+        {QStringLiteral("BAKIYE"), QStringLiteral("Bakiye Miktarı")},
+        {QStringLiteral("FIYAT"), QStringLiteral("Fiyat")},
+        {QStringLiteral("GTOPLAM"), QStringLiteral("Giriş Toplam Tutar")},
+        {QStringLiteral("CTOPLAM"), QStringLiteral("Çıkış Toplam Tutar")},
+        {QStringLiteral("GI_ORT_FIY"), QStringLiteral("Giriş Ort. Birim Fiyat")},
+        {QStringLiteral("CI_ORT_FIY"), QStringLiteral("Çıkış Ort. Birim Fiyat")},
+        {QStringLiteral("KIRITIK"), QStringLiteral("Kritik Miktar")},
+    };
+    QHash<QString, QString> printed;
+    for (const Column &c : balanceLayout(kind, QString()).columns) {
+        if (!c.field.isEmpty() && !c.expression)
+            printed.insert(c.field.toUpper(), c.caption);
+    }
+    QStringList captions;
+    for (const QString &field : rows.fields()) {
+        const QString key = field.toUpper();
+        captions.append(printed.value(key, kOwnNames.value(key, field)));
+    }
+    RowSet out(rows.fields(), captions);
+    for (int r = 0; r < rows.rowCount(); ++r)
+        out.appendRow(rows.row(r));
+    return out;
+}
+
 QString periodText(const QDate &from, const QDate &to)
 {
     if (!from.isValid() || !to.isValid())

@@ -70,6 +70,11 @@ bool fillProfitTable(const QList<ListedCard> &cards, int priceColumn, const QDat
 // whose balance is above 0.
 Report::RowSet workTableRows(bool zeroBalances = true, QString *error = nullptr);
 
+// The work table's rows under the captions the kind's report prints them
+// with, the fields it does not print under Turkish names of their own; the
+// field names stay the keys. For the export dialog.
+Report::RowSet withReportCaptions(int kind, const Report::RowSet &rows);
+
 // "start / end" for a period, else empty.
 QString periodText(const QDate &from, const QDate &to);
 

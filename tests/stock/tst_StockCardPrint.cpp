@@ -6,6 +6,7 @@
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QPointer>
 #include <QProcess>
 #include <QStandardPaths>
@@ -272,6 +273,9 @@ void TestStockCardPrint::previewIsMaximisedAndNotModal()
     QVERIFY(preview->isMaximized());
     QVERIFY(!preview->isModal());
     QCOMPARE(preview->windowTitle(), u"STOK RAPOR"_qs);
+    // Saved as a PDF, each card has a file of its own.
+    QCOMPARE(preview->documentName(), u"Stok Kartı ŞK-0001"_qs);
+    QVERIFY(QFileInfo(preview->suggestedPdfPath()).fileName().startsWith(u"Stok Kartı ŞK-0001 "_qs));
     QCOMPARE(preview->pageCount(), 1);
     preview->close();
     QTRY_VERIFY(preview.isNull());

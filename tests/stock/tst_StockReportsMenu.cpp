@@ -3,6 +3,7 @@
 #include "dialogs/Tkritik_miktar_sec.h"
 #include "dialogs/Ttarih_secimi_3.h"
 #include "platform/widgets/CurrencyEdit.h"
+#include "platform/number/Formats.h"
 #include "platform/widgets/ExportDialog.h"
 #include "platform/widgets/ReportPreview.h"
 #include "stock/browser/StockBrowserModel.h"
@@ -15,6 +16,7 @@
 
 #include <QAction>
 #include <QDateEdit>
+#include <QFileInfo>
 #include <QMenu>
 #include <QPushButton>
 #include <QTableView>
@@ -36,6 +38,8 @@ struct Reports
     Report::PageModel previewed;
     QString previewName;
     int exportedRows = -1;
+    QStringList exportedFields, exportedCaptions;
+    QString exportedTitle, exportedFile;
     bool cancelDates = false;
     bool cancelOthers = false;
     ModalScope modal{[this](QDialog *d) { return answer(d); }};
@@ -85,6 +89,10 @@ struct Reports
         }
         if (auto *exporter = qobject_cast<ExportDialog *>(d)) {
             exportedRows = exporter->rows().rowCount();
+            exportedFields = exporter->rows().fields();
+            exportedCaptions = exporter->rows().captions();
+            exportedTitle = exporter->title();
+            exportedFile = QFileInfo(exporter->fileName()).fileName();
             return QDialog::Rejected;
         }
         return QDialog::Rejected;
@@ -254,6 +262,22 @@ void TestStockReportsMenu::exportInsteadOfPreview()
     VERIFY_MESSAGES(script);
     QCOMPARE(r.dialogs, QStringList{QStringLiteral("ExportDialog")});
     QCOMPARE(r.exportedRows, 1);
+    // The work table's fields stay the keys; the dialog and the file show the
+    // report's captions and its name.
+    QVERIFY(r.exportedFields.contains(QStringLiteral("STOKKODU")));
+    QCOMPARE(r.exportedCaptions.size(), r.exportedFields.size());
+    for (qsizetype i = 0; i < r.exportedFields.size(); ++i)
+        QVERIFY2(r.exportedCaptions[i] != r.exportedFields[i], qPrintable(r.exportedFields[i]));
+    const auto caption = [&r](const char *field) {
+        return r.exportedCaptions.value(r.exportedFields.indexOf(QString::fromLatin1(field)));
+    };
+    QCOMPARE(caption("STOKKODU"), QStringLiteral("Stok Kodu"));
+    QCOMPARE(caption("DEVIRMIK"), QStringLiteral("Devir Miktarı"));
+    QCOMPARE(caption("BAKIYE"), QStringLiteral("Bakiye Mik."));
+    QCOMPARE(caption("GTOPLAM"), QStringLiteral("Giriş Toplam Tutar"));
+    QCOMPARE(r.exportedTitle, QStringLiteral("Stok Bakiye Listesi (Detaylı)"));
+    QCOMPARE(r.exportedFile, QStringLiteral("Stok Bakiye Listesi (Detaylı) ") + formatDate(QDate::currentDate())
+                                 + QStringLiteral(".xlsx"));
     QVERIFY(r.usable());
     // The profit report still previews.
     MessageScript profit;

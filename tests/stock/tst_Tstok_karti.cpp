@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -21,6 +22,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -457,19 +459,47 @@ void TestTstok_karti::reportsAndExportTakeTheListedRows()
     b.button("MBtn11")->click();
     QTest::mouseClick(b.window.grid()->horizontalHeader()->viewport(), Qt::LeftButton, {},
                       QPoint(b.window.grid()->horizontalHeader()->sectionViewportPosition(2) + 5, 5));
-    QStringList exported;
+    QStringList exported, listed;
+    QString title, header;
+    QTemporaryDir out;
     {
-        ModalScope modal([&exported](QDialog *d) {
+        ModalScope modal([&](QDialog *d) {
             auto *dialog = qobject_cast<ExportDialog *>(d);
             if (dialog) {
                 for (int r = 0; r < dialog->rows().rowCount(); ++r)
                     exported << dialog->rows().value(r, QStringLiteral("STOK_KODU")).toString();
+                auto *list = dialog->findChild<QListWidget *>(QStringLiteral("columnList"));
+                for (int i = 0; i < list->count(); ++i)
+                    listed << list->item(i)->text();
+                title = dialog->title();
+                // Every column into a file: its header row is what the list showed.
+                for (int c = 0; c < dialog->rows().columnCount(); ++c)
+                    dialog->setColumnChecked(c, true);
+                dialog->setFormat(Export::Format::Csv);
+                dialog->setFileName(out.filePath(QStringLiteral("stoklar.csv")));
+                if (dialog->exportNow()) {
+                    QFile f(out.filePath(QStringLiteral("stoklar.csv")));
+                    if (f.open(QIODevice::ReadOnly))
+                        header = QString::fromUtf8(f.readLine().mid(3)).trimmed();
+                }
             }
             return int(QDialog::Rejected);
         });
         b.action("Export")->trigger();
     }
     QCOMPARE(exported, (QStringList{"K05", "K04", "K01", "K02"})); // Ilık su, M, Masa, mum
+    QCOMPARE(title, QStringLiteral("Stok Listesi"));
+    // The columns the grid does not show are offered under captions too, never
+    // under their field names.
+    QCOMPARE(listed.size(), StockBrowserModel::fieldNames().size());
+    for (const QString &field : StockBrowserModel::fieldNames())
+        QVERIFY2(!listed.contains(field), qPrintable(field));
+    for (const char *caption : {"Stok No", "Fiyat 1", "Fiyat 4", "Kritik Stok Seviyesi", "KDV Oranı", "İskonto Oranı",
+                                "Yılbaşı Devir Miktarı"})
+        QVERIFY2(listed.contains(QString::fromUtf8(caption)), caption);
+    QCOMPARE(header.split(u';').size(), listed.size());
+    QVERIFY(header.contains(QStringLiteral("Fiyat 1")));
+    QVERIFY(!header.contains(QStringLiteral("FIYAT1")) && !header.contains(QStringLiteral("KRITIK")));
 
     b.action("STOK_LISTE_1")->trigger();
     auto *preview = b.window.findChild<ReportPreview *>();
