@@ -4,6 +4,7 @@
 #include <QStringList>
 
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -82,7 +83,12 @@ QString currencyDigits(const Section &sec, const void *value)
     quint64 divisor = 1;
     for (int i = sec.maxFrac; i < 4; ++i)
         divisor *= 10;
-    return QString::number(a / divisor + (a % divisor >= divisor / 2 ? 1 : 0));
+    const quint64 down = a / divisor;
+    // Rounding up next to the ends of the range would show a number that no
+    // field can take back (922.337.203.685.477,581); such a value is cut instead.
+    const quint64 limit = v < 0 ? quint64(1) << 63 : quint64(std::numeric_limits<qint64>::max());
+    const bool roomToRoundUp = down + 1 <= limit / divisor;
+    return QString::number(down + (a % divisor >= divisor / 2 && roomToRoundUp ? 1 : 0));
 }
 
 QString formatDigits(const Section &sec, QString digits)

@@ -22,6 +22,8 @@ private Q_SLOTS:
     void formatFloat();
     void everyMaskAtEveryWidth_data();
     void everyMaskAtEveryWidth();
+    void extremesReadBack_data();
+    void extremesReadBack();
     void parseNumber_data();
     void parseNumber();
     void currencyTypedOrPasted_data();
@@ -222,6 +224,56 @@ void TestNumbers::everyMaskAtEveryWidth()
     double d = 0;
     QVERIFY(parseTurkishNumber(text, &d));
     QCOMPARE(Currency::fromDouble(d), *back);
+}
+
+// Whatever a Currency holds, the text a mask shows reads back as a value,
+// the value it shows, within one step of the last shown decimal: rounding
+// must never carry past the largest or smallest value.
+void TestNumbers::extremesReadBack_data()
+{
+    QTest::addColumn<QString>("mask");
+    QTest::addColumn<qint64>("scaled");
+    QTest::addColumn<QString>("text"); // empty: only the read-back is checked
+    const qint64 max = std::numeric_limits<qint64>::max(), min = std::numeric_limits<qint64>::min();
+    const QList<std::pair<const char *, qint64>> values{
+        {"max", max}, {"min", min}, {"max - 1", max - 1}, {"min + 1", min + 1},
+        {"half below max", 9223372036854775000}, {"just under half below max", 9223372036854774999},
+        {"max - 0,005", max - 50}, {"one below max", max - 10000}, {"half above min", -9223372036854775000}};
+    for (const char *mask : {"#,###0.###", ",0.00;-,0.00", ",0.###;-,0.###", "###0.###", "###0.##", "###0", ",0.####"}) {
+        for (const auto &[name, v] : values)
+            QTest::newRow(qPrintable(QStringLiteral("%1 %2").arg(QLatin1String(mask), QLatin1String(name))))
+                << QString::fromLatin1(mask) << v << QString();
+    }
+    QTest::newRow("general max") << "#,###0.###" << max << "922.337.203.685.477,58";
+    QTest::newRow("general min") << "#,###0.###" << min << "-922.337.203.685.477,58";
+    QTest::newRow("two decimals max") << ",0.00;-,0.00" << max << "922.337.203.685.477,58";
+    QTest::newRow("whole max") << "###0" << max << "922337203685477";
+    QTest::newRow("whole, half below max") << "###0" << qint64(9223372036854775000) << "922337203685477";
+    QTest::newRow("whole, half a step lower rounds up") << "###0" << qint64(9223372036854765000)
+                                                        << "922337203685477";
+    QTest::newRow("four decimals max") << ",0.####" << max << "922.337.203.685.477,5807";
+}
+
+void TestNumbers::extremesReadBack()
+{
+    QFETCH(QString, mask);
+    QFETCH(qint64, scaled);
+    QFETCH(QString, text);
+    const Currency value = Currency::fromScaled(scaled);
+    const QString shown = FormatFloat(mask, value);
+    if (!text.isEmpty())
+        QCOMPARE(shown, text);
+    NumberError error = NumberError::None;
+    const auto back = ::parseCurrency(shown, &error);
+    QVERIFY2(back, qPrintable(shown + QStringLiteral(": ") + numberErrorText(error)));
+    QCOMPARE(FormatFloat(mask, *back), shown);
+    const qsizetype comma = shown.indexOf(u',');
+    const int decimals = comma < 0 ? 0 : int(shown.size() - comma - 1);
+    qint64 step = 1;
+    for (int i = decimals; i < 4; ++i)
+        step *= 10;
+    const __int128 gap = (__int128)back->scaled() - scaled;
+    QVERIFY2(gap < step && gap > -step, qPrintable(shown));
 }
 
 void TestNumbers::parseNumber_data()
