@@ -2,12 +2,39 @@
 
 #include "dialogs/ModalRunner.h"
 #include "dialogs/SharedInstance.h"
+#include "platform/number/Formats.h"
 #include "platform/widgets/CurrencyEdit.h"
 
+#include <QFocusEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+namespace {
+
+// The dialog opens with the focus in its one field, and a number field shows
+// an empty box for a zero in focus; this one shows the 0, selected so that
+// typing replaces it. A click still empties it, or the click's cursor would
+// land beside the 0.
+class QuantityEdit : public CurrencyEdit
+{
+public:
+    using CurrencyEdit::CurrencyEdit;
+
+protected:
+    void focusInEvent(QFocusEvent *event) override
+    {
+        CurrencyEdit::focusInEvent(event);
+        if (value().isZero() && !isReadOnly() && event->reason() != Qt::MouseFocusReason
+            && event->reason() != Qt::PopupFocusReason) {
+            setText(FloatToStr(value()));
+            selectAll();
+        }
+    }
+};
+
+} // namespace
 
 Tkritik_miktar_sec::Tkritik_miktar_sec(QWidget *parent)
     : QDialog(parent)
@@ -18,7 +45,7 @@ Tkritik_miktar_sec::Tkritik_miktar_sec(QWidget *parent)
 
     auto *text = new QLabel(QStringLiteral("Kritik Seviyeye kaç yaklaşık stokları görmek istiyorsunuz."), this);
 
-    CurrencyEdit1 = new CurrencyEdit(this);
+    CurrencyEdit1 = new QuantityEdit(this);
     CurrencyEdit1->setObjectName(QStringLiteral("CurrencyEdit1"));
     CurrencyEdit1->setDisplayFormat(QStringLiteral(",0.00;-,0.00"));
     CurrencyEdit1->setAccessibleName(QStringLiteral("Miktar"));

@@ -16,6 +16,7 @@
 
 #include <QComboBox>
 #include <QDateEdit>
+#include <QDir>
 #include <QFocusEvent>
 #include <QImage>
 #include <QLabel>
@@ -50,6 +51,7 @@ private Q_SLOTS:
     void dateRangeCancelledAfterARefusal();
     void dateRangeEnterPressesNothingEscCancels();
     void criticalQuantityKeepsTheLastValue();
+    void criticalQuantityShowsZeroAtFirst();
     void criticalQuantityRefusesWhatDoesNotFit();
     void busyNoticeClosesOnEveryWayOut();
     void nestedBusyNoticesGiveTheOuterTextBack();
@@ -180,6 +182,34 @@ void TestCommonDialogs::criticalQuantityKeepsTheLastValue()
     // Each showing starts from what was typed the time before, even when cancelled.
     QCOMPARE(shown, QList<Currency>({Currency(), Currency::fromScaled(25000), Currency::fromInt(9)}));
     QCOMPARE(Tkritik_miktar_sec::instance()->CurrencyEdit1->displayFormat(), QStringLiteral(",0.00;-,0.00"));
+}
+
+// Opened as ask() opens it, the field shows 0 (selected, so typing replaces
+// it), not an empty box.
+void TestCommonDialogs::criticalQuantityShowsZeroAtFirst()
+{
+    Tkritik_miktar_sec dialog;
+    CurrencyEdit *edit = dialog.CurrencyEdit1;
+    edit->setFocus();
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    QTRY_VERIFY(edit->hasFocus());
+    QCOMPARE(edit->text(), QStringLiteral("0"));
+    QCOMPARE(edit->selectedText(), QStringLiteral("0"));
+    QDir().mkpath(QStringLiteral("/tmp/shots"));
+    dialog.grab().save(QStringLiteral("/tmp/shots/kritik_miktar.png"));
+    QTest::keyClicks(edit, QStringLiteral("7,5"));
+    QCOMPARE(edit->value(), Currency::fromScaled(75000));
+    dialog.Tamam->setFocus();
+    QCOMPARE(edit->text(), QStringLiteral("7,50"));
+    // Back in the field by the mouse it is empty again for typing, as every
+    // number field is; its value stays.
+    edit->setValue(Currency());
+    QFocusEvent in(QEvent::FocusIn, Qt::MouseFocusReason);
+    QCoreApplication::sendEvent(edit, &in);
+    QVERIFY(edit->text().isEmpty());
+    QCOMPARE(edit->value(), Currency());
+    dialog.reject();
 }
 
 // 8555578584584574 typed here came back as -922337203685477.5808.
