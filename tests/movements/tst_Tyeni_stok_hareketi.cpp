@@ -365,6 +365,11 @@ void TestTyeni_stok_hareketi::helpShowsItsSection()
     QCOMPARE(m.buttons, Msg::Buttons(Msg::Ok));
     QVERIFY(!m.text.contains(u"<y4>"));
     QVERIFY(m.text.contains(u"Ctrl+1"));
+    // Batch movements are written as the stock module's own, so this screen
+    // opens and changes them; only other modules' movements are read-only.
+    QVERIFY(m.text.contains(QStringLiteral("Bu ekrandan ve Toplu Stok Giriş/Çıkış ekranından girilen hareketler burada "
+                                           "açılır ve değiştirilebilir.")));
+    QVERIFY(!m.text.contains(QStringLiteral("Hızlı Stok Giriş/Çıkış gibi başka modüllerden")));
     w.hide();
 }
 
