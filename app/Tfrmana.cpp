@@ -302,9 +302,16 @@ void Tfrmana::buildToolbar()
         {"btnCikis", u"Çıkış", QStyle::SP_DialogCloseButton, nullptr},
     };
     for (const Button &b : kButtons) {
-        QAction *a = m_tools->addAction(style()->standardIcon(b.icon), QString::fromUtf16(b.hint));
+        const QString hint = QString::fromUtf16(b.hint);
+        // The hint is plain text; as a caption (the button's text and its
+        // name for screen readers) an "&" must be doubled, or it is taken as
+        // a mnemonic and dropped: "Kayıtlı Stoklar  Stok Raporları".
+        QString caption = hint;
+        caption.replace(u'&', QStringLiteral("&&"));
+        QAction *a = m_tools->addAction(style()->standardIcon(b.icon), caption);
+        a->setIconText(caption);
         a->setObjectName(QString::fromLatin1(b.name));
-        a->setToolTip(QString::fromUtf16(b.hint));
+        a->setToolTip(hint);
         if (b.mirrors) {
             QAction *item = action(QString::fromLatin1(b.mirrors));
             connect(a, &QAction::triggered, item, &QAction::trigger);

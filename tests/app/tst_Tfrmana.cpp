@@ -12,6 +12,7 @@
 #include "support/TestProgramDir.h"
 #include "support/TestRegistry.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QDialog>
 #include <QFile>
@@ -89,6 +90,8 @@ private Q_SLOTS:
     void closingAsksTheExitDialog();
     void menuItemsOpenTheirDialogs_data();
     void menuItemsOpenTheirDialogs();
+    void buttonsAndItemsNameTheirAmpersand_data();
+    void buttonsAndItemsNameTheirAmpersand();
 };
 
 void TestTfrmana::firstShowingRunsOnceAndPreparesTheWorkspace()
@@ -276,6 +279,45 @@ void TestTfrmana::menuItemsOpenTheirDialogs()
     QCOMPARE(shown, dialog);
     if (!page.isEmpty())
         QCOMPARE(shownPage, page);
+}
+
+void TestTfrmana::buttonsAndItemsNameTheirAmpersand_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("tool bar button") << "btnKayitliStoklar" << "Kayıtlı Stoklar & Stok Raporları";
+    QTest::newRow("menu item") << "KayitliStoklar" << "Kayıtlı Stoklar & Stok Raporları";
+    QTest::newRow("button without ampersand") << "btnTopluGirisCikis" << "Toplu Stok Giriş/Çıkış";
+}
+
+// "&&" in a caption shows one "&", and a screen reader must hear it too,
+// not "Kayıtlı Stoklar  Stok Raporları".
+void TestTfrmana::buttonsAndItemsNameTheirAmpersand()
+{
+    QFETCH(QString, action);
+    QFETCH(QString, name);
+    LoggedIn s;
+    s.window.show();
+    QAction *a = s.window.action(action);
+    QVERIFY(a);
+    QAccessibleInterface *shown = nullptr;
+    if (auto *tools = s.window.findChild<QToolBar *>(QStringLiteral("ToolBar2")); tools->actions().contains(a)) {
+        QWidget *button = tools->widgetForAction(a);
+        QVERIFY(button);
+        shown = QAccessible::queryAccessibleInterface(button);
+        QCOMPARE(a->toolTip(), name);
+    } else {
+        auto *menu = qobject_cast<QMenu *>(a->associatedObjects().value(0));
+        QVERIFY(menu);
+        QAccessibleInterface *menuAccess = QAccessible::queryAccessibleInterface(menu);
+        for (int i = 0; menuAccess && i < menuAccess->childCount(); ++i) {
+            QAccessibleInterface *item = menuAccess->child(i);
+            if (item && item->object() == a)
+                shown = item;
+        }
+    }
+    QVERIFY(shown);
+    QCOMPARE(shown->text(QAccessible::Name), name);
 }
 
 VR_TEST(TestTfrmana)
