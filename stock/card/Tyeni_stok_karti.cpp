@@ -154,6 +154,9 @@ void Tyeni_stok_karti::build()
     // The figures notebook.
     m_pages = new QStackedWidget(this);
     m_pages->setObjectName(QStringLiteral("SAYFALAR"));
+    // A figure is read out as its value (a label's own text, so it follows
+    // every change); its caption is the description and, where a caption
+    // label stands beside it, the label that names it.
     auto figureLabel = [this](const QString &name) {
         auto *l = new QLabel(this);
         l->setObjectName(name);
@@ -207,7 +210,7 @@ void Tyeni_stok_karti::build()
                     g->addWidget(edit, r + 1, c + 1);
                 } else {
                     QLabel *value = figureLabel(name);
-                    value->setAccessibleName(cols.at(c) + u' ' + rows.at(r));
+                    value->setAccessibleDescription(cols.at(c) + u' ' + rows.at(r));
                     g->addWidget(value, r + 1, c + 1);
                 }
             }
@@ -227,7 +230,7 @@ void Tyeni_stok_karti::build()
             m_drag->addHandle(cap);
             QLabel *value = figureLabel(items.at(i).first);
             cap->setBuddy(value);
-            value->setAccessibleName(items.at(i).second);
+            value->setAccessibleDescription(items.at(i).second);
             const int r = int(i) % perColumn, c = int(i) / perColumn;
             g->addWidget(cap, r, c * 3);
             g->addWidget(value, r, c * 3 + 1);

@@ -9,6 +9,7 @@
 #include "support/TestRegistry.h"
 #include "tst_CardStoreFixture.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -98,6 +99,8 @@ private Q_SLOTS:
     void saveMessages();
     void failedRenameKeepsTheTyping();
     void loadedCardShowsItsFigures();
+    void figuresAnnounceTheirValues_data();
+    void figuresAnnounceTheirValues();
     void undoAndNewAskAsTheStateSays();
     void closingAsksOnlyAboutChanges();
     void deleteRefusesLinkedAndClosesAfterDelete();
@@ -351,6 +354,59 @@ void TestTyeni_stok_karti::loadedCardShowsItsFigures()
     QCOMPARE(pages->currentWidget()->objectName(), QStringLiteral("SAY3"));
     QCOMPARE(figure(&w, "G1"), QStringLiteral("0"));
     QCOMPARE(figure(&w, "B1"), QStringLiteral("0"));
+}
+
+void TestTyeni_stok_karti::figuresAnnounceTheirValues_data()
+{
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<bool>("captionLabel"); // a caption label of its own stands beside it
+    QTest::newRow("opening average") << "D3" << "YILBAŞI DEVİR OR.FİYAT" << "5" << false;
+    QTest::newRow("quantity in") << "G1" << "GİRİŞ MİKTAR" << "4" << false;
+    QTest::newRow("quantity out") << "C1" << "ÇIKIŞ MİKTAR" << "20" << false;
+    QTest::newRow("balance") << "B1" << "BAKİYE MİKTAR" << "-6" << false;
+    QTest::newRow("last purchase date") << "W1" << "Son Alış Tarihi" << "05.03.2024" << true;
+    QTest::newRow("last sale quantity") << "W8" << "Son Satış Miktarı" << "20" << true;
+    QTest::newRow("dearest sale") << "E4" << "En Pahalı Satış Fiyatı" << "300" << true;
+}
+
+// A screen reader on a figure hears its value, with its caption as the
+// description (and as the label that names it where one stands beside it),
+// not the caption alone.
+void TestTyeni_stok_karti::figuresAnnounceTheirValues()
+{
+    QFETCH(QString, label);
+    QFETCH(QString, caption);
+    QFETCH(QString, value);
+    QFETCH(bool, captionLabel);
+    CardCompany c;
+    QVERIFY(c.ready);
+    QVERIFY(c.addCard(3, QStringLiteral("A1"), QStringLiteral("Alpha"), 10, 50));
+    QVERIFY(c.addMovement(1, QStringLiteral("A1"), QStringLiteral("Alpha"), QStringLiteral("2024-03-05"), 4, 0, 10));
+    QVERIFY(c.addMovement(2, QStringLiteral("A1"), QStringLiteral("Alpha"), QStringLiteral("2024-03-06"), 0, 20, 15));
+    Tyeni_stok_karti w;
+    w.RECSTATUS = EDIT__;
+    w.SCRD.OTOSN = 3;
+    w.show();
+    auto *figureLabel = w.findChild<QLabel *>(label);
+    QVERIFY(figureLabel);
+    QCOMPARE(figureLabel->text(), value);
+    QAccessibleInterface *shown = QAccessible::queryAccessibleInterface(figureLabel);
+    QVERIFY(shown);
+    QCOMPARE(shown->text(QAccessible::Name), value);
+    QCOMPARE(shown->text(QAccessible::Description), caption);
+    QStringList namedBy;
+    for (const auto &[other, relation] : shown->relations(QAccessible::Label))
+        namedBy << other->text(QAccessible::Name);
+    QCOMPARE(namedBy, captionLabel ? QStringList{caption} : QStringList{});
+    // Another card, without movements: the name follows what is shown; an
+    // empty figure is announced by its caption label, if it has one.
+    QVERIFY(c.addCard(4, QStringLiteral("B1"), QStringLiteral("Beta")));
+    w.GooSRecord(4);
+    const QString now = figureLabel->text();
+    QCOMPARE(shown->text(QAccessible::Name), now.isEmpty() && captionLabel ? caption : now);
+    QCOMPARE(shown->text(QAccessible::Description), caption);
 }
 
 void TestTyeni_stok_karti::undoAndNewAskAsTheStateSays()
