@@ -232,9 +232,14 @@ void TestExportDialog::offeredFileNameFollowsTheTitle()
 void TestExportDialog::rowsShowWholeLetters()
 {
     TestHome dir;
-    Report::RowSet rows({QStringLiteral("OZELKOD1"), QStringLiteral("ISKONTO"), QStringLiteral("GOZNO")},
-                        {QStringLiteral("Özel Kod 1"), QStringLiteral("İskonto Oranı"), QStringLiteral("Göz No")});
+    Report::RowSet rows({QStringLiteral("STOK_KODU"), QStringLiteral("CINSI"), QStringLiteral("OZELKOD1"),
+                         QStringLiteral("GOZNO"), QStringLiteral("ISKONTO"), QStringLiteral("KRITIK"),
+                         QStringLiteral("YILB_MIK")},
+                        {QStringLiteral("Stok No"), QStringLiteral("Cinsi"), QStringLiteral("Özel Kod 1"),
+                         QStringLiteral("Göz No"), QStringLiteral("İskonto Oranı"),
+                         QStringLiteral("Kritik Stok Seviyesi"), QStringLiteral("Yılbaşı Devir Miktarı")});
     ExportDialog dialog(rows);
+    dialog.setTitle(QStringLiteral("Stok Listesi"));
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
     QDir().mkpath(QStringLiteral("/tmp/shots"));
