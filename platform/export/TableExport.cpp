@@ -109,8 +109,8 @@ QString htmlSafe(const QString &text)
 {
     QStringList out = lines(text);
     for (QString &line : out)
-        line = formulaSafe(line);
-    return htmlText(out.join(u'\n'));
+        line = formulaSafe(line).toHtmlEscaped();
+    return out.join(QStringLiteral("<br>"));
 }
 
 // A cell's text for CSV: text values guarded against formulas.
