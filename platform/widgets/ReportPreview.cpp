@@ -22,7 +22,6 @@
 // colour of button texts, at 1x and 2x.
 QIcon ReportPreview::barIcon(BarIcon kind, const QColor &ink)
 {
-    using Kind = BarIcon;
     QIcon icon;
     for (int scale : {1, 2}) {
         QPixmap pixmap(24 * scale, 24 * scale);
@@ -59,42 +58,42 @@ QIcon ReportPreview::barIcon(BarIcon kind, const QColor &ink)
                 p.drawLine(QPointF(10, 7), QPointF(10, 13));
         };
         switch (kind) {
-        case Kind::FirstPage:
+        case BarIcon::FirstPage:
             p.drawLine(QPointF(6, 6), QPointF(6, 18));
             triangle(8, true);
             triangle(15, true);
             break;
-        case Kind::PreviousPage:
+        case BarIcon::PreviousPage:
             triangle(8, true);
             break;
-        case Kind::NextPage:
+        case BarIcon::NextPage:
             triangle(16, false);
             break;
-        case Kind::LastPage:
+        case BarIcon::LastPage:
             triangle(9, false);
             triangle(16, false);
             p.drawLine(QPointF(18, 6), QPointF(18, 18));
             break;
-        case Kind::FitWidth:
+        case BarIcon::FitWidth:
             page(QRectF(2.5, 4.5, 19, 15));
             p.drawLine(QPointF(6, 12), QPointF(18, 12));
             p.drawPolyline(QPolygonF({QPointF(9, 9), QPointF(6, 12), QPointF(9, 15)}));
             p.drawPolyline(QPolygonF({QPointF(15, 9), QPointF(18, 12), QPointF(15, 15)}));
             break;
-        case Kind::WholePage:
+        case BarIcon::WholePage:
             page(QRectF(6.5, 2.5, 11, 19));
             p.drawLine(QPointF(9, 7), QPointF(15, 7));
             p.drawLine(QPointF(9, 10), QPointF(15, 10));
             p.drawLine(QPointF(9, 13), QPointF(15, 13));
             p.drawLine(QPointF(9, 16), QPointF(13, 16));
             break;
-        case Kind::ZoomIn:
+        case BarIcon::ZoomIn:
             magnifier(true);
             break;
-        case Kind::ZoomOut:
+        case BarIcon::ZoomOut:
             magnifier(false);
             break;
-        case Kind::None:
+        case BarIcon::None:
             break;
         }
         p.end();
