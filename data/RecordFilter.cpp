@@ -438,6 +438,16 @@ private:
 
     QString bind(const QVariant &v)
     {
+        // The engine takes a UTF-16 text that begins with U+FEFF or U+FFFE for
+        // a byte-order mark: it drops it, or reads the rest byte-swapped. Such
+        // a text goes as its UTF-8 bytes and is made text again in the statement.
+        if (v.typeId() == QMetaType::QString) {
+            const QString text = v.toString();
+            if (text.startsWith(QChar(0xFEFF)) || text.startsWith(QChar(0xFFFE))) {
+                values.append(text.toUtf8());
+                return QStringLiteral("CAST(? AS TEXT)");
+            }
+        }
         values.append(v);
         return QStringLiteral("?");
     }

@@ -47,7 +47,8 @@ struct CompiledFilter
 {
     QString where;       // condition with ? placeholders, bracketed as one term (safe to
                          // join with AND/OR); empty when the text sets no filter
-    QVariantList values; // bound to the placeholders in order
+    QVariantList values; // bound to the placeholders in order (a text the engine would
+                         // misread as UTF-16 goes as UTF-8 bytes, which the condition casts back)
     bool ok = false;
     QString error;       // why the text was refused (Turkish, with the position)
 
