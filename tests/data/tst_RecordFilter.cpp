@@ -240,6 +240,11 @@ void TestRecordFilter::cardFilters_data()
         deepBrackets += QStringLiteral("(STOK_KODU = 'x' or not CINSI <> 'i*' and ");
     deepBrackets += u"(GRUBU = 'MEYVE')" + QString(9, u')');
     QTest::newRow("deepest accepted, brackets") << deepBrackets << u"İNCİR"_s;
+    QStringList atCap;
+    for (int i = 1; i < RecordFilter::kMaxComparisons; ++i)
+        atCap << QStringLiteral("(BIRIMI='KUTU%1')").arg(i);
+    atCap << u"(BIRIMI='paket')"_s;
+    QTest::newRow("comparisons at the cap") << atCap.join(u" or "_s) << u"O'NEIL,ÇAY"_s;
     QTest::newRow("number written as text column value") << u"(STOK_KODU = 11)"_s << QString();
     QTest::newRow("number against a code") << u"(STOK_KODU = 'k11')"_s << u"K11"_s;
 }
@@ -317,6 +322,14 @@ void TestRecordFilter::refusedTexts_data()
     QTest::newRow("unclosed square bracket") << u"([CINSI='x')"_s << u"köşeli"_s;
     QTest::newRow("too deep") << QString(QString(11, u'(') + u"CINSI='x'" + QString(11, u')')) << u"İç içe"_s;
     QTest::newRow("too many nots") << QString(QStringLiteral("NOT ").repeated(11) + u"CINSI='x'") << u"İç içe"_s;
+    // Preparing grows with the square of the terms: 16 s at 10,000, blocking the window.
+    QString overCap = QStringLiteral("(BIRIMI='A') or ").repeated(RecordFilter::kMaxComparisons);
+    const qsizetype extra = overCap.size() + 1;
+    overCap += u"(BIRIMI='B')"_s;
+    QTest::newRow("one comparison over the cap")
+        << overCap << QStringLiteral("Karşılaştırma sayısı çok fazla (konum %1)").arg(extra + 1);
+    QTest::newRow("over the cap inside a not")
+        << QString(u"not ("_s + overCap + u')') << u"Karşılaştırma sayısı çok fazla"_s;
 }
 
 void TestRecordFilter::refusedTexts()
