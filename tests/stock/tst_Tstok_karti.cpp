@@ -297,6 +297,7 @@ void TestTstok_karti::searchFieldKeysRunAndClear()
     QTest::keyClick(focus, Qt::Key_Return); // Enter runs the search
     QVERIFY(b.window.filterOn());
     QCOMPARE(b.codes(), QStringList{"K03"});
+    grabTo(&b.window, QStringLiteral("stok_karti_typed"));
     CardScreen::typeText(focus, QStringLiteral("x"));
     QTest::keyClick(focus, Qt::Key_Enter, Qt::KeypadModifier); // the keypad's Enter as well: nothing found
     QCOMPARE(script.recorded().size(), 1);
@@ -565,6 +566,7 @@ void TestTstok_karti::savedCardShowsAtOnceInItsRow()
     const int nameColumn = StockBrowserModel::fieldNames().indexOf(QStringLiteral("CINSI"));
     QCOMPARE(b.window.model()->index(row, codeColumn).data().toString(), QStringLiteral("YENİ-1"));
     QCOMPARE(b.window.model()->index(row, nameColumn).data().toString(), QStringLiteral("Yeni ad"));
+    grabTo(&b.window, QStringLiteral("stok_karti_refreshed"));
     // The rows around it are untouched.
     QCOMPARE(b.window.model()->value(row - 1, QStringLiteral("STOK_KODU")).toString(),
              QStringLiteral("L%1").arg(10 + StockBrowserModel::kPageSize + 46, 4, 10, QChar(u'0')));
