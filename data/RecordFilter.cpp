@@ -26,9 +26,11 @@ constexpr qsizetype kChainGroup = 64;
 // list for a whole value, ranges for its first characters.
 constexpr int kMaxSpellings = 32;
 constexpr int kMaxRanges = 8;
-// Above this many bound values the index-friendly parts are left out
-// (SQLite's limit on placeholders is 32766).
-constexpr int kMaxValuesWithRanges = 16000;
+// Above this many bound values the index-friendly parts are left out: the
+// engine's planning of the OR terms they add grows with their square (about
+// 0.7 s at 4,000 values here, 11 s at 16,000), and its limit on placeholders
+// is 32766.
+constexpr int kMaxValuesWithRanges = 4000;
 
 enum class Op { Eq, Ne, Lt, Gt, Le, Ge };
 
@@ -276,6 +278,8 @@ private:
         }
         if (!column)
             throw ParseError{QStringLiteral("Bilinmeyen alan '%1'").arg(name.text) + at(name.pos)};
+        if (++m_comparisons > kMaxComparisons)
+            throw ParseError{QStringLiteral("Karşılaştırma sayısı çok fazla") + at(name.pos)};
         const Token op = take();
         if (op.type != Tok::Op)
             throw ParseError{QStringLiteral("Karşılaştırma işareti bekleniyor") + at(op.pos)};
@@ -294,6 +298,7 @@ private:
 
     std::vector<Token> m_tokens;
     size_t m_pos = 0;
+    int m_comparisons = 0;
     const QList<Column> &m_columns;
 };
 
@@ -438,6 +443,16 @@ private:
 
     QString bind(const QVariant &v)
     {
+        // The engine takes a UTF-16 text that begins with U+FEFF or U+FFFE for
+        // a byte-order mark: it drops it, or reads the rest byte-swapped. Such
+        // a text goes as its UTF-8 bytes and is made text again in the statement.
+        if (v.typeId() == QMetaType::QString) {
+            const QString text = v.toString();
+            if (text.startsWith(QChar(0xFEFF)) || text.startsWith(QChar(0xFFFE))) {
+                values.append(text.toUtf8());
+                return QStringLiteral("CAST(? AS TEXT)");
+            }
+        }
         values.append(v);
         return QStringLiteral("?");
     }

@@ -20,7 +20,9 @@ class QSqlQuery;
 // Numbers take "." or "," as the decimal separator (the screens write the
 // Turkish comma) and an optional exponent. Dates are quoted "dd.mm.yyyy"
 // (or "yyyy-mm-dd"). Brackets and NOTs nest at most ten deep (the screens
-// write two), which keeps every accepted text within SQLite's parser.
+// write two), which keeps every accepted text within SQLite's parser; a text
+// holds at most kMaxComparisons comparisons, which keeps preparing it short
+// (the engine's planning grows with the square of the terms it is given).
 //
 // Matching, by the column's kind:
 //   Text     without regard to case, Turkish rules (i/İ and ı/I are pairs).
@@ -36,6 +38,10 @@ namespace RecordFilter {
 
 enum class ColumnKind { Text, Number, Date, Logical };
 
+// More comparisons than this in one text are refused (every entry of a long
+// check list ticked stays well below it).
+inline constexpr int kMaxComparisons = 4000;
+
 struct Column
 {
     QString name;                       // as filter texts write it
@@ -47,7 +53,8 @@ struct CompiledFilter
 {
     QString where;       // condition with ? placeholders, bracketed as one term (safe to
                          // join with AND/OR); empty when the text sets no filter
-    QVariantList values; // bound to the placeholders in order
+    QVariantList values; // bound to the placeholders in order (a text the engine would
+                         // misread as UTF-16 goes as UTF-8 bytes, which the condition casts back)
     bool ok = false;
     QString error;       // why the text was refused (Turkish, with the position)
 

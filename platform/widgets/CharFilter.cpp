@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -21,6 +22,14 @@ bool isControlText(const QString &text)
     return true;
 }
 
+// The line edit typed into: the field itself, or an editable combo box's.
+QLineEdit *editOf(QObject *field)
+{
+    if (auto *combo = qobject_cast<QComboBox *>(field))
+        return combo->lineEdit();
+    return qobject_cast<QLineEdit *>(field);
+}
+
 } // namespace
 
 QString CharFilter::freeTextRefused()
@@ -32,7 +41,14 @@ CharFilter::CharFilter(Mode mode, const QString &refused, QWidget *field)
     : QObject(field), m_mode(mode), m_refused(refused)
 {
     field->installEventFilter(this);
-    if (auto *line = qobject_cast<QLineEdit *>(field)) {
+    // An editable combo box keeps the focus for its line edit and hands the
+    // keys to it directly, past any filter on the line edit: watch both.
+    QLineEdit *line = editOf(field);
+    if (line && line != field)
+        line->installEventFilter(this);
+    else if (auto *combo = qobject_cast<QComboBox *>(field->parentWidget()); combo && combo->lineEdit() == line)
+        combo->installEventFilter(this);
+    if (line) {
         // Paste from the context menu and drops arrive as an edit; take the
         // control characters out again at once.
         connect(line, &QLineEdit::textEdited, this, [line](const QString &text) {
@@ -94,7 +110,7 @@ bool CharFilter::eventFilter(QObject *watched, QEvent *event)
         const bool shortcut = (mods & (Qt::ControlModifier | Qt::MetaModifier)) && !(mods & Qt::AltModifier);
         if (!shortcut)
             typed = key->text();
-        auto *line = qobject_cast<QLineEdit *>(watched);
+        QLineEdit *line = editOf(watched);
         if (line && !line->isReadOnly() && key->matches(QKeySequence::Paste)) {
             pasteCleaned(line);
             return true;

@@ -10,7 +10,8 @@ class QWidget;
 // user can still paste any text (validation afterwards decides). What no
 // field keeps is dropped from pasted or dropped text of a line edit as well:
 // NUL and the other control characters (dropControlChars).
-// Installed on the field and owned by it.
+// Installed on the field and owned by it; an editable combo box may be given
+// itself or its line edit, and the keys are checked whichever of the two has them.
 class CharFilter : public QObject
 {
     Q_OBJECT

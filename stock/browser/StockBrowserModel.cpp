@@ -242,6 +242,48 @@ void StockBrowserModel::fetchAll()
         readMore(-1);
 }
 
+bool StockBrowserModel::refreshRecord(int otosn)
+{
+    const int key = int(fieldNames().indexOf(QStringLiteral("OTOSN")));
+    QList<int> carrying;
+    for (int r = 0; r < m_rows.size(); ++r) {
+        const QVariant &v = m_rows.at(r).at(key);
+        if (!v.isNull() && v.toLongLong() == otosn)
+            carrying.append(r);
+    }
+    if (carrying.isEmpty())
+        return false;
+    QSqlQuery q(Database::connection());
+    q.setForwardOnly(true);
+    const QString sql = QStringLiteral("SELECT ") + fieldNames().join(QStringLiteral(", ")) + QStringLiteral(" FROM ")
+        + m_table + QStringLiteral(" WHERE OTOSN = ?");
+    q.prepare(sql);
+    q.addBindValue(otosn);
+    if (!q.exec()) {
+        const QString message = q.lastError().text();
+        q.finish();
+        DataReport::showErrorDialog(message + QStringLiteral("\r\r\n") + sql, QStringLiteral("KAYIT_SORGULA"));
+        return false;
+    }
+    QList<QVariantList> found;
+    while (q.next() && found.size() < 2) {
+        QVariantList row;
+        row.reserve(kColumnCount);
+        for (int c = 0; c < kColumnCount; ++c)
+            row.append(q.value(c));
+        found.append(std::move(row));
+    }
+    q.finish();
+    // Two cards with one number cannot be told apart; none has gone since.
+    if (found.size() != 1)
+        return false;
+    for (const int r : std::as_const(carrying)) {
+        m_rows[r] = found.front();
+        Q_EMIT dataChanged(index(r, 0), index(r, kColumnCount - 1));
+    }
+    return true;
+}
+
 QVariant StockBrowserModel::value(int row, const QString &field) const
 {
     const int c = int(fieldNames().indexOf(field.toUpper()));

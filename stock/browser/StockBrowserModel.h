@@ -57,6 +57,10 @@ public:
 
     // Reads every remaining page (for the last row).
     void fetchAll();
+    // Reads the stored card with this OTOSN again into the rows read that
+    // carry it, in place: the other rows, their order and the rows read stay.
+    // False when no row carries it or the card is not exactly one stored row.
+    bool refreshRecord(int otosn);
     // The stored value of a row's field; invalid for a row not read or an unknown field.
     QVariant value(int row, const QString &field) const;
 

@@ -136,7 +136,10 @@ void Tstok_karti::build()
     m_search->setMinimumWidth(220);
     m_search->setToolTip(Msg::displayText(
         QStringLiteral("* (Yıldız) Joker karakterdir.\r\nÖrnek: M*\r\nSonuç:M ile başlayan tüm kayıtlar")));
-    CharFilter::freeText(m_search->lineEdit());
+    // The combo box holds the focus and hands keys to its line edit itself,
+    // past the line edit's filters: the key handlers watch the combo box too.
+    CharFilter::freeText(m_search);
+    m_search->installEventFilter(this);
     m_search->lineEdit()->installEventFilter(this);
     m_searchLabel->setBuddy(m_search);
     connect(m_search->lineEdit(), &QLineEdit::textEdited, this, [this] {
@@ -430,7 +433,7 @@ void Tstok_karti::keyPressEvent(QKeyEvent *event)
 
 bool Tstok_karti::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_search->lineEdit() && event->type() == QEvent::KeyPress) {
+    if ((watched == m_search || watched == m_search->lineEdit()) && event->type() == QEvent::KeyPress) {
         auto *key = static_cast<QKeyEvent *>(event);
         if (key->modifiers() == Qt::NoModifier || key->modifiers() == Qt::KeypadModifier) {
             if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
@@ -607,7 +610,7 @@ void Tstok_karti::showRecord()
         return;
     }
     BusyNotice notice(QStringLiteral("İŞLEM YAPILIYOR... LÜTFEN BEKLEYİN..."), {m_panel, m_page});
-    Tyeni_stok_karti *editor = m_editor ? m_editor(true) : nullptr;
+    Tyeni_stok_karti *editor = this->editor(true);
     if (!editor)
         return;
     if (!editor->isVisible())
@@ -661,9 +664,26 @@ void Tstok_karti::step(int row)
 
 void Tstok_karti::editorFollows()
 {
-    Tyeni_stok_karti *editor = m_editor ? m_editor(false) : nullptr;
+    Tyeni_stok_karti *editor = this->editor(false);
     if (editor && editor->isVisible() && editor->SModif())
         showRecord();
+}
+
+Tyeni_stok_karti *Tstok_karti::editor(bool create)
+{
+    Tyeni_stok_karti *editor = m_editor ? m_editor(create) : nullptr;
+    // Stored cards reach the editor only from here, so the rows follow its saves.
+    if (editor)
+        connect(editor, &Tyeni_stok_karti::cardSaved, this, &Tstok_karti::refreshCard, Qt::UniqueConnection);
+    return editor;
+}
+
+void Tstok_karti::refreshCard(int otosn)
+{
+    // Only the rows read change, in place; the order and the filter are those
+    // of the last search until the next one.
+    if (isVisible() && m_model->isOpen())
+        m_model->refreshRecord(otosn);
 }
 
 void Tstok_karti::stepFirst()

@@ -56,6 +56,8 @@ public Q_SLOTS:
     void chooseSearchColumn(int index);
     void exportRows();
     void printList(StockList list);
+    // The card was saved in the editor: its row shows what is stored now.
+    void refreshCard(int otosn);
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -76,6 +78,7 @@ private:
     void openRow(Tyeni_stok_karti *editor, bool showing);
     void step(int row);
     void editorFollows();
+    Tyeni_stok_karti *editor(bool create);
     void setCount();
     QStringList checked(QListWidget *list) const;
     void reopen();

@@ -644,6 +644,7 @@ void Tyeni_stok_karti::saveCard()
         setCaptionFor(SCRD.STOK_KODU);
         // A new code or opening balance changes the figures beside the fields.
         computeFigures();
+        Q_EMIT cardSaved(SCRD.OTOSN);
         return;
     }
     if (o.result == SaveResult::Unchanged)

@@ -47,6 +47,10 @@ public:
     // The company's picture folder, set on every showing.
     QString resdir() const { return m_resdir; }
 
+Q_SIGNALS:
+    // A card was stored (inserted or updated); otosn is its record number.
+    void cardSaved(int otosn);
+
 public Q_SLOTS:
     void newCard();       // F5
     void saveCard();      // F6

@@ -132,6 +132,8 @@ private Q_SLOTS:
     void prefixAndEqualityAgreeWithFolding();
     void codePrefixUsesTheIndex();
     void longChoiceListsRun();
+    void byteOrderMarksAndReplacementSurvive_data();
+    void byteOrderMarksAndReplacementSurvive();
     void randomFiltersSelectTheRightRows();
     void randomTextsNeverBreak();
 
@@ -238,6 +240,11 @@ void TestRecordFilter::cardFilters_data()
         deepBrackets += QStringLiteral("(STOK_KODU = 'x' or not CINSI <> 'i*' and ");
     deepBrackets += u"(GRUBU = 'MEYVE')" + QString(9, u')');
     QTest::newRow("deepest accepted, brackets") << deepBrackets << u"İNCİR"_s;
+    QStringList atCap;
+    for (int i = 1; i < RecordFilter::kMaxComparisons; ++i)
+        atCap << QStringLiteral("(BIRIMI='KUTU%1')").arg(i);
+    atCap << u"(BIRIMI='paket')"_s;
+    QTest::newRow("comparisons at the cap") << atCap.join(u" or "_s) << u"O'NEIL,ÇAY"_s;
     QTest::newRow("number written as text column value") << u"(STOK_KODU = 11)"_s << QString();
     QTest::newRow("number against a code") << u"(STOK_KODU = 'k11')"_s << u"K11"_s;
 }
@@ -315,6 +322,14 @@ void TestRecordFilter::refusedTexts_data()
     QTest::newRow("unclosed square bracket") << u"([CINSI='x')"_s << u"köşeli"_s;
     QTest::newRow("too deep") << QString(QString(11, u'(') + u"CINSI='x'" + QString(11, u')')) << u"İç içe"_s;
     QTest::newRow("too many nots") << QString(QStringLiteral("NOT ").repeated(11) + u"CINSI='x'") << u"İç içe"_s;
+    // Preparing grows with the square of the terms: 16 s at 10,000, blocking the window.
+    QString overCap = QStringLiteral("(BIRIMI='A') or ").repeated(RecordFilter::kMaxComparisons);
+    const qsizetype extra = overCap.size() + 1;
+    overCap += u"(BIRIMI='B')"_s;
+    QTest::newRow("one comparison over the cap")
+        << overCap << QStringLiteral("Karşılaştırma sayısı çok fazla (konum %1)").arg(extra + 1);
+    QTest::newRow("over the cap inside a not")
+        << QString(u"not ("_s + overCap + u')') << u"Karşılaştırma sayısı çok fazla"_s;
 }
 
 void TestRecordFilter::refusedTexts()
@@ -455,6 +470,65 @@ void TestRecordFilter::longChoiceListsRun()
     QString error;
     QCOMPARE(run(QStringLiteral("anastokgirisi_7"), QStringLiteral("STOK_KODU"), f, &error), u"O'NEIL,ÇAY"_s);
     QVERIFY2(error.isEmpty(), qPrintable(error));
+}
+
+// The engine takes a UTF-16 value that begins with U+FEFF or U+FFFE for a
+// byte-order mark: dropped, or the rest read in the other byte order.
+void TestRecordFilter::byteOrderMarksAndReplacementSurvive_data()
+{
+    QTest::addColumn<QString>("op");
+    QTest::addColumn<QString>("value"); // compared with CINSI, "*" at the end the joker
+    QTest::addColumn<QString>("codes");
+    const QStringList all{u"U+FEFF-first"_s, u"U+FEFF-inside"_s, u"U+FEFF-last"_s, u"U+FFFD-first"_s,
+                          u"U+FFFD-inside"_s, u"U+FFFD-last"_s,  u"U+FFFE-first"_s, u"U+FFFE-inside"_s,
+                          u"U+FFFE-last"_s,  u"plain"_s};
+    const auto allBut = [&all](const QString &code) {
+        QStringList rest = all;
+        rest.removeOne(code);
+        return rest.join(u',');
+    };
+    for (const char16_t mark : {u'\uFEFF', u'\uFFFE', u'\uFFFD'}) {
+        const QString c(QChar{mark});
+        const QString n = QStringLiteral("U+%1").arg(int(mark), 4, 16).toUpper();
+        const QByteArray tag = n.toLatin1();
+        // The cards of the test: code n + where the mark stands.
+        QTest::addRow("%s first, exact", tag.constData()) << u"="_s << QString(c + u"ab") << QString(n + u"-first");
+        QTest::addRow("%s first, prefix", tag.constData()) << u"="_s << QString(c + u"A*") << QString(n + u"-first");
+        QTest::addRow("%s alone, prefix", tag.constData()) << u"="_s << QString(c + u'*') << QString(n + u"-first");
+        QTest::addRow("%s first, not equal", tag.constData())
+            << u"<>"_s << QString(c + u"ab") << allBut(n + u"-first");
+        QTest::addRow("%s inside, exact", tag.constData()) << u"="_s << QString(u"a" + c + u"B") << QString(n + u"-inside");
+        QTest::addRow("%s inside, prefix", tag.constData()) << u"="_s << QString(u"a" + c + u'*') << QString(n + u"-inside");
+        QTest::addRow("%s last, exact", tag.constData()) << u"="_s << QString(u"AB" + c) << QString(n + u"-last");
+        QTest::addRow("%s last, prefix", tag.constData()) << u"="_s << QString(u"ab" + c + u'*') << QString(n + u"-last");
+    }
+    QTest::newRow("without a mark, exact") << u"="_s << u"ab"_s << u"plain"_s;
+    QTest::newRow("without a mark, prefix") << u"="_s << u"ab*"_s
+                                            << u"U+FEFF-last,U+FFFD-last,U+FFFE-last,plain"_s;
+}
+
+void TestRecordFilter::byteOrderMarksAndReplacementSurvive()
+{
+    QFETCH(QString, op);
+    QFETCH(QString, value);
+    QFETCH(QString, codes);
+    QStringList rows{u"('plain', 'ab')"_s};
+    for (const char16_t mark : {u'\uFEFF', u'\uFFFE', u'\uFFFD'}) {
+        const QString c(QChar{mark});
+        const QString n = QStringLiteral("U+%1").arg(int(mark), 4, 16).toUpper();
+        rows << QStringLiteral("('%1-first', '%2ab')").arg(n, c) << QStringLiteral("('%1-inside', 'a%2b')").arg(n, c)
+             << QStringLiteral("('%1-last', 'ab%2')").arg(n, c);
+    }
+    QSqlQuery q(Database::connection());
+    // Written as literals inside the statement, where no mark is looked for.
+    QVERIFY2(q.exec(u"DELETE FROM anastokgirisi_7"_s), qPrintable(q.lastError().text()));
+    QVERIFY2(q.exec(u"INSERT INTO anastokgirisi_7 (STOK_KODU, CINSI) VALUES "_s + rows.join(u',')),
+             qPrintable(q.lastError().text()));
+    QVERIFY(q.exec(u"SELECT hex(CINSI) FROM anastokgirisi_7 WHERE STOK_KODU = 'U+FFFE-first'"_s) && q.next());
+    QCOMPARE(q.value(0).toString(), u"EFBFBE6162"_s);
+    q.finish();
+    expectMatches(u"(CINSI "_s + op + u" '"_s + value + u"')"_s, QStringLiteral("anastokgirisi"),
+                  QStringLiteral("STOK_KODU"), codes);
 }
 
 namespace {

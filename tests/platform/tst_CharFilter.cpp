@@ -2,6 +2,7 @@
 #include "support/TestRegistry.h"
 
 #include <QClipboard>
+#include <QComboBox>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QSignalSpy>
@@ -14,6 +15,8 @@ private Q_SLOTS:
     void typedRefusedCharactersAreDropped();
     void pastedControlCharactersAreDropped_data();
     void pastedControlCharactersAreDropped();
+    void editableComboBoxIsFilteredWhereItsKeysGo_data();
+    void editableComboBoxIsFilteredWhereItsKeysGo();
 };
 
 void TestCharFilter::typedRefusedCharactersAreDropped()
@@ -57,6 +60,34 @@ void TestCharFilter::pastedControlCharactersAreDropped()
     QCoreApplication::processEvents();
     QVERIFY(!edited.isEmpty());
     QCOMPARE(edited.last().first().toString(), QStringLiteral("[1234]"));
+}
+
+void TestCharFilter::editableComboBoxIsFilteredWhereItsKeysGo_data()
+{
+    QTest::addColumn<bool>("onLineEdit"); // the filter given the combo box's line edit, or the combo box
+    QTest::newRow("given the line edit") << true;
+    QTest::newRow("given the combo box") << false;
+}
+
+// The combo box has the focus and hands keys to its line edit itself, past the
+// line edit's filters: refused characters got in while typing into it.
+void TestCharFilter::editableComboBoxIsFilteredWhereItsKeysGo()
+{
+    QFETCH(bool, onLineEdit);
+    QComboBox combo;
+    combo.setEditable(true);
+    if (onLineEdit)
+        CharFilter::freeText(combo.lineEdit());
+    else
+        CharFilter::freeText(&combo);
+    QTest::keyClicks(&combo, QStringLiteral("a'b;c%d*e"));
+    QCOMPARE(combo.currentText(), QStringLiteral("abcde"));
+    QTest::keyClicks(combo.lineEdit(), QStringLiteral("!f^"));
+    QCOMPARE(combo.currentText(), QStringLiteral("abcdef"));
+    // Paste passes, without the control characters.
+    QGuiApplication::clipboard()->setText(QStringLiteral("*%") + QChar(0) + QStringLiteral("1"));
+    QTest::keyClick(&combo, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(combo.currentText(), QStringLiteral("abcdef*%1"));
 }
 
 VR_TEST(TestCharFilter)

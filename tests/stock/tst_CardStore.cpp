@@ -18,6 +18,8 @@ private Q_SLOTS:
     void checksRunInOrder();
     void newCardTakesTheNextNumberAndTheStoredForm();
     void renameFollowsMovementsAndLinkedRows();
+    void codeOrNameAloneFollows_data();
+    void codeOrNameAloneFollows();
     void priceChangeTouchesNoMovement();
     void renameIsAllOrNothing_data();
     void renameIsAllOrNothing();
@@ -150,6 +152,46 @@ void TestCardStore::renameFollowsMovementsAndLinkedRows()
     QVERIFY(load(5, stored));
     QCOMPARE(stored.STOK_KODU, QStringLiteral("B1"));
     QCOMPARE(stored.CINSI, QStringLiteral("ONeil"));
+}
+
+void TestCardStore::codeOrNameAloneFollows_data()
+{
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("movements"); // code/name of each movement, in number order
+    QTest::addColumn<QString>("soldItem");  // URUN_KODU/URUN_ADI
+    QTest::newRow("name alone") << "A1" << "Yeni ad" << "A1/Yeni ad,A1/Yeni ad,A10/Other" << "A1/Yeni ad";
+    QTest::newRow("code alone") << "B1" << "Alpha" << "B1/Alpha,B1/Alpha,A10/Other" << "B1/Alpha";
+}
+
+void TestCardStore::codeOrNameAloneFollows()
+{
+    QFETCH(QString, code);
+    QFETCH(QString, name);
+    QFETCH(QString, movements);
+    QFETCH(QString, soldItem);
+    CardCompany c;
+    QVERIFY(c.ready);
+    QVERIFY(c.addCard(5, QStringLiteral("A1"), QStringLiteral("Alpha")));
+    QVERIFY(c.addCard(6, QStringLiteral("A10"), QStringLiteral("Other")));
+    // Movements may carry an older name than the card's.
+    QVERIFY(c.addMovement(1, QStringLiteral("A1"), QStringLiteral("Alfa"), QStringLiteral("2024-01-02"), 5, 0, 10));
+    QVERIFY(c.addMovement(2, QStringLiteral("A1"), QStringLiteral("Alpha"), QStringLiteral("2024-01-03"), 0, 2, 12));
+    QVERIFY(c.addMovement(3, QStringLiteral("A10"), QStringLiteral("Other"), QStringLiteral("2024-01-03"), 0, 2, 12));
+    QVERIFY(c.exec(QStringLiteral("INSERT INTO satilan_urunler_7 (REC_ID, URUN_KODU, URUN_ADI) VALUES (1, 'A1', 'Alpha')")));
+    TStokValueAllOf baseline;
+    QVERIFY(load(5, baseline));
+    TStokValueAllOf typed = baseline;
+    typed.STOK_KODU = code;
+    typed.CINSI = name;
+    const SaveOutcome o = save(typed, baseline, EDIT__);
+    QCOMPARE(o.result, SaveResult::Saved);
+    QVERIFY(o.renamed);
+    QCOMPARE(c.scalar(QStringLiteral("SELECT group_concat(STOK_KODU || '/' || CINSI, ',') FROM "
+                                     "(SELECT * FROM stokhareketi_7 ORDER BY GIZLI_NO)")).toString(),
+             movements);
+    QCOMPARE(c.scalar(QStringLiteral("SELECT URUN_KODU || '/' || URUN_ADI FROM satilan_urunler_7")).toString(), soldItem);
+    QVERIFY(c.errors.isEmpty());
 }
 
 void TestCardStore::priceChangeTouchesNoMovement()

@@ -221,6 +221,8 @@ private Q_SLOTS:
     void profitEqualsTheSaleMovements_data();
     void profitEqualsTheSaleMovements();
     void profitEdgeCases();
+    void profitPeriodTakesBothEnds_data();
+    void profitPeriodTakesBothEnds();
     void profitOfCardsSharingACode();
     void everyLayoutToPdf_data();
     void everyLayoutToPdf();
@@ -473,6 +475,40 @@ void TestStockReports::profitEdgeCases()
     QCOMPARE(CurrToSQL(rows[0].cikan), QStringLiteral("3"));
     QCOMPARE(CurrToSQL(rows[0].devirTut), QStringLiteral("28"));
     QCOMPARE(CurrToSQL(rows[0].fiyat), QStringLiteral("-2"));
+}
+
+void TestStockReports::profitPeriodTakesBothEnds_data()
+{
+    QTest::addColumn<QDate>("from");
+    QTest::addColumn<QDate>("to");
+    QTest::addColumn<QDate>("sold");
+    QTest::addColumn<bool>("counted");
+    const QDate first(2024, 1, 1), last(2024, 1, 31);
+    QTest::newRow("on the last day") << first << last << last << true;
+    QTest::newRow("on the first day") << first << last << first << true;
+    QTest::newRow("the day before") << first << last << first.addDays(-1) << false;
+    QTest::newRow("the day after") << first << last << last.addDays(1) << false;
+    QTest::newRow("a one-day period") << QDate(2024, 2, 29) << QDate(2024, 2, 29) << QDate(2024, 2, 29) << true;
+    QTest::newRow("a leap day ends it") << QDate(2024, 2, 1) << QDate(2024, 2, 29) << QDate(2024, 2, 29) << true;
+}
+
+// The period of the date range dialog takes in both its days.
+void TestStockReports::profitPeriodTakesBothEnds()
+{
+    QFETCH(QDate, from);
+    QFETCH(QDate, to);
+    QFETCH(QDate, sold);
+    QFETCH(bool, counted);
+    QVERIFY(addCard(1, QStringLiteral("S"), 0, 0, 0, {4, 0, 0, 0}));
+    QVERIFY(addMove(1, QStringLiteral("S"), sold, 0, 2, 5, 10));
+    QString error;
+    QVERIFY2(fillProfitTable(listed(), 1, from, to, {}, &error), qPrintable(error));
+    const QList<Row> rows = workTable();
+    QCOMPARE(rows.size(), counted ? 1 : 0);
+    if (counted) {
+        QCOMPARE(CurrToSQL(rows[0].cikan), QStringLiteral("2"));
+        QCOMPARE(CurrToSQL(rows[0].fiyat), QStringLiteral("2"));
+    }
 }
 
 void TestStockReports::profitOfCardsSharingACode()

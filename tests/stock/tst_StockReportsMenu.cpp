@@ -128,6 +128,7 @@ private Q_SLOTS:
     void databaseErrorLeavesTheBrowserUsable();
     void exportInsteadOfPreview();
     void profitReport();
+    void profitPeriodTakesItsLastDay();
     void togglesReopenTheMenu();
 };
 
@@ -304,6 +305,24 @@ void TestStockReportsMenu::profitReport()
     QCOMPARE(page.cells(4), QStringList{QStringLiteral("5")});
     QCOMPARE(page.cells(5), QStringList{QStringLiteral("0,5")});
     QVERIFY(r.usable());
+}
+
+// The dialog's period is 01.01.2024 - 31.01.2024: a sale on its last day counts,
+// one on the next day does not.
+void TestStockReportsMenu::profitPeriodTakesItsLastDay()
+{
+    Reports r;
+    QVERIFY(r.seed());
+    QVERIFY(CardCompany::exec(QStringLiteral("INSERT INTO stokhareketi_7 (GIZLI_NO, STOK_KODU, CINSI, TARIHI, GIREN, "
+                                             "CIKAN, FIYAT, TUTAR, NORMAL_DEGIL) VALUES (3,'B','Kart','2024-01-31',0,1,5,5,0), "
+                                             "(4,'C','Kart','2024-02-01',0,1,9,9,0)")));
+    r.window.show();
+    MessageScript script;
+    script.expect(kPeriod, Msg::Yes);
+    r.action("StokKarZarar")->trigger();
+    VERIFY_MESSAGES(script);
+    QCOMPARE(r.previewName, QStringLiteral("qrepkz"));
+    QCOMPARE(r.codes(), (QStringList{QStringLiteral("A"), QStringLiteral("B")})); // in the browser's order
 }
 
 void TestStockReportsMenu::togglesReopenTheMenu()

@@ -1,5 +1,6 @@
 #include "data/Session.h"
 #include "platform/ini/IniFile.h"
+#include "platform/widgets/CurrencyEdit.h"
 #include "platform/widgets/ExportDialog.h"
 #include "platform/widgets/ReportPreview.h"
 #include "stock/browser/StockBrowserModel.h"
@@ -12,6 +13,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -21,9 +23,12 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -99,9 +104,21 @@ struct Browser
     {
         auto *field = child<QComboBox>("aranan_bilgi");
         field->setEditText(text);
-        QTest::keyClick(field->lineEdit(), Qt::Key_Return);
+        QTest::keyClick(field, Qt::Key_Return); // the combo box has the keys, not its line edit
     }
 };
+
+// The browser shown and active with the focus in the search field, as a user
+// finds it; keys then go where the application sends them, not to a chosen child.
+QWidget *focusSearchField(Browser &b)
+{
+    b.window.show();
+    b.window.activateWindow();
+    if (!QTest::qWaitForWindowActive(&b.window))
+        return nullptr;
+    b.child<QComboBox>("aranan_bilgi")->setFocus();
+    return QApplication::focusWidget();
+}
 
 // Saves a grab of the window when VR_SCREENSHOT_DIR names a folder.
 void grabTo(QWidget *w, const QString &name)
@@ -122,6 +139,9 @@ private Q_SLOTS:
     void searches();
     void emptySearchKeepsTheResultAndNewSearchClears();
     void nothingFoundShowsAllAgain();
+    void searchFieldDropsRefusedCharacters_data();
+    void searchFieldDropsRefusedCharacters();
+    void searchFieldKeysRunAndClear();
     void optionsAreKeptInTheSettings();
     void choosingAColumnFillsTheList();
     void titleSortKeepsFilterAndSurvivesShowing();
@@ -129,6 +149,7 @@ private Q_SLOTS:
     void openingCards();
     void editorFollowsTheSteps();
     void changedEditorIsLeftAlone();
+    void savedCardShowsAtOnceInItsRow();
     void reportsAndExportTakeTheListedRows();
     void notReadyItemsAreDisabledWithATip();
 };
@@ -215,7 +236,7 @@ void TestTstok_karti::emptySearchKeepsTheResultAndNewSearchClears()
     QCOMPARE(b.codes(), (QStringList{"K01", "K03", "K05"}));
     b.check("chkGrup", {QStringLiteral("Temizlik")});
     b.child<QComboBox>("aranan_bilgi")->setEditText(QStringLiteral("x"));
-    QTest::keyClick(b.child<QComboBox>("aranan_bilgi")->lineEdit(), Qt::Key_Escape); // Esc is "Yeni Sorgu"
+    QTest::keyClick(b.child<QComboBox>("aranan_bilgi"), Qt::Key_Escape); // Esc is "Yeni Sorgu"
     QCOMPARE(b.codes().size(), 5);
     QVERIFY(!b.window.filterOn());
     QCOMPARE(b.child<QComboBox>("aranan_bilgi")->currentText(), QString());
@@ -238,6 +259,61 @@ void TestTstok_karti::nothingFoundShowsAllAgain()
     QCOMPARE(b.codes().size(), 5);
     QVERIFY(!b.window.filterOn());
     QVERIFY(b.button("MBtn11")->isEnabled());
+}
+
+void TestTstok_karti::searchFieldDropsRefusedCharacters_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("joker and wildcard among letters") << u"ma*s%a"_s << u"masa"_s;
+    QTest::newRow("semicolon and apostrophe") << u"o'n;un"_s << u"onun"_s;
+    QTest::newRow("every refused character") << u"!\"%'*;^"_s << QString();
+    QTest::newRow("Turkish letters pass") << u"ığdır"_s << u"ığdır"_s;
+}
+
+// Typing into the search field as the keys really arrive: the combo box has the
+// focus and hands the keys to its line edit itself.
+void TestTstok_karti::searchFieldDropsRefusedCharacters()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, shown);
+    Browser b;
+    QVERIFY(b.seed());
+    QWidget *focus = focusSearchField(b);
+    QCOMPARE(focus, b.child<QComboBox>("aranan_bilgi"));
+    CardScreen::typeText(focus, typed);
+    QCOMPARE(b.child<QComboBox>("aranan_bilgi")->currentText(), shown);
+}
+
+void TestTstok_karti::searchFieldKeysRunAndClear()
+{
+    Browser b;
+    QVERIFY(b.seed());
+    QWidget *focus = focusSearchField(b);
+    QCOMPARE(focus, b.child<QComboBox>("aranan_bilgi"));
+    MessageScript script;
+    // A pasted star passes (only typing is filtered) and is the joker.
+    QGuiApplication::clipboard()->setText(QStringLiteral("ka*"));
+    QTest::keyClick(focus, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(b.child<QComboBox>("aranan_bilgi")->currentText(), QStringLiteral("ka*"));
+    QTest::keyClick(focus, Qt::Key_Return); // Enter runs the search
+    QVERIFY(b.window.filterOn());
+    QCOMPARE(b.codes(), QStringList{"K03"});
+    grabTo(&b.window, QStringLiteral("stok_karti_typed"));
+    CardScreen::typeText(focus, QStringLiteral("x"));
+    QTest::keyClick(focus, Qt::Key_Enter, Qt::KeypadModifier); // the keypad's Enter as well: nothing found
+    QCOMPARE(script.recorded().size(), 1);
+    QCOMPARE(script.recorded().first().text, QStringLiteral("\r\nBelirlenen kriterlere uyan kayıt bulunamadı."));
+    b.check("chkSinif", {QStringLiteral("B")});
+    CardScreen::typeText(focus, QStringLiteral("m"));
+    QTest::keyClick(focus, Qt::Key_Escape); // Esc is "Yeni Sorgu"
+    QVERIFY(!b.window.filterOn());
+    QCOMPARE(b.child<QComboBox>("aranan_bilgi")->currentText(), QString());
+    QCOMPARE(b.child<QListWidget>("chkSinif")->item(1)->checkState(), Qt::Unchecked);
+    QCOMPARE(b.codes().size(), 5);
+    QCOMPARE(QApplication::focusWidget(), focus);
+    QVERIFY(b.window.isVisible());
+    QVERIFY(b.company.errors.isEmpty());
 }
 
 void TestTstok_karti::optionsAreKeptInTheSettings()
@@ -447,6 +523,61 @@ void TestTstok_karti::changedEditorIsLeftAlone()
     VERIFY_MESSAGES(script);
     QCOMPARE(b.editor->findChild<QLineEdit *>(QStringLiteral("Q2"))->text(), QStringLiteral("Değişti"));
     b.editor->recdel_ = true; // lets it hide without asking
+    b.editor->hide();
+}
+
+// A card saved in the editor shows its new code and name in its row at once;
+// the list is not read again, so the row, the scroll position and the rows
+// read so far stay.
+void TestTstok_karti::savedCardShowsAtOnceInItsRow()
+{
+    Browser b;
+    QVERIFY(b.seed());
+    QSqlDatabase db = Database::connection();
+    db.transaction();
+    for (int i = 10; i < 10 + StockBrowserModel::kPageSize + 50; ++i)
+        QVERIFY(addCard(i, QStringLiteral("L%1").arg(i, 4, 10, QChar(u'0')), QStringLiteral("Ad %1").arg(i)));
+    QVERIFY(db.commit());
+    b.window.resize(980, 600);
+    b.window.show();
+    b.button("MBtn9")->click(); // the last row, every page read
+    QTableView *grid = b.window.grid();
+    const int rows = b.window.model()->rowCount();
+    b.button("MBtn7")->click();
+    b.button("MBtn7")->click();
+    const int row = b.window.currentRow();
+    QCOMPARE(row, rows - 3);
+    const int scrolled = grid->verticalScrollBar()->value();
+    QVERIFY(scrolled > 0);
+    const QString code = b.currentCode();
+
+    b.button("MBtn13")->click();
+    QVERIFY(b.editor && b.editor->isVisible());
+    QCOMPARE(b.editor->SCRD.STOK_KODU, code);
+    b.editor->findChild<QLineEdit *>(QStringLiteral("Q1"))->setText(QStringLiteral("yeni-1"));
+    b.editor->findChild<QLineEdit *>(QStringLiteral("Q2"))->setText(QStringLiteral("Yeni ad"));
+    MessageScript script;
+    b.editor->saveCard();
+    VERIFY_MESSAGES(script);
+    QCOMPARE(b.editor->SCRD.STOK_KODU, QStringLiteral("YENİ-1"));
+
+    QCOMPARE(b.window.model()->rowCount(), rows);
+    QCOMPARE(b.window.currentRow(), row);
+    QCOMPARE(grid->verticalScrollBar()->value(), scrolled);
+    const int codeColumn = StockBrowserModel::fieldNames().indexOf(QStringLiteral("STOK_KODU"));
+    const int nameColumn = StockBrowserModel::fieldNames().indexOf(QStringLiteral("CINSI"));
+    QCOMPARE(b.window.model()->index(row, codeColumn).data().toString(), QStringLiteral("YENİ-1"));
+    QCOMPARE(b.window.model()->index(row, nameColumn).data().toString(), QStringLiteral("Yeni ad"));
+    grabTo(&b.window, QStringLiteral("stok_karti_refreshed"));
+    // The rows around it are untouched.
+    QCOMPARE(b.window.model()->value(row - 1, QStringLiteral("STOK_KODU")).toString(),
+             QStringLiteral("L%1").arg(10 + StockBrowserModel::kPageSize + 46, 4, 10, QChar(u'0')));
+    // A price (not shown) reaches the row as well, for the reports that read it.
+    b.editor->findChild<CurrencyEdit *>(QStringLiteral("Q12"))->setValue(Currency::fromDouble(12.5));
+    b.editor->saveCard();
+    QCOMPARE(b.window.model()->value(row, QStringLiteral("FIYAT1")).toDouble(), 12.5);
+    VERIFY_MESSAGES(script);
+    QVERIFY(b.company.errors.isEmpty());
     b.editor->hide();
 }
 
