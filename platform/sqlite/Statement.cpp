@@ -55,8 +55,11 @@ void Statement::bind(int position, double value)
 
 void Statement::bind(int position, const QString &text)
 {
+    // As UTF-8: the engine takes a UTF-16 text that begins with U+FEFF or
+    // U+FFFE for a byte-order mark, dropping it or reading the rest swapped.
+    const QByteArray utf8 = text.toUtf8();
     if (m_stmt
-        && sqlite3_bind_text16(m_stmt, position + 1, text.utf16(), int(text.size() * 2), SQLITE_TRANSIENT) != SQLITE_OK)
+        && sqlite3_bind_text(m_stmt, position + 1, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT) != SQLITE_OK)
         fail();
 }
 

@@ -201,6 +201,17 @@ void TestSqliteConnection::statementWritesTextsAndReportsFailures()
     QCOMPARE(read.text(0), u"ŞEKER 𝄞"_s);
     QCOMPARE(read.utf8(0), std::string_view("\xC5\x9E" "EKER \xF0\x9D\x84\x9E"));
 
+    // A leading U+FEFF or U+FFFE is text, not a byte-order mark: its bytes are kept.
+    for (const QString &marked : {u"\uFEFFBOM"_s, u"\uFFFEBOM"_s}) {
+        Database::Statement insert(u"INSERT INTO t (kod) VALUES (?)"_s);
+        insert.bind(0, marked);
+        QVERIFY2(insert.exec(), qPrintable(insert.error()));
+        Database::Statement stored(u"SELECT hex(kod) FROM t WHERE kod = ?"_s);
+        stored.bind(0, marked);
+        QVERIFY(stored.next());
+        QCOMPARE(stored.text(0), QString::fromLatin1(marked.toUtf8().toHex().toUpper()));
+    }
+
     Database::Statement wrong(u"SELECT * FROM yok"_s);
     QVERIFY(!wrong.isValid());
     QVERIFY2(wrong.error().contains(u"yok"_s), qPrintable(wrong.error()));
