@@ -75,6 +75,8 @@ private Q_SLOTS:
     void shownRoundsToThreeDecimals();
     void checksRunInOrder_data();
     void checksRunInOrder();
+    void storedAmountIsTheShownAmount_data();
+    void storedAmountIsTheShownAmount();
     void newMovementTakesTheNextNumberAndAllColumns();
     void failedInsertUsesUpItsNumberAndLeavesNoRow();
     void numberAndRowAreOneCommit();
@@ -110,6 +112,11 @@ void TestMovementStore::amounts_data()
         << "-1" << "0" << "1,235" << "10" << "0" << "-0,124" << "0" << "-1,111";
     QTest::newRow("VAT on the rounded net") << "3" << "0" << "0,333" << "0" << "18" << "0" << "0,18" << "1,179";
     QTest::newRow("fractional quantity") << "0,5" << "0" << "7,99" << "5" << "18" << "0,2" << "0,683" << "4,478";
+    // 0,1665 has a fourth decimal: the amount field holds three.
+    QTest::newRow("amount rounded to three decimals") << "0,5" << "0" << "0,333" << "0" << "0" << "0" << "0"
+                                                      << "0,167";
+    QTest::newRow("negative amount rounded away from zero") << "0" << "-0,5" << "0,333" << "0" << "0" << "0" << "0"
+                                                            << "-0,167";
     QTest::newRow("full discount") << "4" << "0" << "25" << "100" << "18" << "100" << "0" << "0";
     QTest::newRow("zero quantity gives zeros") << "0" << "0" << "10" << "10" << "18" << "0" << "0" << "0";
     QTest::newRow("large amounts stay exact") << "1000000" << "0" << "12345,678" << "2,5" << "18" << "308641950"
@@ -204,6 +211,43 @@ void TestMovementStore::checksRunInOrder()
              expected == SaveResult::Saved ? 1 : 0);
     if (expected == SaveResult::Saved)
         QCOMPARE(c.scalar(QStringLiteral("SELECT STOK_KODU FROM stokhareketi_7")).toString(), storedCode);
+}
+
+void TestMovementStore::storedAmountIsTheShownAmount_data()
+{
+    QTest::addColumn<bool>("exit");
+    QTest::addColumn<QString>("quantity");
+    QTest::addColumn<QString>("price");
+    QTest::addColumn<QString>("amount");
+    QTest::newRow("half a unit at 0,333 enters") << false << "0,5" << "0,333" << "0,167";
+    QTest::newRow("half a unit at 0,333 leaves") << true << "0,5" << "0,333" << "0,167";
+    QTest::newRow("three decimals stay") << false << "3" << "0,333" << "0,999";
+}
+
+// The row keeps the amount the screen shows, three decimals, not the product
+// with its fourth: reports and balances add up what the user saw.
+void TestMovementStore::storedAmountIsTheShownAmount()
+{
+    QFETCH(bool, exit);
+    QFETCH(QString, quantity);
+    QFETCH(QString, price);
+    QFETCH(QString, amount);
+    MovementCompany c;
+    QVERIFY(c.ready);
+    QVERIFY(c.addCard(1, QStringLiteral("ABC"), QStringLiteral("Alpha")));
+    TStokHareketAllOf typed = newMovement();
+    typed.STOK_KODU = QStringLiteral("ABC");
+    (exit ? typed.CIKAN : typed.GIREN) = *parseCurrency(quantity);
+    typed.FIYAT = *parseCurrency(price);
+    const SaveOutcome o = save(typed, newMovement(), NEW__);
+    QCOMPARE(o.result, SaveResult::Saved);
+    QCOMPARE(FloatToStr(o.movement.TUTAR), amount);
+    TStokHareketAllOf stored;
+    QVERIFY(load(o.movement.GIZLI_NO, stored));
+    QCOMPARE(FloatToStr(stored.TUTAR), amount);
+    QCOMPARE(c.scalar(QStringLiteral("SELECT TUTAR FROM stokhareketi_7")).toString(), CurrToSQL(*parseCurrency(amount)));
+    QVERIFY(!differs(o.movement, stored));
+    QVERIFY(c.errors.isEmpty());
 }
 
 void TestMovementStore::newMovementTakesTheNextNumberAndAllColumns()
