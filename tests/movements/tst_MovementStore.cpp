@@ -77,6 +77,8 @@ private Q_SLOTS:
     void checksRunInOrder();
     void storedAmountIsTheShownAmount_data();
     void storedAmountIsTheShownAmount();
+    void numbersKeepTheirRanges_data();
+    void numbersKeepTheirRanges();
     void newMovementTakesTheNextNumberAndAllColumns();
     void failedInsertUsesUpItsNumberAndLeavesNoRow();
     void numberAndRowAreOneCommit();
@@ -248,6 +250,71 @@ void TestMovementStore::storedAmountIsTheShownAmount()
     QCOMPARE(c.scalar(QStringLiteral("SELECT TUTAR FROM stokhareketi_7")).toString(), CurrToSQL(*parseCurrency(amount)));
     QVERIFY(!differs(o.movement, stored));
     QVERIFY(c.errors.isEmpty());
+}
+
+void TestMovementStore::numbersKeepTheirRanges_data()
+{
+    QTest::addColumn<QStringList>("typed"); // column=value over 1 entered at 10, VAT 18 %
+    QTest::addColumn<QString>("column");    // the one named, empty when the movement is saved
+    QTest::addColumn<QString>("message");
+
+    const QString quantity = QStringLiteral(" -1.000.000.000 ile 1.000.000.000 arasında olmalıdır.");
+    const QString amount = QStringLiteral(" -1.000.000.000.000 ile 1.000.000.000.000 arasında olmalıdır.");
+    QTest::newRow("rates at their ends") << QStringList{"KDV=100", "ISKONTO=100"} << "" << "";
+    QTest::newRow("negative quantity is accepted") << QStringList{"GIREN=-3"} << "" << "";
+    QTest::newRow("VAT of 118") << QStringList{"KDV=118"} << "KDV"
+                                << "\r\nKDV oranı 0 ile 100 arasında olmalıdır.";
+    QTest::newRow("negative discount") << QStringList{"ISKONTO=-5"} << "ISKONTO"
+                                       << "\r\nİskonto oranı 0 ile 100 arasında olmalıdır.";
+    QTest::newRow("negative price") << QStringList{"FIYAT=-0,001"} << "FIYAT"
+                                    << "\r\nFiyat 0 ile 1.000.000.000 arasında olmalıdır.";
+    QTest::newRow("entry too large") << QStringList{"GIREN=1000000001"} << "GIREN"
+                                     << QStringLiteral("\r\nGiren miktar") + quantity;
+    QTest::newRow("exit too large") << QStringList{"GIREN=0", "CIKAN=-1000000001"} << "CIKAN"
+                                    << QStringLiteral("\r\nÇıkan miktar") + quantity;
+    // Each fits, their product would not: named as the amount, never saturated.
+    QTest::newRow("quantity times price too large") << QStringList{"GIREN=1000000000", "FIYAT=1000000000", "KDV=0"} << "TUTAR"
+                                                    << QStringLiteral("\r\nTutar") + amount;
+    // Without a price the amounts stay as typed, and are checked as typed.
+    QTest::newRow("typed amount too large") << QStringList{"FIYAT=0", "TUTAR=2000000000000"} << "TUTAR"
+                                            << QStringLiteral("\r\nTutar") + amount;
+    QTest::newRow("typed VAT amount too small") << QStringList{"FIYAT=0", "KDV_TUT=-2000000000000"} << "KDV_TUT"
+                                                << QStringLiteral("\r\nKDV tutarı") + amount;
+    QTest::newRow("the quantity is named before the rate") << QStringList{"KDV=200", "GIREN=5000000000"} << "GIREN"
+                                                           << QStringLiteral("\r\nGiren miktar") + quantity;
+}
+
+void TestMovementStore::numbersKeepTheirRanges()
+{
+    QFETCH(QStringList, typed);
+    QFETCH(QString, column);
+    QFETCH(QString, message);
+    MovementCompany c;
+    QVERIFY(c.ready);
+    QVERIFY(c.addCard(1, QStringLiteral("ABC"), QStringLiteral("Alpha")));
+    TStokHareketAllOf m = newMovement();
+    m.STOK_KODU = QStringLiteral("ABC");
+    m.GIREN = cur("1");
+    m.FIYAT = cur("10");
+    m.KDV = cur("18");
+    const QHash<QString, Currency *> numbers{
+        {QStringLiteral("GIREN"), &m.GIREN}, {QStringLiteral("CIKAN"), &m.CIKAN},
+        {QStringLiteral("FIYAT"), &m.FIYAT}, {QStringLiteral("ISKONTO"), &m.ISKONTO},
+        {QStringLiteral("KDV"), &m.KDV},     {QStringLiteral("KDV_TUT"), &m.KDV_TUT},
+        {QStringLiteral("TUTAR"), &m.TUTAR}};
+    for (const QString &item : typed) {
+        const QStringList parts = item.split(u'=');
+        QVERIFY2(numbers.contains(parts[0]), qPrintable(parts[0]));
+        *numbers.value(parts[0]) = *parseCurrency(parts[1]);
+    }
+    const SaveOutcome o = save(m, newMovement(), NEW__);
+    QVERIFY2(c.errors.isEmpty(), qPrintable(c.errors.join(u'|')));
+    QCOMPARE(o.rangeMessage, message);
+    QCOMPARE(o.rangeColumn, column);
+    QCOMPARE(o.result, message.isEmpty() ? SaveResult::Saved : SaveResult::OutOfRange);
+    QCOMPARE(c.scalar(QStringLiteral("SELECT COUNT(*) FROM stokhareketi_7")).toInt(), message.isEmpty() ? 1 : 0);
+    // Refused before a number is drawn.
+    QCOMPARE(c.scalar(QStringLiteral("SELECT COUNT(*) FROM ref_stokhareketi_7")).toInt(), message.isEmpty() ? 1 : 0);
 }
 
 void TestMovementStore::newMovementTakesTheNextNumberAndAllColumns()
