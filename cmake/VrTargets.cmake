@@ -1,8 +1,21 @@
 # A file added to a folder reconfigures the build (CONFIGURE_DEPENDS), but
-# AUTOMOC with Ninja does not notice the new file by itself: dropping its stamp
-# at configure time makes it rescan (it only regenerates what changed).
-function(vr_rerun_moc_after_configure target)
-  file(REMOVE ${CMAKE_CURRENT_BINARY_DIR}/${target}_autogen/timestamp)
+# AUTOMOC with Ninja does not notice the new file by itself (its stamp depends
+# on the files it scanned before): the stamp is dropped when the target's list
+# of sources differs from the one of the previous configure, so its moc step
+# runs again (it regenerates only what changed). A configure that changes no
+# list leaves the stamps alone, so it costs no moc step.
+function(vr_rerun_moc_when_sources_change target)
+  get_target_property(_sources ${target} SOURCES)
+  string(SHA1 _hash "${_sources}")
+  set(_mark ${CMAKE_CURRENT_BINARY_DIR}/CMakeFiles/${target}_autogen.dir/vr-sources.sha1)
+  set(_previous "")
+  if(EXISTS ${_mark})
+    file(READ ${_mark} _previous)
+  endif()
+  if(NOT _previous STREQUAL _hash)
+    file(REMOVE ${CMAKE_CURRENT_BINARY_DIR}/${target}_autogen/timestamp)
+    file(WRITE ${_mark} ${_hash})
+  endif()
 endfunction()
 
 # One static library per source folder; sources are picked up by folder so that
@@ -24,7 +37,7 @@ function(vr_folder_library name)
     return()
   endif()
   add_library(${name} STATIC ${_src})
-  vr_rerun_moc_after_configure(${name})
+  vr_rerun_moc_when_sources_change(${name})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${ARG_LINK})
 endfunction()
@@ -38,7 +51,7 @@ function(vr_folder_tests folder)
     return()
   endif()
   add_executable(test_${folder} ${_src})
-  vr_rerun_moc_after_configure(test_${folder})
+  vr_rerun_moc_when_sources_change(test_${folder})
   target_link_libraries(test_${folder} PRIVATE ${ARG_LINK})
   # Each test class is its own CTest entry in its own process, so a crash in
   # one class cannot hide the results of the classes after it. The classes are

@@ -6,6 +6,7 @@
 #include "data/TableCatalogue.h"
 #include "data/WriteTransaction.h"
 #include "platform/number/Formats.h"
+#include "platform/number/ValueRange.h"
 #include "platform/sqlite/Database.h"
 #include "platform/text/TurkishText.h"
 
@@ -171,11 +172,38 @@ SaveOutcome prepare(const TStokHareketAllOf &typed, bool otherModule)
     if (!m.GIREN.isZero() && !m.CIKAN.isZero())
         return o.result = SaveResult::BothQuantities, o;
     computeAmounts(m);
+    o.rangeMessage = rangeMessage(m, &o.rangeColumn);
+    if (!o.rangeMessage.isEmpty())
+        return o.result = SaveResult::OutOfRange, o;
     if (!m.GIREN.isZero())
         m.CIKAN = {};
     else
         m.GIREN = {};
     return o;
+}
+
+QString rangeMessage(const TStokHareketAllOf &m, QString *column)
+{
+    // In the order of the fields on the screen, so the first one typed wrong is named.
+    const struct { const char *column; ValueKind kind; Currency value; const char16_t *caption; } numbers[] = {
+        {"GIREN", ValueKind::Quantity, m.GIREN, u"Giren miktar"},
+        {"CIKAN", ValueKind::Quantity, m.CIKAN, u"Çıkan miktar"},
+        {"FIYAT", ValueKind::Price, m.FIYAT, u"Fiyat"},
+        {"ISKONTO", ValueKind::Rate, m.ISKONTO, u"İskonto oranı"},
+        {"ISK_TUT", ValueKind::Amount, m.ISK_TUT, u"İskonto tutarı"},
+        {"KDV", ValueKind::Rate, m.KDV, u"KDV oranı"},
+        {"KDV_TUT", ValueKind::Amount, m.KDV_TUT, u"KDV tutarı"},
+        {"TUTAR", ValueKind::Amount, m.TUTAR, u"Tutar"},
+    };
+    for (const auto &n : numbers) {
+        const QString message = ::rangeMessage(n.kind, n.value, QString::fromUtf16(n.caption));
+        if (!message.isEmpty()) {
+            if (column)
+                *column = QString::fromLatin1(n.column);
+            return message;
+        }
+    }
+    return {};
 }
 
 SaveOutcome write(const TStokHareketAllOf &prepared, const TStokHareketAllOf &baseline, TRECTYPE state)
@@ -244,7 +272,8 @@ SaveOutcome save(const TStokHareketAllOf &typed, const TStokHareketAllOf &baseli
 ScreenMessage saveMessage(SaveResult result)
 {
     switch (result) {
-    case SaveResult::Saved: return {};
+    case SaveResult::Saved:
+    case SaveResult::OutOfRange: return {};
     case SaveResult::OtherModule:
         return {{},
                 QStringLiteral("\r\nStok Hareket, Hızlı Stok Giriş/Çıkış Modüllerinden giriş yapılan\r\n"

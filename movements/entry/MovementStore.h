@@ -40,6 +40,7 @@ enum class SaveResult {
     NumberFailed,   // GetRecID reported
     InsertFailed,   // InsertSQL reported; the drawn number stays used
     UpdateFailed,   // the update reported, or the row has gone
+    OutOfRange,     // a number outside its range: rangeMessage says which, nothing written
 };
 
 struct SaveOutcome
@@ -49,9 +50,19 @@ struct SaveOutcome
     // case and trimmed, texts as stored, amounts recomputed, only one of entry
     // and exit non-zero. After Saved it is the new baseline (HCRD).
     TStokHareketAllOf movement;
+    // After OutOfRange: the column of the first number out of its range, and the message.
+    QString rangeColumn;
+    QString rangeMessage;
 };
 
-// The checks of a save, in order, and the values as they will be written.
+// The first number of the movement outside its range (quantities, price,
+// rates 0-100, amounts), as its column and the message; empty when all fit.
+// An amount computed from a quantity and a price too large for each other
+// falls outside the amount range.
+QString rangeMessage(const TStokHareketAllOf &m, QString *column = nullptr);
+
+// The checks of a save, in order, and the values as they will be written;
+// the ranges are checked on the recomputed amounts.
 // Nothing is written. otherModule: the shown movement is not the screen's own.
 SaveOutcome prepare(const TStokHareketAllOf &typed, bool otherModule);
 

@@ -511,6 +511,17 @@ void Tyeni_stok_hareketi::saveMovement()
     if (!otherModule)
         q1->setText(TRUpperCase(q1->text()).trimmed());
     SaveOutcome o = prepare(movementFromControls(), otherModule);
+    if (o.result == SaveResult::OutOfRange) {
+        Msg::warning(o.rangeMessage, this);
+        static const QHash<QString, QString> controls{
+            {QStringLiteral("GIREN"), QStringLiteral("Q7")},   {QStringLiteral("CIKAN"), QStringLiteral("Q8")},
+            {QStringLiteral("FIYAT"), QStringLiteral("Q9")},   {QStringLiteral("ISKONTO"), QStringLiteral("Q10")},
+            {QStringLiteral("ISK_TUT"), QStringLiteral("Q11")}, {QStringLiteral("KDV"), QStringLiteral("Q12")},
+            {QStringLiteral("KDV_TUT"), QStringLiteral("Q13")}, {QStringLiteral("TUTAR"), QStringLiteral("Q14")}};
+        if (CurrencyEdit *field = m_number.value(controls.value(o.rangeColumn)))
+            field->setFocus();
+        return;
+    }
     if (o.result != SaveResult::Saved) {
         Msg::warning(saveMessage(o.result).text, this);
         if (o.result == SaveResult::EmptyCode || o.result == SaveResult::NoCard)

@@ -55,13 +55,23 @@ TStokHareketAllOf exitMovement(const QString &code, const QString &name, const Q
     return m;
 }
 
-WriteResult write(const TStokHareketAllOf &exit)
+WriteResult write(const TStokHareketAllOf &exit, QString *message, QString *column)
 {
     if (exit.STOK_KODU.isEmpty())
         return WriteResult::NoStock;
     bool ok = false;
     if (SQLFILTER(SqlValue::exact(exit.STOK_KODU), QStringLiteral("STOK_KODU"), kCards, 0, &ok) != 1 || !ok)
         return WriteResult::NoStock;
+    // The same ranges as the movement entry screen keeps.
+    QString badColumn;
+    const QString problem = MovementStore::rangeMessage(exit, &badColumn);
+    if (!problem.isEmpty()) {
+        if (message)
+            *message = problem;
+        if (column)
+            *column = badColumn;
+        return WriteResult::OutOfRange;
+    }
     const MovementStore::SaveOutcome o = MovementStore::write(exit, {}, NEW__);
     return o.result == MovementStore::SaveResult::Saved ? WriteResult::Written : WriteResult::Failed;
 }

@@ -27,10 +27,12 @@ Search find(const QString &column, const QString &text, int priceChoice);
 TStokHareketAllOf exitMovement(const QString &code, const QString &name, const QString &unit, Currency price,
                                Currency quantity, const QDate &day = QDate::currentDate());
 
-enum class WriteResult { Written, NoStock, Failed };
+enum class WriteResult { Written, NoStock, Failed, OutOfRange };
 // Writes the exit when exactly one card has the code (nothing otherwise, and
 // nothing is shown); the record number and its row go in one transaction.
-// Failed: the routines have reported.
-WriteResult write(const TStokHareketAllOf &exit);
+// Failed: the routines have reported. OutOfRange: the price, the quantity or
+// their product is outside its range; nothing is written, and *message and
+// *column (when given) say which.
+WriteResult write(const TStokHareketAllOf &exit, QString *message = nullptr, QString *column = nullptr);
 
 } // namespace QuickExit

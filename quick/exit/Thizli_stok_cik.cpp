@@ -175,8 +175,16 @@ void Thizli_stok_cik::writeExit()
         return;
     const TStokHareketAllOf exit = QuickExit::exitMovement(Edit2->text(), Edit3->text(), Edit2->toolTip(),
                                                            CurrencyEdit1->value(), CurrencyEdit2->value());
-    if (QuickExit::write(exit) == QuickExit::WriteResult::NoStock)
+    QString problem, column;
+    const QuickExit::WriteResult written = QuickExit::write(exit, &problem, &column);
+    if (written == QuickExit::WriteResult::NoStock)
         return;
+    if (written == QuickExit::WriteResult::OutOfRange) {
+        // The item stays on screen for the price or quantity to be corrected.
+        Msg::warning(problem, this);
+        (column == u"FIYAT" ? CurrencyEdit1 : CurrencyEdit2)->setFocus();
+        return;
+    }
     // Shown and painted at once; the pause blocks the screen, and keys typed
     // meanwhile wait in the queue for the cleared screen.
     Panel1->show();

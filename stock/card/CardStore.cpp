@@ -6,6 +6,7 @@
 #include "data/TableCatalogue.h"
 #include "data/WriteTransaction.h"
 #include "platform/number/Formats.h"
+#include "platform/number/ValueRange.h"
 #include "platform/sqlite/Database.h"
 #include "platform/text/TurkishText.h"
 
@@ -193,6 +194,9 @@ SaveOutcome save(const TStokValueAllOf &typed, const TStokValueAllOf &baseline, 
         return o.result = SaveResult::EmptyName, o;
     if (state == LOOK__ || (state == EDIT__ && !differs(o.card, baseline)))
         return o.result = SaveResult::Unchanged, o;
+    o.rangeMessage = rangeMessage(o.card, &o.rangeColumn);
+    if (!o.rangeMessage.isEmpty())
+        return o.result = SaveResult::OutOfRange, o;
 
     switch (taken(o.card.STOK_KODU, baseline.STOK_KODU, QStringLiteral("STOK_KODU"), state)) {
     case DuplicateCheck::Taken: return o.result = SaveResult::CodeTaken, o;
@@ -234,12 +238,37 @@ SaveOutcome save(const TStokValueAllOf &typed, const TStokValueAllOf &baseline, 
     return o.result = SaveResult::Saved, o;
 }
 
+QString rangeMessage(const TStokValueAllOf &c, QString *column)
+{
+    const struct { const char *column; ValueKind kind; Currency value; const char16_t *caption; } numbers[] = {
+        {"FIYAT1", ValueKind::Price, c.FIYAT1, u"Fiyat 1"},
+        {"FIYAT2", ValueKind::Price, c.FIYAT2, u"Fiyat 2"},
+        {"FIYAT3", ValueKind::Price, c.FIYAT3, u"Fiyat 3"},
+        {"FIYAT4", ValueKind::Price, c.FIYAT4, u"Fiyat 4"},
+        {"KRITIK", ValueKind::Quantity, c.KRITIK, u"Kritik stok seviyesi"},
+        {"KDV", ValueKind::Rate, c.KDV, u"KDV oranı"},
+        {"ISKONTO", ValueKind::Rate, c.ISKONTO, u"İskonto oranı"},
+        {"YILB_MIK", ValueKind::Quantity, c.YILB_MIK, u"Yılbaşı devir miktarı"},
+        {"YILB_TUT", ValueKind::Amount, c.YILB_TUT, u"Yılbaşı devir tutarı"},
+    };
+    for (const auto &n : numbers) {
+        const QString message = ::rangeMessage(n.kind, n.value, QString::fromUtf16(n.caption));
+        if (!message.isEmpty()) {
+            if (column)
+                *column = QString::fromLatin1(n.column);
+            return message;
+        }
+    }
+    return {};
+}
+
 ScreenMessage saveMessage(SaveResult result, TRECTYPE state)
 {
     const QString dikkat = QStringLiteral("Dikkat");
     switch (result) {
     case SaveResult::Saved:
-    case SaveResult::Unchanged: return {};
+    case SaveResult::Unchanged:
+    case SaveResult::OutOfRange: return {};
     case SaveResult::EmptyCode: return {{}, QStringLiteral("\r\nStok Kodu belirtilmemiş.")};
     case SaveResult::EmptyName: return {{}, QStringLiteral("\r\nStok Cinsi belirtilmemiş.")};
     case SaveResult::CodeTaken:

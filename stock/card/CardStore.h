@@ -34,6 +34,7 @@ enum class SaveResult {
     NumberFailed,   // no record number could be drawn (GetRecID reported)
     InsertFailed,   // InsertSQL reported
     UpdateFailed,   // the update or one of the renames failed: nothing of it was kept
+    OutOfRange,     // a number outside its range: rangeMessage says which, nothing written
 };
 
 struct SaveOutcome
@@ -48,6 +49,9 @@ struct SaveOutcome
     // with this reference and shows no picture. The save went on without it.
     QString missingPicture;
     bool renamed = false; // the code or name changed, and movements and linked rows followed
+    // After OutOfRange: the column of the first number out of its range, and the message.
+    QString rangeColumn;
+    QString rangeMessage;
 };
 
 // Saves the card typed into the controls. baseline is the card as loaded or
@@ -57,8 +61,13 @@ struct SaveOutcome
 SaveOutcome save(const TStokValueAllOf &typed, const TStokValueAllOf &baseline, TRECTYPE state,
                  bool nameConfirmed = false);
 
+// The first number of the card outside its range (rates 0-100, prices not
+// negative, quantities and amounts within their bounds), as its column and the
+// message; an empty message when every number fits.
+QString rangeMessage(const TStokValueAllOf &card, QString *column = nullptr);
+
 // Title and text of the message the screen shows for a result (empty for
-// Saved and Unchanged). The title is empty for the plain warning dialogs.
+// Saved, Unchanged and OutOfRange, whose text is in the outcome). The title is empty for the plain warning dialogs.
 struct ScreenMessage
 {
     QString caption; // "Dikkat", or empty for a warning dialog

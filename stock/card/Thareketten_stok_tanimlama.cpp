@@ -411,6 +411,17 @@ void Thareketten_stok_tanimlama::tamam()
         // Here a name another card has is refused, not merely questioned.
         Msg::warning(QStringLiteral("\r\nGirmeye çalıştırğınız \"Stok Cinsi\" tanımlı."), this);
         return;
+    case CardStore::SaveResult::OutOfRange: {
+        Msg::warning(o.rangeMessage, this);
+        const QHash<QString, CurrencyEdit *> fields{
+            {QStringLiteral("FIYAT1"), DBEdit8},  {QStringLiteral("FIYAT2"), DBEdit9},
+            {QStringLiteral("FIYAT3"), DBEdit10}, {QStringLiteral("FIYAT4"), DBEdit11},
+            {QStringLiteral("KRITIK"), DBEdit13}, {QStringLiteral("KDV"), DBEdit14},
+            {QStringLiteral("ISKONTO"), DBEdit15}};
+        if (CurrencyEdit *field = fields.value(o.rangeColumn))
+            field->setFocus();
+        return;
+    }
     case CardStore::SaveResult::CheckFailed:
         // The count's error report has been shown; nothing was stored and the
         // typed card stays for another try.

@@ -70,6 +70,18 @@ constexpr FieldDef kFields[] = {
     {"Q20", u"İskonto Oranı :"},
 };
 
+// The number fields by the column they hold, for the focus after a range message.
+QString controlOf(const QString &column)
+{
+    static const QHash<QString, QString> controls{
+        {QStringLiteral("FIYAT1"), QStringLiteral("Q12")}, {QStringLiteral("FIYAT2"), QStringLiteral("Q13")},
+        {QStringLiteral("FIYAT3"), QStringLiteral("Q14")}, {QStringLiteral("FIYAT4"), QStringLiteral("Q15")},
+        {QStringLiteral("KRITIK"), QStringLiteral("Q18")}, {QStringLiteral("KDV"), QStringLiteral("Q19")},
+        {QStringLiteral("ISKONTO"), QStringLiteral("Q20")}, {QStringLiteral("YILB_MIK"), QStringLiteral("D1")},
+        {QStringLiteral("YILB_TUT"), QStringLiteral("D2")}};
+    return controls.value(column);
+}
+
 QLabel *captionLabel(const QString &text, QWidget *parent)
 {
     auto *l = new QLabel(text, parent);
@@ -615,6 +627,19 @@ void Tyeni_stok_karti::saveCard()
     }
     if (RECSTATUS == LOOK__ || (RECSTATUS == EDIT__ && SModif()))
         return;
+    // Numbers out of their range are refused before anything is read or written.
+    QString column;
+    const QString outOfRange = CardStore::rangeMessage(typed, &column);
+    if (!outOfRange.isEmpty()) {
+        Msg::warning(outOfRange, this);
+        if (CurrencyEdit *field = m_number.value(controlOf(column))) {
+            // The opening balance fields sit on the first figures page.
+            if (field->objectName().startsWith(u'D'))
+                showPage(0);
+            field->setFocus();
+        }
+        return;
+    }
 
     BusyNotice notice(QStringLiteral("STOK KARTI KADEDİLİYOR... LÜTFEN BEKLEYİN..."), {m_buttons});
     SaveOutcome o = CardStore::save(typed, SCRD, RECSTATUS);
@@ -651,7 +676,7 @@ void Tyeni_stok_karti::saveCard()
         return;
     const ScreenMessage m = saveMessage(o.result, RECSTATUS);
     if (m.caption.isEmpty())
-        Msg::warning(m.text, this);
+        Msg::warning(o.result == SaveResult::OutOfRange ? o.rangeMessage : m.text, this);
     else
         Msg::box(m.caption, m.text, m.errorIcon ? Msg::Kind::Error : Msg::Kind::Warning, Msg::Ok, Msg::NoButton, this);
 }

@@ -1,3 +1,4 @@
+#include "../data/CompanyListLock.h"
 #include "data/CompanyList.h"
 #include "app/company/Tkullanici_islemleri.h"
 #include "data/CompanyFiles.h"
@@ -147,6 +148,7 @@ private Q_SLOTS:
     void createKeepsAndReportsExistingFile();
     void createFailureTakesBackItsFiles_data();
     void createFailureTakesBackItsFiles();
+    void createReportsAListThatCannotBeWritten();
     void typedCharactersAreFiltered_data();
     void typedCharactersAreFiltered();
     void pasteIsNotFiltered();
@@ -164,6 +166,7 @@ private Q_SLOTS:
     void deleteStops_data();
     void deleteStops();
     void failedRemovalRestoresEveryFile();
+    void deleteKeepsTheCompanyWhenItsRowCannotGo();
     void deleteDetachesAttachedCompanyFile();
 
 private:
@@ -406,6 +409,36 @@ void TestTkullanici_islemleri::createFailureTakesBackItsFiles()
     QCOMPARE(left, blockedTarget.isEmpty() ? QStringList() : QStringList{blockedTarget});
 }
 
+void TestTkullanici_islemleri::createReportsAListThatCannotBeWritten()
+{
+    TestProgramDir dir;
+    QVERIFY(dir.openCompanyList());
+    Tkullanici_islemleri dialog(Page::Yeni_Kullanici, {});
+    field(&dialog, QStringLiteral("sirketNo"))->setText(QStringLiteral("5"));
+    field(&dialog, QStringLiteral("sirketAdi"))->setText(QStringLiteral("Deneme"));
+    field(&dialog, QStringLiteral("parola"))->setText(QStringLiteral("x"));
+
+    CompanyListLock lock;
+    QVERIFY(lock.isHeld());
+    MessageScript script;
+    script.expect(QStringLiteral("\r\nŞirket, şirket listesine eklenemedi."));
+    click(&dialog, QStringLiteral("Yeni_Kullanici"), QStringLiteral("OLUŞTUR"));
+    VERIFY_MESSAGES(script);
+    lock.release();
+    QCOMPARE(script.recorded().first().kind, Msg::Kind::Error);
+    QCOMPARE(currentPage(&dialog), QStringLiteral("Yeni_Kullanici"));
+    QVERIFY(dialog.findChild<QWidget *>(QStringLiteral("Yeni_Kullanici"))->isEnabled());
+    QVERIFY(CompanyList::isEmpty());
+    QCOMPARE(QDir(session().dataDir()).entryList({QStringLiteral("*_5*")}, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot),
+             QStringList());
+
+    // The same typing succeeds once the list is free again.
+    click(&dialog, QStringLiteral("Yeni_Kullanici"), QStringLiteral("OLUŞTUR"));
+    VERIFY_MESSAGES(script);
+    QCOMPARE(currentPage(&dialog), QStringLiteral("SONN"));
+    QCOMPARE(rowOf(QStringLiteral("5")).AD, QStringLiteral("Deneme"));
+}
+
 void TestTkullanici_islemleri::typedCharactersAreFiltered_data()
 {
     QTest::addColumn<QString>("name");
@@ -471,6 +504,9 @@ void TestTkullanici_islemleri::changePassword_data()
 
     QTest::newRow("wrong old password") << "Gizli" << "yeni" << "yeni"
                                         << "\r\nESKİ KULLANICI PAROLASINI YANLIŞ GİRDİNİZ..." << "eskiParola";
+    // The second password logs in but does not change the first.
+    QTest::newRow("second password as the old one") << "yedek" << "yeni" << "yeni"
+                                                    << "\r\nESKİ KULLANICI PAROLASINI YANLIŞ GİRDİNİZ..." << "eskiParola";
     QTest::newRow("confirmation differs") << "gizli" << "yeni" << "yenı"
                                           << "\r\nGİRDİĞİNİZ ŞİFRELER BİRBİRİNİ TUTMUYOR." << "yeniParola";
     QTest::newRow("changed") << "gizli" << "yeni" << "yeni" << "" << "";
@@ -488,7 +524,9 @@ void TestTkullanici_islemleri::changePassword()
     TestProgramDir dir;
     QVERIFY(dir.openCompanyList());
     QVERIFY(dir.createCompany(QStringLiteral("7"), QStringLiteral("Yedi"), QStringLiteral("gizli")));
-    QVERIFY(QSqlQuery(Database::connection()).exec(QStringLiteral("UPDATE kblg SET GSORU = 'kedi', S_SOR = 0")));
+    QVERIFY(QSqlQuery(Database::connection())
+                .exec(QStringLiteral("UPDATE kblg SET GSORU = 'kedi', S_SOR = 0, SIFRE2 = '%1'")
+                          .arg(passwordDigest(QStringLiteral("yedek")))));
     const CompanyRow before = rowOf(QStringLiteral("7"));
 
     Tkullanici_islemleri dialog(Page::Sifre_Degistir, before);
@@ -716,6 +754,26 @@ void TestTkullanici_islemleri::failedRemovalRestoresEveryFile()
     QCOMPARE(currentPage(&dialog), QStringLiteral("SONN"));
     QCOMPARE(dialog.resultLine(), QStringLiteral("Sonuç : Şirket SİLİNEMEDİ..."));
     QCOMPARE(fx.backupDirs().size(), 1);
+}
+
+void TestTkullanici_islemleri::deleteKeepsTheCompanyWhenItsRowCannotGo()
+{
+    DeleteFixture fx;
+    QVERIFY(fx.setUp());
+    Tkullanici_islemleri dialog(Page::Sil, rowOf(QStringLiteral("7")));
+    dialog.findChild<QRadioButton *>(QStringLiteral("tamamenSil"))->setChecked(true);
+    CompanyListLock lock;
+    QVERIFY(lock.isHeld());
+    MessageScript script;
+    answerDeletion(script);
+    script.expect(QStringLiteral("\r\nŞirket Silinemedi."));
+    click(&dialog, QStringLiteral("Sil"), QStringLiteral("SON"));
+    VERIFY_MESSAGES(script);
+    lock.release();
+    QCOMPARE(script.recorded().last().kind, Msg::Kind::Error);
+    QCOMPARE(dialog.resultLine(), QStringLiteral("Sonuç : Şirket SİLİNEMEDİ..."));
+    fx.verifyUnchanged();
+    QCOMPARE(bytesOf(fx.otherCompanyFile), QByteArray("another company"));
 }
 
 void TestTkullanici_islemleri::deleteDetachesAttachedCompanyFile()

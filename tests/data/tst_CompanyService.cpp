@@ -1,3 +1,4 @@
+#include "CompanyListLock.h"
 #include "ReportRecorder.h"
 
 #include "data/CompanyFiles.h"
@@ -26,6 +27,8 @@
 #include <algorithm>
 
 using namespace CompanyService;
+
+Q_DECLARE_METATYPE(CompanyService::PasswordChange)
 
 namespace {
 
@@ -89,10 +92,15 @@ private Q_SLOTS:
     void passwordMatch();
     void createMakesWholeFilesAndRow();
     void createKeepsWholeFileAndSetsAsideUnfinishedOne();
+    void createTakesItsFilesBackWhenTheListCannotBeWritten();
+    void changePasswordTakesOnlyTheFirstPassword_data();
+    void changePasswordTakesOnlyTheFirstPassword();
     void leftoversOfAnInterruptedCreationAreNeverListed();
     void failedMoveRestoresWithoutFalseAlarm_data();
     void failedMoveRestoresWithoutFalseAlarm();
     void deletionLeavesBackupAndBin();
+    void deletionPutsFilesBackWhenTheListRowStays_data();
+    void deletionPutsFilesBackWhenTheListRowStays();
     void interruptedDeletionIsPutBackAtNextStart();
 
     void killedCreationLeavesWholeOrNothing();
@@ -192,6 +200,71 @@ void TestCompanyService::createKeepsWholeFileAndSetsAsideUnfinishedOne()
     QCOMPARE(bytesOf(session().workDir + aside[0] + QStringLiteral("/sirket_7.db")), brokenBytes);
 }
 
+// Files moved into place for a company the list never names would be taken
+// for a stray company at the next attempt (or kept as its "whole" files).
+void TestCompanyService::createTakesItsFilesBackWhenTheListCannotBeWritten()
+{
+    TestProgramDir dir;
+    QVERIFY(dir.openCompanyList());
+    // A second template file, so that more than one file is placed and taken back.
+    QVERIFY(writeFile(session().templateDir() + QStringLiteral("/anastokgirisi.PX"), "px"));
+    NewCompany company{QStringLiteral("5"), QStringLiteral("Beş"), QStringLiteral("gizli"), {}};
+    QCOMPARE(validate(company, Folders::current()), CreateCheck::Ok);
+
+    CompanyListLock lock;
+    QVERIFY(lock.isHeld());
+    const CreateResult r = create(company, Folders::current());
+    QVERIFY(!r.created);
+    QVERIFY(r.listFailed);
+    lock.release();
+    QVERIFY(CompanyList::isEmpty());
+    const QString data = session().dataDir();
+    QCOMPARE(QDir(data).entryList({QStringLiteral("*_5*")}, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot),
+             QStringList());
+    QVERIFY(!QFileInfo::exists(data + QStringLiteral("/.olusturuluyor")));
+
+    // Once the list can be written, the same company is made from scratch.
+    QStringList kept;
+    const CreateResult again = create(company, Folders::current(), {}, [&](const QString &path) { kept << path; });
+    QVERIFY2(again.created, qPrintable(again.detail));
+    QVERIFY(kept.isEmpty());
+    QVERIFY(isUsable(dir, QStringLiteral("5")));
+}
+
+void TestCompanyService::changePasswordTakesOnlyTheFirstPassword_data()
+{
+    QTest::addColumn<QString>("old");
+    QTest::addColumn<QString>("confirmation");
+    QTest::addColumn<PasswordChange>("expected");
+    QTest::newRow("first password") << "gizli" << "yeni" << PasswordChange::Changed;
+    // The second password enters the company but does not own it.
+    QTest::newRow("second password") << "yedek" << "yeni" << PasswordChange::WrongOldPassword;
+    QTest::newRow("wrong password") << "Gizli" << "yeni" << PasswordChange::WrongOldPassword;
+    QTest::newRow("empty password") << "" << "yeni" << PasswordChange::WrongOldPassword;
+    QTest::newRow("confirmation differs") << "gizli" << "yenı" << PasswordChange::Mismatch;
+}
+
+void TestCompanyService::changePasswordTakesOnlyTheFirstPassword()
+{
+    QFETCH(QString, old);
+    QFETCH(QString, confirmation);
+    QFETCH(PasswordChange, expected);
+    TestProgramDir dir;
+    QVERIFY(dir.openCompanyList());
+    QVERIFY(dir.createCompany(QStringLiteral("7"), QStringLiteral("Yedi"), QStringLiteral("gizli")));
+    QVERIFY(QSqlQuery(Database::connection())
+                .exec(QStringLiteral("UPDATE kblg SET SIFRE2 = '%1'").arg(passwordDigest(QStringLiteral("yedek")))));
+    const CompanyRow before = rowOf(QStringLiteral("7"));
+    QCOMPARE(matchPassword(before, QStringLiteral("yedek")), PasswordMatch::Second);
+
+    QCOMPARE(changePassword(before, old, QStringLiteral("yeni"), confirmation, QStringLiteral("ipucu")), expected);
+    const CompanyRow after = rowOf(QStringLiteral("7"));
+    const bool changed = expected == PasswordChange::Changed;
+    QCOMPARE(after.SIFRE, passwordDigest(changed ? QStringLiteral("yeni") : QStringLiteral("gizli")));
+    QCOMPARE(after.GSORU, changed ? QStringLiteral("ipucu") : QString());
+    QCOMPARE(after.SIFRE2, before.SIFRE2);
+}
+
 void TestCompanyService::leftoversOfAnInterruptedCreationAreNeverListed()
 {
     TestProgramDir dir;
@@ -265,6 +338,46 @@ void TestCompanyService::deletionLeavesBackupAndBin()
     // Nothing comes back at the next start: the company is gone, its backup kept.
     QVERIFY(nextStart().isEmpty());
     QVERIFY(!QFileInfo::exists(file));
+}
+
+void TestCompanyService::deletionPutsFilesBackWhenTheListRowStays_data()
+{
+    QTest::addColumn<bool>("forGood");
+    QTest::newRow("for good") << true;
+    QTest::newRow("to the recycle bin") << false;
+}
+
+// A company whose files went while its row stayed would be listed, entered
+// and found empty.
+void TestCompanyService::deletionPutsFilesBackWhenTheListRowStays()
+{
+    QFETCH(bool, forGood);
+    TestProgramDir dir;
+    QVERIFY(dir.openCompanyList());
+    QVERIFY(create({QStringLiteral("7"), QStringLiteral("Yedi"), QStringLiteral("x"), {}}, Folders::current()).created);
+    QVERIFY(writeFile(session().dataDir() + QStringLiteral("/notlar_7.MB"), "memo"));
+    const QStringList files = CompanyFiles::companyFiles(session().dataDir(), QStringLiteral("7"));
+    QCOMPARE(files.size(), 2);
+    QMap<QString, QByteArray> bytes;
+    for (const QString &f : files)
+        bytes.insert(f, bytesOf(f));
+
+    const QString backup = backupFolderFor(Folders::current(), QTime(3, 4, 5, 6));
+    QCOMPARE(prepareBackupFolder(backup), BackupFolder::Ready);
+    CompanyListLock lock;
+    QVERIFY(lock.isHeld());
+    const DeleteResult r = remove(rowOf(QStringLiteral("7")), files, backup,
+                                  forGood ? Disposal::ForGood : Disposal::RecycleBin, Folders::current());
+    lock.release();
+    QVERIFY(!r.deleted);
+    QCOMPARE(r.notRestored, QStringList());
+    QCOMPARE(rowOf(QStringLiteral("7")).AD, QStringLiteral("Yedi"));
+    for (auto it = bytes.cbegin(); it != bytes.cend(); ++it)
+        QVERIFY2(bytesOf(it.key()) == it.value(), qPrintable(it.key()));
+    // Nothing left for the next start to put back, and the company works.
+    QVERIFY(!QFileInfo::exists(backup + u'/' + QLatin1String(kDeletionMarker)));
+    QVERIFY(nextStart().isEmpty());
+    QVERIFY(isUsable(dir, QStringLiteral("7")));
 }
 
 void TestCompanyService::interruptedDeletionIsPutBackAtNextStart()

@@ -75,6 +75,10 @@ private Q_SLOTS:
     void shownRoundsToThreeDecimals();
     void checksRunInOrder_data();
     void checksRunInOrder();
+    void storedAmountIsTheShownAmount_data();
+    void storedAmountIsTheShownAmount();
+    void numbersKeepTheirRanges_data();
+    void numbersKeepTheirRanges();
     void newMovementTakesTheNextNumberAndAllColumns();
     void failedInsertUsesUpItsNumberAndLeavesNoRow();
     void numberAndRowAreOneCommit();
@@ -110,6 +114,11 @@ void TestMovementStore::amounts_data()
         << "-1" << "0" << "1,235" << "10" << "0" << "-0,124" << "0" << "-1,111";
     QTest::newRow("VAT on the rounded net") << "3" << "0" << "0,333" << "0" << "18" << "0" << "0,18" << "1,179";
     QTest::newRow("fractional quantity") << "0,5" << "0" << "7,99" << "5" << "18" << "0,2" << "0,683" << "4,478";
+    // 0,1665 has a fourth decimal: the amount field holds three.
+    QTest::newRow("amount rounded to three decimals") << "0,5" << "0" << "0,333" << "0" << "0" << "0" << "0"
+                                                      << "0,167";
+    QTest::newRow("negative amount rounded away from zero") << "0" << "-0,5" << "0,333" << "0" << "0" << "0" << "0"
+                                                            << "-0,167";
     QTest::newRow("full discount") << "4" << "0" << "25" << "100" << "18" << "100" << "0" << "0";
     QTest::newRow("zero quantity gives zeros") << "0" << "0" << "10" << "10" << "18" << "0" << "0" << "0";
     QTest::newRow("large amounts stay exact") << "1000000" << "0" << "12345,678" << "2,5" << "18" << "308641950"
@@ -204,6 +213,108 @@ void TestMovementStore::checksRunInOrder()
              expected == SaveResult::Saved ? 1 : 0);
     if (expected == SaveResult::Saved)
         QCOMPARE(c.scalar(QStringLiteral("SELECT STOK_KODU FROM stokhareketi_7")).toString(), storedCode);
+}
+
+void TestMovementStore::storedAmountIsTheShownAmount_data()
+{
+    QTest::addColumn<bool>("exit");
+    QTest::addColumn<QString>("quantity");
+    QTest::addColumn<QString>("price");
+    QTest::addColumn<QString>("amount");
+    QTest::newRow("half a unit at 0,333 enters") << false << "0,5" << "0,333" << "0,167";
+    QTest::newRow("half a unit at 0,333 leaves") << true << "0,5" << "0,333" << "0,167";
+    QTest::newRow("three decimals stay") << false << "3" << "0,333" << "0,999";
+}
+
+// The row keeps the amount the screen shows, three decimals, not the product
+// with its fourth: reports and balances add up what the user saw.
+void TestMovementStore::storedAmountIsTheShownAmount()
+{
+    QFETCH(bool, exit);
+    QFETCH(QString, quantity);
+    QFETCH(QString, price);
+    QFETCH(QString, amount);
+    MovementCompany c;
+    QVERIFY(c.ready);
+    QVERIFY(c.addCard(1, QStringLiteral("ABC"), QStringLiteral("Alpha")));
+    TStokHareketAllOf typed = newMovement();
+    typed.STOK_KODU = QStringLiteral("ABC");
+    (exit ? typed.CIKAN : typed.GIREN) = *parseCurrency(quantity);
+    typed.FIYAT = *parseCurrency(price);
+    const SaveOutcome o = save(typed, newMovement(), NEW__);
+    QCOMPARE(o.result, SaveResult::Saved);
+    QCOMPARE(FloatToStr(o.movement.TUTAR), amount);
+    TStokHareketAllOf stored;
+    QVERIFY(load(o.movement.GIZLI_NO, stored));
+    QCOMPARE(FloatToStr(stored.TUTAR), amount);
+    QCOMPARE(c.scalar(QStringLiteral("SELECT TUTAR FROM stokhareketi_7")).toString(), CurrToSQL(*parseCurrency(amount)));
+    QVERIFY(!differs(o.movement, stored));
+    QVERIFY(c.errors.isEmpty());
+}
+
+void TestMovementStore::numbersKeepTheirRanges_data()
+{
+    QTest::addColumn<QStringList>("typed"); // column=value over 1 entered at 10, VAT 18 %
+    QTest::addColumn<QString>("column");    // the one named, empty when the movement is saved
+    QTest::addColumn<QString>("message");
+
+    const QString quantity = QStringLiteral(" -1.000.000.000 ile 1.000.000.000 arasında olmalıdır.");
+    const QString amount = QStringLiteral(" -1.000.000.000.000 ile 1.000.000.000.000 arasında olmalıdır.");
+    QTest::newRow("rates at their ends") << QStringList{"KDV=100", "ISKONTO=100"} << "" << "";
+    QTest::newRow("negative quantity is accepted") << QStringList{"GIREN=-3"} << "" << "";
+    QTest::newRow("VAT of 118") << QStringList{"KDV=118"} << "KDV"
+                                << "\r\nKDV oranı 0 ile 100 arasında olmalıdır.";
+    QTest::newRow("negative discount") << QStringList{"ISKONTO=-5"} << "ISKONTO"
+                                       << "\r\nİskonto oranı 0 ile 100 arasında olmalıdır.";
+    QTest::newRow("negative price") << QStringList{"FIYAT=-0,001"} << "FIYAT"
+                                    << "\r\nFiyat 0 ile 1.000.000.000 arasında olmalıdır.";
+    QTest::newRow("entry too large") << QStringList{"GIREN=1000000001"} << "GIREN"
+                                     << QStringLiteral("\r\nGiren miktar") + quantity;
+    QTest::newRow("exit too large") << QStringList{"GIREN=0", "CIKAN=-1000000001"} << "CIKAN"
+                                    << QStringLiteral("\r\nÇıkan miktar") + quantity;
+    // Each fits, their product would not: named as the amount, never saturated.
+    QTest::newRow("quantity times price too large") << QStringList{"GIREN=1000000000", "FIYAT=1000000000", "KDV=0"} << "TUTAR"
+                                                    << QStringLiteral("\r\nTutar") + amount;
+    // Without a price the amounts stay as typed, and are checked as typed.
+    QTest::newRow("typed amount too large") << QStringList{"FIYAT=0", "TUTAR=2000000000000"} << "TUTAR"
+                                            << QStringLiteral("\r\nTutar") + amount;
+    QTest::newRow("typed VAT amount too small") << QStringList{"FIYAT=0", "KDV_TUT=-2000000000000"} << "KDV_TUT"
+                                                << QStringLiteral("\r\nKDV tutarı") + amount;
+    QTest::newRow("the quantity is named before the rate") << QStringList{"KDV=200", "GIREN=5000000000"} << "GIREN"
+                                                           << QStringLiteral("\r\nGiren miktar") + quantity;
+}
+
+void TestMovementStore::numbersKeepTheirRanges()
+{
+    QFETCH(QStringList, typed);
+    QFETCH(QString, column);
+    QFETCH(QString, message);
+    MovementCompany c;
+    QVERIFY(c.ready);
+    QVERIFY(c.addCard(1, QStringLiteral("ABC"), QStringLiteral("Alpha")));
+    TStokHareketAllOf m = newMovement();
+    m.STOK_KODU = QStringLiteral("ABC");
+    m.GIREN = cur("1");
+    m.FIYAT = cur("10");
+    m.KDV = cur("18");
+    const QHash<QString, Currency *> numbers{
+        {QStringLiteral("GIREN"), &m.GIREN}, {QStringLiteral("CIKAN"), &m.CIKAN},
+        {QStringLiteral("FIYAT"), &m.FIYAT}, {QStringLiteral("ISKONTO"), &m.ISKONTO},
+        {QStringLiteral("KDV"), &m.KDV},     {QStringLiteral("KDV_TUT"), &m.KDV_TUT},
+        {QStringLiteral("TUTAR"), &m.TUTAR}};
+    for (const QString &item : typed) {
+        const QStringList parts = item.split(u'=');
+        QVERIFY2(numbers.contains(parts[0]), qPrintable(parts[0]));
+        *numbers.value(parts[0]) = *parseCurrency(parts[1]);
+    }
+    const SaveOutcome o = save(m, newMovement(), NEW__);
+    QVERIFY2(c.errors.isEmpty(), qPrintable(c.errors.join(u'|')));
+    QCOMPARE(o.rangeMessage, message);
+    QCOMPARE(o.rangeColumn, column);
+    QCOMPARE(o.result, message.isEmpty() ? SaveResult::Saved : SaveResult::OutOfRange);
+    QCOMPARE(c.scalar(QStringLiteral("SELECT COUNT(*) FROM stokhareketi_7")).toInt(), message.isEmpty() ? 1 : 0);
+    // Refused before a number is drawn.
+    QCOMPARE(c.scalar(QStringLiteral("SELECT COUNT(*) FROM ref_stokhareketi_7")).toInt(), message.isEmpty() ? 1 : 0);
 }
 
 void TestMovementStore::newMovementTakesTheNextNumberAndAllColumns()

@@ -59,6 +59,8 @@ private Q_SLOTS:
     void newMovementIsTypedComputedAndSaved();
     void saveMessages_data();
     void saveMessages();
+    void numberOutOfRangeIsNamedAndFocused_data();
+    void numberOutOfRangeIsNamedAndFocused();
     void criticalLevelAsksBeforeAnExit_data();
     void criticalLevelAsksBeforeAnExit();
     void movementOfAnotherModuleIsReadOnly();
@@ -162,6 +164,42 @@ void TestTyeni_stok_hareketi::saveMessages()
     QCOMPARE(script.recorded().first().kind, Msg::Kind::Warning);
     QCOMPARE(rows(), 0);
     QCOMPARE(w.RECSTATUS, NEW__);
+    w.hide();
+}
+
+void TestTyeni_stok_hareketi::numberOutOfRangeIsNamedAndFocused_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("VAT of 118") << "Q12" << "118" << "\r\nKDV oranı 0 ile 100 arasında olmalıdır.";
+    QTest::newRow("discount above 100") << "Q10" << "100,5" << "\r\nİskonto oranı 0 ile 100 arasında olmalıdır.";
+    QTest::newRow("negative price") << "Q9" << "-10" << "\r\nFiyat 0 ile 1.000.000.000 arasında olmalıdır.";
+}
+
+void TestTyeni_stok_hareketi::numberOutOfRangeIsNamedAndFocused()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, typed);
+    QFETCH(QString, message);
+    MovementCompany c;
+    QVERIFY(c.ready);
+    QVERIFY(c.addCard(1, QStringLiteral("ABC"), QStringLiteral("Alpha")));
+    MessageScript script;
+    Tyeni_stok_hareketi w;
+    QVERIFY(showActive(&w));
+    typeText(edit(&w, "Q1"), QStringLiteral("ABC"));
+    typeNumber(&w, "Q7", QStringLiteral("2"));
+    typeNumber(&w, "Q9", QStringLiteral("10"));
+    typeNumber(&w, qPrintable(field), typed);
+    script.expect(message);
+    QTest::keyClick(edit(&w, "Q5"), Qt::Key_F6);
+    VERIFY_MESSAGES(script);
+    QCOMPARE(script.recorded().first().kind, Msg::Kind::Warning);
+    QCOMPARE(QApplication::focusWidget(), num(&w, qPrintable(field)));
+    QCOMPARE(rows(), 0);
+    QCOMPARE(w.RECSTATUS, NEW__);
+    QVERIFY(!w.HModif()); // the typing stays for the correction
     w.hide();
 }
 

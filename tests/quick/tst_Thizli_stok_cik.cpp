@@ -57,6 +57,8 @@ private Q_SLOTS:
     void scanWithAutoExitWritesAndClears();
     void typedQuantityAndPrice_data();
     void typedQuantityAndPrice();
+    void numbersOutOfRangeAreNotWritten_data();
+    void numbersOutOfRangeAreNotWritten();
     void searchOutcomes_data();
     void searchOutcomes();
     void emptyItemAndClearing();
@@ -151,6 +153,62 @@ void TestThizli_stok_cik::typedQuantityAndPrice()
     QCOMPARE(m.at(6).toDouble(), tutar);
     QCOMPARE(m.at(7).toDouble(), 0.0);
     QCOMPARE(m.at(8).toDouble(), 0.0);
+    w.hide();
+}
+
+void TestThizli_stok_cik::numbersOutOfRangeAreNotWritten_data()
+{
+    QTest::addColumn<double>("cardPrice");
+    QTest::addColumn<QString>("quantity"); // typed; empty keeps 1
+    QTest::addColumn<QString>("price");    // typed; empty keeps the card's
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("focus");
+    QTest::newRow("quantity too large") << 2.0 << "2000000000" << "" << "\r\nÇıkan miktar -1.000.000.000 ile "
+                                                                        "1.000.000.000 arasında olmalıdır."
+                                        << "CurrencyEdit2";
+    QTest::newRow("negative price typed") << 2.0 << "" << "-3" << "\r\nFiyat 0 ile 1.000.000.000 arasında olmalıdır."
+                                          << "CurrencyEdit1";
+    QTest::newRow("card price too large") << 5e9 << "" << "" << "\r\nFiyat 0 ile 1.000.000.000 arasında olmalıdır."
+                                          << "CurrencyEdit1";
+    QTest::newRow("each fits, the amount does not") << 2.0 << "999999999" << "999999999"
+                                                    << "\r\nTutar -1.000.000.000.000 ile 1.000.000.000.000 arasında "
+                                                       "olmalıdır."
+                                                    << "CurrencyEdit2";
+}
+
+// The exit is refused with the field named, and the item stays on screen to be corrected.
+void TestThizli_stok_cik::numbersOutOfRangeAreNotWritten()
+{
+    QFETCH(double, cardPrice);
+    QFETCH(QString, quantity);
+    QFETCH(QString, price);
+    QFETCH(QString, message);
+    QFETCH(QString, focus);
+    QuickCompany c;
+    QVERIFY(c.ready);
+    QVERIFY(c.addBarcodeCard(1, QStringLiteral("A1"), QStringLiteral("111"), cardPrice));
+    MessageScript script;
+    Thizli_stok_cik w;
+    w.setNoticeMilliseconds(0);
+    QVERIFY(showActive(&w));
+    autoExit(&w)->setChecked(false);
+    scan(QStringLiteral("111"));
+    for (auto [name, text] : {std::pair{"CurrencyEdit2", quantity}, std::pair{"CurrencyEdit1", price}}) {
+        if (text.isEmpty())
+            continue;
+        CurrencyEdit *e = num(&w, name);
+        e->setFocus();
+        e->selectAll();
+        QTest::keyClicks(e, text);
+    }
+    script.expect(message);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F1);
+    VERIFY_MESSAGES(script);
+    QCOMPARE(script.recorded().first().kind, Msg::Kind::Warning);
+    QCOMPARE(exits(), 0);
+    QCOMPARE(edit(&w, "Edit2")->text(), QStringLiteral("A1"));
+    QCOMPARE(QApplication::focusWidget()->objectName(), focus);
+    QVERIFY(!w.findChild<QWidget *>(QStringLiteral("Panel1"))->isVisible());
     w.hide();
 }
 

@@ -1,3 +1,4 @@
+#include "platform/number/Formats.h"
 #include "stock/card/CardStore.h"
 #include "support/TestRegistry.h"
 #include "tst_CardStoreFixture.h"
@@ -16,6 +17,8 @@ class TestCardStore : public QObject
 private Q_SLOTS:
     void checksRunInOrder_data();
     void checksRunInOrder();
+    void numbersKeepTheirRanges_data();
+    void numbersKeepTheirRanges();
     void newCardTakesTheNextNumberAndTheStoredForm();
     void renameFollowsMovementsAndLinkedRows();
     void codeOrNameAloneFollows_data();
@@ -90,6 +93,93 @@ void TestCardStore::checksRunInOrder()
         QVERIFY(load(1, stored));
         QCOMPARE(stored.STOK_KODU, QStringLiteral("A1"));
     }
+}
+
+void TestCardStore::numbersKeepTheirRanges_data()
+{
+    QTest::addColumn<int>("state"); // 0 new, 1 edit of card 1
+    QTest::addColumn<QStringList>("typed"); // column=value, values as typed on the screen
+    QTest::addColumn<QString>("column");    // the one named, empty when the card is saved
+    QTest::addColumn<QString>("message");
+
+    const QString vat = QStringLiteral("\r\nKDV oranı 0 ile 100 arasında olmalıdır.");
+    const QString discount = QStringLiteral("\r\nİskonto oranı 0 ile 100 arasında olmalıdır.");
+    const QString quantity = QStringLiteral(" -1.000.000.000 ile 1.000.000.000 arasında olmalıdır.");
+    QTest::newRow("rates at their ends") << 0 << QStringList{"KDV=100", "ISKONTO=0"} << "" << "";
+    QTest::newRow("VAT above 100") << 0 << QStringList{"KDV=100,01"} << "KDV" << vat;
+    QTest::newRow("VAT negative") << 0 << QStringList{"KDV=-1"} << "KDV" << vat;
+    QTest::newRow("VAT typed as 118 on a stored card") << 1 << QStringList{"KDV=118"} << "KDV" << vat;
+    QTest::newRow("discount above 100") << 0 << QStringList{"ISKONTO=150"} << "ISKONTO" << discount;
+    QTest::newRow("discount negative on a stored card") << 1 << QStringList{"ISKONTO=-0,01"} << "ISKONTO" << discount;
+    QTest::newRow("price at the top") << 0 << QStringList{"FIYAT4=1.000.000.000"} << "" << "";
+    QTest::newRow("price above the top") << 0 << QStringList{"FIYAT4=1000000000,0001"} << "FIYAT4"
+                                         << "\r\nFiyat 4 0 ile 1.000.000.000 arasında olmalıdır.";
+    QTest::newRow("negative price") << 0 << QStringList{"FIYAT2=-5"} << "FIYAT2"
+                                    << "\r\nFiyat 2 0 ile 1.000.000.000 arasında olmalıdır.";
+    QTest::newRow("negative opening quantity and amount") << 0 << QStringList{"YILB_MIK=-12", "YILB_TUT=-30"} << ""
+                                                          << "";
+    QTest::newRow("critical level far too large") << 0 << QStringList{"KRITIK=855557858458"} << "KRITIK"
+                                                  << QStringLiteral("\r\nKritik stok seviyesi") + quantity;
+    QTest::newRow("opening quantity too large") << 1 << QStringList{"YILB_MIK=2000000000"} << "YILB_MIK"
+                                                << QStringLiteral("\r\nYılbaşı devir miktarı") + quantity;
+    QTest::newRow("opening amount too large") << 0 << QStringList{"YILB_TUT=-1000000000001"} << "YILB_TUT"
+                                              << "\r\nYılbaşı devir tutarı -1.000.000.000.000 ile "
+                                                 "1.000.000.000.000 arasında olmalıdır.";
+    // The first field out of range in the card's order is the one named.
+    QTest::newRow("price named before the rate") << 0 << QStringList{"KDV=200", "FIYAT1=-1"} << "FIYAT1"
+                                                 << "\r\nFiyat 1 0 ile 1.000.000.000 arasında olmalıdır.";
+}
+
+// A rate of 118 % or a negative price stored on a card reaches every movement
+// taken from it; the store refuses such a card before anything is written.
+void TestCardStore::numbersKeepTheirRanges()
+{
+    QFETCH(int, state);
+    QFETCH(QStringList, typed);
+    QFETCH(QString, column);
+    QFETCH(QString, message);
+    CardCompany c;
+    QVERIFY(c.ready);
+    QVERIFY(c.addCard(1, QStringLiteral("A1"), QStringLiteral("Alpha")));
+    TStokValueAllOf baseline;
+    if (state == 1)
+        QVERIFY(load(1, baseline));
+    TStokValueAllOf card = state == 1 ? baseline : c.card(QStringLiteral("N1"), QStringLiteral("New"));
+    const QHash<QString, Currency *> numbers{
+        {QStringLiteral("FIYAT1"), &card.FIYAT1}, {QStringLiteral("FIYAT2"), &card.FIYAT2},
+        {QStringLiteral("FIYAT3"), &card.FIYAT3}, {QStringLiteral("FIYAT4"), &card.FIYAT4},
+        {QStringLiteral("KRITIK"), &card.KRITIK}, {QStringLiteral("KDV"), &card.KDV},
+        {QStringLiteral("ISKONTO"), &card.ISKONTO}, {QStringLiteral("YILB_MIK"), &card.YILB_MIK},
+        {QStringLiteral("YILB_TUT"), &card.YILB_TUT}};
+    for (const QString &item : typed) {
+        const QStringList parts = item.split(u'=');
+        QVERIFY2(numbers.contains(parts[0]), qPrintable(parts[0]));
+        const auto value = parseCurrency(parts[1]);
+        QVERIFY2(value, qPrintable(parts[1]));
+        *numbers.value(parts[0]) = *value;
+    }
+    const QString before = c.scalar(QStringLiteral("SELECT group_concat(KDV || ';' || ISKONTO || ';' || FIYAT1 || ';' || "
+                                                   "YILB_MIK, '|') FROM anastokgirisi_7"))
+                               .toString();
+    const SaveOutcome o = save(card, baseline, state == 1 ? EDIT__ : NEW__);
+    QVERIFY2(c.errors.isEmpty(), qPrintable(c.errors.join(u'|')));
+    QString named;
+    QCOMPARE(rangeMessage(card, &named), message);
+    QCOMPARE(named, column);
+    if (message.isEmpty()) {
+        QCOMPARE(o.result, SaveResult::Saved);
+        return;
+    }
+    QCOMPARE(o.result, SaveResult::OutOfRange);
+    QCOMPARE(o.rangeColumn, column);
+    QCOMPARE(o.rangeMessage, message);
+    QCOMPARE(saveMessage(o.result).text, QString());
+    // Nothing written: no new card, the stored one as it was, no number drawn.
+    QCOMPARE(c.scalar(QStringLiteral("SELECT group_concat(KDV || ';' || ISKONTO || ';' || FIYAT1 || ';' || YILB_MIK, "
+                                     "'|') FROM anastokgirisi_7"))
+                 .toString(),
+             before);
+    QCOMPARE(c.scalar(QStringLiteral("SELECT REC_ID FROM ref_anastokgirisi_7")).toInt(), 1);
 }
 
 void TestCardStore::newCardTakesTheNextNumberAndTheStoredForm()

@@ -10,6 +10,7 @@
 #include "support/TestRegistry.h"
 #include "tst_CardStoreFixture.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QFrame>
 #include <QLabel>
@@ -218,14 +219,18 @@ void TestThareketten_stok_tanimlama::refusedCardsKeepTheDialogOpen_data()
     QTest::addColumn<QString>("code");
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("message");
-    QTest::newRow("no code") << u"   "_qs << u"Vida"_qs << u"\r\nStok Kodu belirtilmemiş."_qs;
-    QTest::newRow("no name") << u"YENİ"_qs << u"  "_qs << u"\r\nStok Cinsi belirtilmemiş."_qs;
+    QTest::addColumn<QString>("vat"); // typed into "KDV"; empty leaves 0
+    QTest::newRow("no code") << u"   "_qs << u"Vida"_qs << u"\r\nStok Kodu belirtilmemiş."_qs << QString();
+    QTest::newRow("no name") << u"YENİ"_qs << u"  "_qs << u"\r\nStok Cinsi belirtilmemiş."_qs << QString();
     QTest::newRow("code taken, typed in lower case") << u"çay-1"_qs << u"Başka"_qs
-                                                     << u"\r\nGirmeye çalıştırğınız \"Stok Kodu\" tanımlı."_qs;
+                                                     << u"\r\nGirmeye çalıştırğınız \"Stok Kodu\" tanımlı."_qs
+                                                     << QString();
     QTest::newRow("code taken, blanks around") << u" ÇAY-1 "_qs << u"Başka"_qs
-                                               << u"\r\nGirmeye çalıştırğınız \"Stok Kodu\" tanımlı."_qs;
+                                               << u"\r\nGirmeye çalıştırğınız \"Stok Kodu\" tanımlı."_qs << QString();
     QTest::newRow("name taken") << u"YENİ"_qs << u"Vida 6x40"_qs
-                                << u"\r\nGirmeye çalıştırğınız \"Stok Cinsi\" tanımlı."_qs;
+                                << u"\r\nGirmeye çalıştırğınız \"Stok Cinsi\" tanımlı."_qs << QString();
+    QTest::newRow("VAT of 118") << u"YENİ"_qs << u"Kalem"_qs << u"\r\nKDV oranı 0 ile 100 arasında olmalıdır."_qs
+                                << u"118"_qs;
 }
 
 void TestThareketten_stok_tanimlama::refusedCardsKeepTheDialogOpen()
@@ -233,6 +238,7 @@ void TestThareketten_stok_tanimlama::refusedCardsKeepTheDialogOpen()
     QFETCH(QString, code);
     QFETCH(QString, name);
     QFETCH(QString, message);
+    QFETCH(QString, vat);
     QVERIFY(addCard(1, QStringLiteral("ÇAY-1"), QStringLiteral("Vida 6x40")));
     QVERIFY(exec(QStringLiteral("INSERT INTO ref_anastokgirisi_7 VALUES (1)")));
     MessageScript script;
@@ -241,9 +247,15 @@ void TestThareketten_stok_tanimlama::refusedCardsKeepTheDialogOpen()
     const int result = run([&](Thareketten_stok_tanimlama *dlg) {
         dlg->DBEdit1->setText(code);
         dlg->DBEdit2->setText(name);
-        QTest::keyClick(dlg->DBEdit2, Qt::Key_F5);
+        if (!vat.isEmpty()) {
+            dlg->DBEdit14->setFocus();
+            QTest::keyClicks(dlg->DBEdit14, vat);
+        }
+        QTest::keyClick(vat.isEmpty() ? static_cast<QWidget *>(dlg->DBEdit2) : dlg->DBEdit14, Qt::Key_F5);
         QVERIFY(dlg->isVisible());
         QCOMPARE(dlg->DBEdit2->text(), name);
+        if (!vat.isEmpty())
+            QCOMPARE(QApplication::focusWidget(), dlg->DBEdit14); // the field named, for the correction
         QTest::mouseClick(child<QPushButton>(dlg, "BtnVazgec"), Qt::LeftButton);
     });
     VERIFY_MESSAGES(script);

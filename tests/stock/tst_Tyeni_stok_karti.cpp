@@ -97,6 +97,8 @@ private Q_SLOTS:
     void newCardSavesAndBecomesEditable();
     void saveMessages_data();
     void saveMessages();
+    void numberOutOfRangeIsNamedAndFocused_data();
+    void numberOutOfRangeIsNamedAndFocused();
     void failedRenameKeepsTheTyping();
     void loadedCardShowsItsFigures();
     void figuresAnnounceTheirValues_data();
@@ -288,6 +290,49 @@ void TestTyeni_stok_karti::saveMessages()
     QVERIFY(!Tislem_yapiliyordurlan2::instance()->isVisible());
     QVERIFY(button(&w, "MBtn1")->isEnabled());
     QCOMPARE(w.RECSTATUS, cards == 2 ? EDIT__ : NEW__);
+}
+
+void TestTyeni_stok_karti::numberOutOfRangeIsNamedAndFocused_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("VAT of 118") << "Q19" << "118" << "\r\nKDV oranı 0 ile 100 arasında olmalıdır.";
+    QTest::newRow("negative discount") << "Q20" << "-5" << "\r\nİskonto oranı 0 ile 100 arasında olmalıdır.";
+    QTest::newRow("negative price") << "Q13" << "-1" << "\r\nFiyat 2 0 ile 1.000.000.000 arasında olmalıdır.";
+    QTest::newRow("opening quantity, figures page away") << "D1" << "5000000000"
+                                                         << "\r\nYılbaşı devir miktarı -1.000.000.000 ile "
+                                                            "1.000.000.000 arasında olmalıdır.";
+}
+
+void TestTyeni_stok_karti::numberOutOfRangeIsNamedAndFocused()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, typed);
+    QFETCH(QString, message);
+    CardCompany c;
+    QVERIFY(c.ready);
+    Tyeni_stok_karti w;
+    QVERIFY(showActive(&w));
+    edit(&w, "Q1")->setText(QStringLiteral("K1"));
+    edit(&w, "Q2")->setText(QStringLiteral("Kalem"));
+    auto *number = w.findChild<CurrencyEdit *>(field);
+    number->setFocus();
+    QTest::keyClicks(number, typed);
+    // The opening balance sits on the first figures page; another page is shown.
+    w.findChild<QStackedWidget *>(QStringLiteral("SAYFALAR"))->setCurrentIndex(2);
+
+    MessageScript script;
+    script.expect(message);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F6);
+    VERIFY_MESSAGES(script);
+    QCOMPARE(script.recorded().first().kind, Msg::Kind::Warning);
+    QCOMPARE(QApplication::focusWidget(), number);
+    QVERIFY(number->isVisible());
+    QCOMPARE(c.scalar(QStringLiteral("SELECT COUNT(*) FROM anastokgirisi_7")).toInt(), 0);
+    QCOMPARE(w.RECSTATUS, NEW__);
+    QVERIFY(!Tislem_yapiliyordurlan2::instance()->isVisible());
+    grabTo(&w, QStringLiteral("card-out-of-range-") + field);
 }
 
 void TestTyeni_stok_karti::failedRenameKeepsTheTyping()

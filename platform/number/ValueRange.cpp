@@ -1,0 +1,25 @@
+#include "platform/number/ValueRange.h"
+
+#include "platform/number/Formats.h"
+
+ValueRange valueRange(ValueKind kind)
+{
+    constexpr qint64 billion = 1'000'000'000;
+    switch (kind) {
+    case ValueKind::Rate: return {Currency(), Currency::fromInt(100)};
+    case ValueKind::Price: return {Currency(), Currency::fromInt(billion)};
+    case ValueKind::Quantity: return {Currency::fromInt(-billion), Currency::fromInt(billion)};
+    case ValueKind::Amount: return {Currency::fromInt(-1000 * billion), Currency::fromInt(1000 * billion)};
+    }
+    return {};
+}
+
+QString rangeMessage(ValueKind kind, Currency value, const QString &caption)
+{
+    const ValueRange r = valueRange(kind);
+    if (value >= r.low && value <= r.high)
+        return {};
+    const QString format = QStringLiteral(",0.###");
+    return QStringLiteral("\r\n") + caption + u' ' + FormatFloat(format, r.low) + QStringLiteral(" ile ")
+        + FormatFloat(format, r.high) + QStringLiteral(" arasında olmalıdır.");
+}

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "platform/number/Currency.h"
+
+#include <QString>
+
+// The ranges a number typed into a stored field keeps, on every screen that
+// stores one. A rate (VAT, discount) is a per cent; a price is never negative;
+// quantities and amounts may be negative (returns, corrections). The ends lie
+// far enough below Currency's limits that a quantity times a price never
+// saturates unnoticed: such a product falls outside the amount range instead.
+enum class ValueKind { Rate, Price, Quantity, Amount };
+
+struct ValueRange
+{
+    Currency low;
+    Currency high;
+};
+ValueRange valueRange(ValueKind kind);
+
+// Empty when the value lies within its kind's range (ends included); otherwise
+// the message the screen shows, e.g. "\r\nKDV oranı 0 ile 100 arasında olmalıdır.".
+QString rangeMessage(ValueKind kind, Currency value, const QString &caption);
