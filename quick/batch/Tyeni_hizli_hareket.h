@@ -1,12 +1,13 @@
 #pragma once
 
+#include "data/Dataset.h"
 #include "quick/batch/BatchLines.h"
 
 #include <QDialog>
+#include <QPointer>
 
 class BatchGrid;
 class BatchModel;
-class Dataset;
 class QCheckBox;
 class QDateEdit;
 class QLabel;
@@ -34,6 +35,7 @@ public:
     // "Satıcı :" for entries, "Alıcı :" for exits.
     void setPartyCaption(const QString &caption);
     // The stock lookup list's query (SQLSTOKLIST of the stock data module).
+    // Held weakly: the dialog outlives the data modules of a company.
     void setLookupQuery(Dataset *query) { m_lookupQuery = query; }
 
     // prepare() and a modal showing (through runModal).
@@ -98,7 +100,7 @@ private:
     QLabel *m_kdvToplam = nullptr;
     QLabel *m_iskToplam = nullptr;
     QLabel *m_toplam = nullptr;
-    Dataset *m_lookupQuery = nullptr;
+    QPointer<Dataset> m_lookupQuery;
     // The current line as it was when it became current, for "Değişiklik İptal".
     int m_baselineRow = -1;
     BatchLine m_baseline;

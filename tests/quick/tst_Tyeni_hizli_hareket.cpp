@@ -47,10 +47,13 @@ void scan(const QString &code)
 }
 
 // The dialog prepared and shown (not modally), active, for a batch of the direction.
+// It lives for the whole run, so it is set up as its callers set it up: every
+// field a caller owns, whatever an earlier caller left there.
 Tyeni_hizli_hareket *openDialog(int direction)
 {
     Tyeni_hizli_hareket *d = Tyeni_hizli_hareket::instance();
     d->hareket_tipi = quint8(direction);
+    d->whichOfPrc = 0; // the cards' first price
     d->setWindowTitle(direction == 0 ? QStringLiteral("Toplu Stok Grişi") : QStringLiteral("Toplu Stok Çıkışı"));
     d->setPartyCaption(direction == 0 ? QStringLiteral("Satıcı :") : QStringLiteral("Alıcı :"));
     d->prepare();
