@@ -85,11 +85,19 @@ WriteOutcome write(const QList<BatchLine> &lines, const QDate &date, Direction d
     WriteOutcome out;
     if (lines.isEmpty())
         return out;
-    WriteTransaction batch(Database::connection());
+    auto nothingWritten = [&out, &lines] {
+        out.ok = false;
+        out.written = 0;
+        out.failed.clear();
+        for (int i = 0; i < lines.size(); ++i)
+            out.failed << i;
+    };
+    QSqlDatabase db = Database::connection();
+    WriteTransaction batch(db);
     if (!batch.isActive()) {
         SqlSupport::reportError(QSqlError({}, batch.error(), QSqlError::TransactionError), batch.beginStatement(),
                                 QStringLiteral("InsertSQL"));
-        out.ok = false;
+        nothingWritten();
         return out;
     }
     for (int i = 0; i < lines.size(); ++i) {
@@ -98,10 +106,18 @@ WriteOutcome write(const QList<BatchLine> &lines, const QDate &date, Direction d
         const int n = GetRecID(QStringLiteral("ref_stokhareketi"), &drawn);
         bool written = false;
         if (drawn) {
-            WriteTransaction line(Database::connection());
+            WriteTransaction line(db);
             if (line.isActive() && InsertSQL(insertValues(lines.at(i), n, date, direction),
                                              QStringLiteral("stokhareketi")) == 1)
                 written = line.commit();
+        }
+        // A full disk or an I/O error makes SQLite roll the whole transaction
+        // back by itself: every line so far is undone, and the lines after it
+        // would each commit on their own (and fail one by one). The failing
+        // routine has reported it; the batch ends here with nothing written.
+        if (!SqlSupport::inTransaction(db)) {
+            nothingWritten();
+            return out;
         }
         if (written)
             ++out.written;
@@ -113,11 +129,7 @@ WriteOutcome write(const QList<BatchLine> &lines, const QDate &date, Direction d
     if (!batch.commit()) {
         SqlSupport::reportError(QSqlError({}, batch.error(), QSqlError::TransactionError), QStringLiteral("COMMIT"),
                                 QStringLiteral("InsertSQL"));
-        out.ok = false;
-        out.failed.clear();
-        for (int i = 0; i < lines.size(); ++i)
-            out.failed << i;
-        out.written = 0;
+        nothingWritten();
     }
     return out;
 }

@@ -1,3 +1,4 @@
+#include "data/SqlSupport.h"
 #include "platform/number/Formats.h"
 #include "quick/batch/BatchLines.h"
 #include "quick/batch/BatchModel.h"
@@ -48,6 +49,7 @@ private Q_SLOTS:
     void writeStoresEveryLineInOneCommit_data();
     void writeStoresEveryLineInOneCommit();
     void failedLineIsSkippedAndTheOthersWritten();
+    void fullDiskStopsTheBatchAndWritesNothing();
     void killedWriteLeavesNoLineOrEveryLine();
 };
 
@@ -222,6 +224,44 @@ void TestBatchLines::failedLineIsSkippedAndTheOthersWritten()
              QStringLiteral("1A,3C"));
     // The failed line's number stays used.
     QCOMPARE(c.scalar(QStringLiteral("SELECT MAX(REC_ID) FROM ref_stokhareketi_7")).toInt(), 3);
+}
+
+void TestBatchLines::fullDiskStopsTheBatchAndWritesNothing()
+{
+    QuickCompany c;
+    QVERIFY(c.ready);
+    QVERIFY(c.exec(QStringLiteral("INSERT INTO ref_stokhareketi_7 VALUES (41)")));
+    // A company file that may grow by a few pages only: the disk fills midway.
+    const int pages = c.scalar(QStringLiteral("PRAGMA sirket.page_count")).toInt();
+    QVERIFY(pages > 0);
+    QCOMPARE(c.scalar(QStringLiteral("PRAGMA sirket.max_page_count = %1").arg(pages + 8)).toInt(), pages + 8);
+    QList<BatchLine> lines;
+    for (int i = 0; i < 5000; ++i)
+        lines << line(QStringLiteral("K%1").arg(i), QStringLiteral("1"), QStringLiteral("2,5"), QStringLiteral("0"),
+                      QStringLiteral("18"));
+    int lastProgress = -1;
+    const BatchLines::WriteOutcome out = BatchLines::write(lines, QDate(2026, 5, 1), BatchLines::Direction::In,
+                                                           [&lastProgress](int i) { lastProgress = i; });
+    QVERIFY(!out.ok);
+    QCOMPARE(out.written, 0);
+    QCOMPARE(out.failed.size(), lines.size());
+    // One report, not one per line that follows; the batch stopped where the disk filled.
+    QCOMPARE(c.errors.size(), 1);
+    QVERIFY2(lastProgress < lines.size() - 1, qPrintable(QString::number(lastProgress)));
+    QSqlDatabase db = Database::connection();
+    QVERIFY(!SqlSupport::inTransaction(db));
+    QCOMPARE(c.scalar(QStringLiteral("SELECT COUNT(*) FROM stokhareketi_7")).toInt(), 0);
+    QCOMPARE(c.scalar(QStringLiteral("SELECT MAX(REC_ID) FROM ref_stokhareketi_7")).toInt(), 41);
+    QCOMPARE(c.scalar(QStringLiteral("PRAGMA sirket.integrity_check")).toString(), QStringLiteral("ok"));
+
+    // With room again the same batch goes through whole.
+    QVERIFY(c.scalar(QStringLiteral("PRAGMA sirket.max_page_count = 1073741823")).toInt() > pages);
+    c.errors.clear();
+    const BatchLines::WriteOutcome again = BatchLines::write(lines, QDate(2026, 5, 1), BatchLines::Direction::In);
+    QVERIFY(again.ok);
+    QCOMPARE(again.written, int(lines.size()));
+    QVERIFY(c.errors.isEmpty());
+    QCOMPARE(c.scalar(QStringLiteral("SELECT COUNT(*) FROM stokhareketi_7")).toInt(), int(lines.size()));
 }
 
 void TestBatchLines::killedWriteLeavesNoLineOrEveryLine()
