@@ -3,6 +3,7 @@
 #include "data/RecordHelpers.h"
 #include "data/SqlSupport.h"
 #include "data/WriteTransaction.h"
+#include "platform/number/ValueRange.h"
 #include "platform/sqlite/Database.h"
 
 #include <QSqlError>
@@ -77,6 +78,33 @@ BatchTotals totals(const QList<BatchLine> &lines)
         t.TUTAR = t.TUTAR + l.TUTAR;
     }
     return t;
+}
+
+QString valueError(const QString &column, Currency value)
+{
+    if (column == QLatin1String("MIKTAR"))
+        return ValueRange::isFigure(value) ? QString() : ValueRange::figureError(QStringLiteral("Miktar"));
+    if (column == QLatin1String("FIYAT"))
+        return ValueRange::isFigure(value) ? QString() : ValueRange::figureError(QStringLiteral("Fiyat"));
+    if (column == QLatin1String("ISKONTO"))
+        return ValueRange::isRate(value) ? QString() : ValueRange::rateError(QStringLiteral("İskonto oranı"));
+    if (column == QLatin1String("KDV"))
+        return ValueRange::isRate(value) ? QString() : ValueRange::rateError(QStringLiteral("KDV oranı"));
+    return {};
+}
+
+QString rangeError(const BatchLine &l)
+{
+    const std::pair<const char *, Currency> values[] = {
+        {"MIKTAR", l.MIKTAR}, {"FIYAT", l.FIYAT}, {"ISKONTO", l.ISKONTO}, {"KDV", l.KDV}};
+    for (const auto &[column, value] : values)
+        if (QString e = valueError(QLatin1String(column), value); !e.isEmpty())
+            return e;
+    // Each within its range, the two together still make the amount the discount and VAT are worked out on.
+    const std::optional<Currency> gross = l.MIKTAR.checkedMul(l.FIYAT);
+    if (!gross || !ValueRange::isAmount(*gross))
+        return ValueRange::amountError(QStringLiteral("Miktar x Fiyat"));
+    return {};
 }
 
 WriteOutcome write(const QList<BatchLine> &lines, const QDate &date, Direction direction,
