@@ -13,6 +13,8 @@
 #include <QTimer>
 #include <QWindow>
 
+#include <utility>
+
 namespace Msg {
 
 namespace {
