@@ -26,6 +26,9 @@ struct Message
     Button defaultButton = NoButton;
     bool password = false;   // input boxes: echo as '*'
     QString inputDefault;
+    // For a question its caller can put again later: a scan that arrives
+    // while it is open takes it away unanswered (Answer::button NoButton).
+    bool scanWithdraws = false;
 };
 
 struct Answer
@@ -33,6 +36,23 @@ struct Answer
     Button button = Ok;
     QString text; // input boxes
 };
+
+// A message box is answered by a person only. While one is open:
+// - a key within kSettleMs of its opening never answers it: it was typed for
+//   the window underneath before anyone could read the box;
+// - a key within kBurstGapMs of the key before it never answers it either: a
+//   barcode scanner types a code and Enter faster than any person, and so
+//   does a held key;
+// - a scan typed into the box (characters and Enter or Tab at scanner speed)
+//   is kept and typed into the window the box belongs to once the box is
+//   gone (and any other dialog over that window has closed), so no scan is
+//   lost. A message with scanWithdraws closes unanswered at such a scan.
+// The keys are watched as the window system delivers them to the box.
+inline constexpr int kSettleMs = 500;
+inline constexpr int kBurstGapMs = 100;
+// The milliseconds the guard measures with (tests step a clock of their own;
+// an empty function restores the steady clock).
+void setGuardClock(std::function<qint64()> clock);
 
 // The caption of plain messages and input boxes (the application title). Kept
 // here rather than as Qt's display name, which X11 would append to every window title.

@@ -14,12 +14,21 @@ ValueRange valueRange(ValueKind kind)
     return {};
 }
 
-QString rangeMessage(ValueKind kind, Currency value, const QString &caption)
+bool inRange(ValueKind kind, Currency value)
 {
     const ValueRange r = valueRange(kind);
-    if (value >= r.low && value <= r.high)
-        return {};
+    return value >= r.low && value <= r.high;
+}
+
+QString rangeText(ValueKind kind, const QString &caption)
+{
+    const ValueRange r = valueRange(kind);
     const QString format = QStringLiteral(",0.###");
-    return QStringLiteral("\r\n") + caption + u' ' + FormatFloat(format, r.low) + QStringLiteral(" ile ")
-        + FormatFloat(format, r.high) + QStringLiteral(" arasında olmalıdır.");
+    return caption + u' ' + FormatFloat(format, r.low) + QStringLiteral(" ile ") + FormatFloat(format, r.high)
+        + QStringLiteral(" arasında olmalıdır.");
+}
+
+QString rangeMessage(ValueKind kind, Currency value, const QString &caption)
+{
+    return inRange(kind, value) ? QString() : QStringLiteral("\r\n") + rangeText(kind, caption);
 }

@@ -17,6 +17,11 @@ struct ValueRange
     Currency high;
 };
 ValueRange valueRange(ValueKind kind);
+bool inRange(ValueKind kind, Currency value);
+
+// The range named for a field, e.g. "KDV oranı 0 ile 100 arasında olmalıdır."
+// (for messages that put their own words before it, such as a line number).
+QString rangeText(ValueKind kind, const QString &caption);
 
 // Empty when the value lies within its kind's range (ends included); otherwise
 // the message the screen shows, e.g. "\r\nKDV oranı 0 ile 100 arasında olmalıdır.".

@@ -3,6 +3,7 @@
 #include "data/RecordHelpers.h"
 #include "data/SqlSupport.h"
 #include "data/WriteTransaction.h"
+#include "platform/number/ValueRange.h"
 #include "platform/sqlite/Database.h"
 
 #include <QSqlError>
@@ -79,17 +80,52 @@ BatchTotals totals(const QList<BatchLine> &lines)
     return t;
 }
 
+QString valueError(const QString &column, Currency value)
+{
+    if (column == QLatin1String("MIKTAR"))
+        return inRange(ValueKind::Quantity, value) ? QString() : rangeText(ValueKind::Quantity, QStringLiteral("Miktar"));
+    if (column == QLatin1String("FIYAT"))
+        return inRange(ValueKind::Price, value) ? QString() : rangeText(ValueKind::Price, QStringLiteral("Fiyat"));
+    if (column == QLatin1String("ISKONTO"))
+        return inRange(ValueKind::Rate, value) ? QString() : rangeText(ValueKind::Rate, QStringLiteral("İskonto oranı"));
+    if (column == QLatin1String("KDV"))
+        return inRange(ValueKind::Rate, value) ? QString() : rangeText(ValueKind::Rate, QStringLiteral("KDV oranı"));
+    return {};
+}
+
+QString rangeError(const BatchLine &l)
+{
+    const std::pair<const char *, Currency> values[] = {
+        {"MIKTAR", l.MIKTAR}, {"FIYAT", l.FIYAT}, {"ISKONTO", l.ISKONTO}, {"KDV", l.KDV}};
+    for (const auto &[column, value] : values)
+        if (QString e = valueError(QLatin1String(column), value); !e.isEmpty())
+            return e;
+    // Each within its range, the two together still make the amount the discount and VAT are worked out on.
+    const std::optional<Currency> gross = l.MIKTAR.checkedMul(l.FIYAT);
+    if (!gross || !inRange(ValueKind::Amount, *gross))
+        return rangeText(ValueKind::Amount, QStringLiteral("Miktar x Fiyat"));
+    return {};
+}
+
 WriteOutcome write(const QList<BatchLine> &lines, const QDate &date, Direction direction,
                    const std::function<void(int)> &progress)
 {
     WriteOutcome out;
     if (lines.isEmpty())
         return out;
-    WriteTransaction batch(Database::connection());
+    auto nothingWritten = [&out, &lines] {
+        out.ok = false;
+        out.written = 0;
+        out.failed.clear();
+        for (int i = 0; i < lines.size(); ++i)
+            out.failed << i;
+    };
+    QSqlDatabase db = Database::connection();
+    WriteTransaction batch(db);
     if (!batch.isActive()) {
         SqlSupport::reportError(QSqlError({}, batch.error(), QSqlError::TransactionError), batch.beginStatement(),
                                 QStringLiteral("InsertSQL"));
-        out.ok = false;
+        nothingWritten();
         return out;
     }
     for (int i = 0; i < lines.size(); ++i) {
@@ -98,10 +134,18 @@ WriteOutcome write(const QList<BatchLine> &lines, const QDate &date, Direction d
         const int n = GetRecID(QStringLiteral("ref_stokhareketi"), &drawn);
         bool written = false;
         if (drawn) {
-            WriteTransaction line(Database::connection());
+            WriteTransaction line(db);
             if (line.isActive() && InsertSQL(insertValues(lines.at(i), n, date, direction),
                                              QStringLiteral("stokhareketi")) == 1)
                 written = line.commit();
+        }
+        // A full disk or an I/O error makes SQLite roll the whole transaction
+        // back by itself: every line so far is undone, and the lines after it
+        // would each commit on their own (and fail one by one). The failing
+        // routine has reported it; the batch ends here with nothing written.
+        if (!SqlSupport::inTransaction(db)) {
+            nothingWritten();
+            return out;
         }
         if (written)
             ++out.written;
@@ -113,11 +157,7 @@ WriteOutcome write(const QList<BatchLine> &lines, const QDate &date, Direction d
     if (!batch.commit()) {
         SqlSupport::reportError(QSqlError({}, batch.error(), QSqlError::TransactionError), QStringLiteral("COMMIT"),
                                 QStringLiteral("InsertSQL"));
-        out.ok = false;
-        out.failed.clear();
-        for (int i = 0; i < lines.size(); ++i)
-            out.failed << i;
-        out.written = 0;
+        nothingWritten();
     }
     return out;
 }

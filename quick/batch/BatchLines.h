@@ -30,6 +30,11 @@ struct BatchLine
     QString OZELNO;
     bool DRM = false;    // no stock card has this code
     bool KRITIK = false; // the stock is, or would fall, under its critical level
+
+    // What a scanned or typed code that found no card (or several) still has
+    // to ask; asked once the scans have stopped, never in their midst. Not stored.
+    enum class Pending : quint8 { Nothing, DefineCard, SeveralCards };
+    Pending pending = Pending::Nothing;
 };
 
 struct BatchTotals
@@ -47,6 +52,15 @@ namespace BatchLines {
 void compute(BatchLine &line);
 
 BatchTotals totals(const QList<BatchLine> &lines);
+
+// The message for a value of the line's column (MIKTAR, FIYAT, ISKONTO, KDV)
+// outside its range (platform/number/ValueRange: rates 0 to 100, prices 0 to
+// a billion, quantities within a billion either way); empty when it fits (and
+// for the other columns).
+QString valueError(const QString &column, Currency value);
+// The first such message of the line, or the one for a quantity x price
+// outside the amount range; empty when every value fits.
+QString rangeError(const BatchLine &line);
 
 enum class Direction { In, Out };
 

@@ -1,6 +1,7 @@
 #include "quick/batch/BatchModel.h"
 
 #include "platform/number/Formats.h"
+#include "platform/number/ValueRange.h"
 
 #include <QBrush>
 #include <QColor>
@@ -130,6 +131,31 @@ Qt::ItemFlags BatchModel::flags(const QModelIndex &index) const
                            : QAbstractTableModel::flags(index);
 }
 
+QString BatchModel::valueError(const QModelIndex &index, const QString &text) const
+{
+    const QString t = text.trimmed();
+    if (!index.isValid() || index.row() >= m_lines.size() || !isNumber(index.column()))
+        return {};
+    Currency value;
+    if (!t.isEmpty()) {
+        NumberError error = NumberError::None;
+        const std::optional<Currency> parsed = parseCurrency(t, &error);
+        if (!parsed)
+            return numberErrorText(error);
+        value = *parsed;
+    }
+    if (QString e = BatchLines::valueError(columnName(index.column()), value); !e.isEmpty())
+        return e;
+    if (index.column() != MIKTAR && index.column() != FIYAT)
+        return {};
+    // With the line's other figure, the amount must stay in range too.
+    const BatchLine &l = m_lines.at(index.row());
+    const std::optional<Currency> gross = value.checkedMul(index.column() == MIKTAR ? l.FIYAT : l.MIKTAR);
+    if (!gross || !inRange(ValueKind::Amount, *gross))
+        return rangeText(ValueKind::Amount, QStringLiteral("Miktar x Fiyat"));
+    return {};
+}
+
 bool BatchModel::setData(const QModelIndex &index, const QVariant &value, int role)
 {
     if (role != Qt::EditRole || !index.isValid() || index.row() >= m_lines.size())
@@ -137,14 +163,10 @@ bool BatchModel::setData(const QModelIndex &index, const QVariant &value, int ro
     BatchLine &l = m_lines[index.row()];
     const int c = index.column();
     if (Currency *n = numberField(l, c)) {
-        Currency v;
         const QString text = value.toString().trimmed();
-        if (!text.isEmpty()) {
-            const std::optional<Currency> parsed = parseCurrency(text);
-            if (!parsed)
-                return false;
-            v = *parsed;
-        }
+        if (!valueError(index, text).isEmpty())
+            return false;
+        const Currency v = text.isEmpty() ? Currency() : *parseCurrency(text);
         if (v == *n)
             return true;
         *n = v;

@@ -25,8 +25,11 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
     Qt::ItemFlags flags(const QModelIndex &index) const override;
     // Text cells are cut to their column; number cells take a typed text
-    // ("1,5") and refuse one that is not a number.
+    // ("1,5") and refuse one that is not a number or out of its range.
     bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
+    // Why a number cell refuses the text (a Turkish message): no number, out
+    // of its range, or making the line's amount so; empty when it takes it.
+    QString valueError(const QModelIndex &index, const QString &text) const;
 
     const QList<BatchLine> &lines() const { return m_lines; }
     const BatchLine &line(int row) const { return m_lines.at(row); }

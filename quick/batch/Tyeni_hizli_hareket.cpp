@@ -33,7 +33,9 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QShortcut>
+#include <QTimer>
 #include <QVBoxLayout>
+#include <QWindow>
 
 namespace {
 
@@ -123,9 +125,21 @@ void BatchDelegate::setEditorData(QWidget *editor, const QModelIndex &index) con
 void BatchDelegate::setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const
 {
     auto *e = static_cast<QLineEdit *>(editor);
-    const QString before = index.data(Qt::EditRole).toString();
-    if (!model->setData(index, e->text()))
+    // A cell left as it was shown keeps its value: the edit form shows three
+    // decimals, and reading that back would round a fourth away.
+    if (!e->isModified())
         return;
+    const QString before = index.data(Qt::EditRole).toString();
+    if (!model->setData(index, e->text())) {
+        // Left by a click elsewhere: the cell keeps its value and says why,
+        // once the focus has settled.
+        const QString why = m_dialog->m_model->valueError(index, e->text());
+        if (!why.isEmpty())
+            QMetaObject::invokeMethod(
+                m_dialog, [dialog = m_dialog, why] { Msg::warning(QStringLiteral("\r\n") + why, dialog); },
+                Qt::QueuedConnection);
+        return;
+    }
     e->setModified(false);
     if (before != index.data(Qt::EditRole).toString())
         m_dialog->cellCommitted(index.row(), index.column());
@@ -140,13 +154,23 @@ bool BatchDelegate::eventFilter(QObject *object, QEvent *event)
     const QModelIndex index = m_dialog->m_grid->currentIndex();
     const int column = index.column();
     if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
+        // A number the cell cannot take: said at once, and the cell stays open to be put right.
+        if (const QString why = e->isModified() ? m_dialog->m_model->valueError(index, e->text()) : QString();
+            !why.isEmpty()) {
+            Msg::warning(QStringLiteral("\r\n") + why, m_dialog);
+            e->selectAll();
+            e->setFocus();
+            return true;
+        }
         m_dialog->m_enterCommit = true;
         m_dialog->m_filledRow = -1;
+        m_dialog->m_lookedUpRow = -1;
         Q_EMIT commitData(e);
         m_dialog->m_enterCommit = false;
         const bool filled = m_dialog->m_filledRow == index.row();
+        const bool lookedUp = m_dialog->m_lookedUpRow == index.row();
         Q_EMIT closeEditor(e, QAbstractItemDelegate::NoHint);
-        m_dialog->enterPressed(index.row(), column, filled);
+        m_dialog->enterPressed(index.row(), column, filled, lookedUp);
         return true;
     }
     const bool ctrl = k->modifiers() & Qt::ControlModifier;
@@ -181,6 +205,10 @@ Tyeni_hizli_hareket::Tyeni_hizli_hareket(QWidget *parent)
 {
     setObjectName(QStringLiteral("yeni_hizli_hareket"));
     setWindowTitle(QStringLiteral("Yeni Satış"));
+    m_quiet = new QTimer(this);
+    m_quiet->setSingleShot(true);
+    m_quiet->setInterval(kQuietMs);
+    connect(m_quiet, &QTimer::timeout, this, &Tyeni_hizli_hareket::askPending);
     buildUi();
 }
 
@@ -303,8 +331,10 @@ void Tyeni_hizli_hareket::buildUi()
     yellow->setStyleSheet(QStringLiteral("background: yellow; color: blue; padding: 1px 4px;"));
     auto *red = new QLabel(QStringLiteral("Kırmızı - Beyaz : Stok Bulunmadı"), bottom);
     red->setStyleSheet(QStringLiteral("background: red; color: white; padding: 1px 4px;"));
+    auto *defineKey = new QLabel(QStringLiteral("F3 : Kırmızı satırın stok kartını tanımla"), bottom);
     legend->addWidget(yellow);
     legend->addWidget(red);
+    legend->addWidget(defineKey);
     grid->addLayout(legend, 0, 5, 3, 1);
     grid->setColumnStretch(1, 1);
     root->addWidget(bottom);
@@ -320,6 +350,7 @@ void Tyeni_hizli_hareket::buildUi()
         connect(s, &QShortcut::activated, this, fn);
     };
     key(Qt::Key_F1, this, Qt::WindowShortcut, [this] { stokSec(); });
+    key(Qt::Key_F3, this, Qt::WindowShortcut, [this] { stokTanimla(); });
     key(Qt::Key_F5, this, Qt::WindowShortcut, [this] { yeniSatir(); });
     key(Qt::Key_F6, this, Qt::WindowShortcut, [this] { hareketleriIsle(); });
     key(Qt::Key_F10, this, Qt::WindowShortcut, [this] { stokDetay(); });
@@ -364,6 +395,7 @@ void Tyeni_hizli_hareket::prepare()
     // Whatever har_tut_kasaya_isle says, amounts are never posted to the till here.
     m_kasaya->setChecked(false);
     hrkf_drm = false;
+    m_quiet->stop();
     DELETE_ALL_OF_TMP_TABLE(QStringLiteral("HizliHarket"));
     m_model->setLines({});
     m_aciklama->clear();
@@ -379,6 +411,8 @@ void Tyeni_hizli_hareket::prepare()
 void Tyeni_hizli_hareket::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
+    // Every key typed here, wherever it lands, postpones the pending questions.
+    qApp->installEventFilter(this);
     // The cursor waits in the open cell, so the first scan needs no click.
     if (QWidget *editor = m_grid->isEditing() ? m_grid->indexWidget(m_grid->currentIndex()) : nullptr)
         editor->setFocus();
@@ -386,6 +420,24 @@ void Tyeni_hizli_hareket::showEvent(QShowEvent *event)
         editCell(m_grid->currentIndex().isValid() ? m_grid->currentIndex().row() : 0, BatchModel::BARKODNO);
     else
         m_grid->setFocus();
+}
+
+void Tyeni_hizli_hareket::hideEvent(QHideEvent *event)
+{
+    qApp->removeEventFilter(this);
+    m_quiet->stop();
+    QDialog::hideEvent(event);
+}
+
+bool Tyeni_hizli_hareket::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress && m_quiet->isActive()) {
+        const bool here = watched->isWidgetType() ? static_cast<QWidget *>(watched)->window() == this
+                                                  : watched == windowHandle();
+        if (here)
+            m_quiet->start();
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 QList<BatchLine> Tyeni_hizli_hareket::lines() const
@@ -439,6 +491,7 @@ void Tyeni_hizli_hareket::cellCommitted(int row, int column)
 {
     if (column != BatchModel::BARKODNO && column != BatchModel::STOK_KODU)
         return;
+    m_lookedUpRow = row;
     if (fillFromCard(row, column)) {
         m_filledRow = row;
         // Leaving the cell some other way than Enter: the quantity is next.
@@ -461,6 +514,7 @@ void Tyeni_hizli_hareket::applyStock(int row, const QString &code, const QString
     l.ISKONTO = discount;
     l.FIYAT = price;
     l.DRM = false;
+    l.pending = BatchLine::Pending::Nothing;
     // The amounts follow at once, so a scanned line counts in the totals.
     BatchLines::compute(l);
     m_model->setLine(row, l);
@@ -470,9 +524,15 @@ bool Tyeni_hizli_hareket::fillFromCard(int row, int column)
 {
     if (row < 0 || row >= m_model->rowCount())
         return false;
-    const BatchLine &l = m_model->line(row);
+    BatchLine l = m_model->line(row);
     const QString field = column == BatchModel::BARKODNO ? QStringLiteral("BARKODNO") : QStringLiteral("STOK_KODU");
     const QString value = column == BatchModel::BARKODNO ? l.BARKODNO : l.STOK_KODU;
+    // A changed code drops the mark and the question of the one before it.
+    if (l.DRM || l.pending != BatchLine::Pending::Nothing) {
+        l.DRM = false;
+        l.pending = BatchLine::Pending::Nothing;
+        m_model->setLine(row, l);
+    }
     if (value.trimmed().isEmpty())
         return false;
     bool counted = false;
@@ -486,14 +546,95 @@ bool Tyeni_hizli_hareket::fillFromCard(int row, int column)
         applyStock(row, v.STOK_KODU, v.CINSI, QString(), v.BIRIMI, v.KDV, v.ISKONTO, v.FIYAT1);
         return true;
     }
-    if (cards > 1) {
-        Msg::warning(QStringLiteral("\r\nBirden fazla stok bulundu."), this);
-        return false;
+    // Red at once; asked when the scans have stopped.
+    l.DRM = true;
+    l.pending = cards > 1 ? BatchLine::Pending::SeveralCards : BatchLine::Pending::DefineCard;
+    m_model->setLine(row, l);
+    m_quiet->start();
+    return false;
+}
+
+bool Tyeni_hizli_hareket::hasPending() const
+{
+    for (const BatchLine &l : m_model->lines())
+        if (l.pending != BatchLine::Pending::Nothing)
+            return true;
+    return false;
+}
+
+void Tyeni_hizli_hareket::askPending()
+{
+    m_quiet->stop();
+    if (m_asking || !isVisible() || !hasPending())
+        return;
+    // Not over another dialog, not while the batch is being examined, not
+    // while the bottom fields are being filled and not into a cell that
+    // someone is typing: later, when the keys stop again.
+    const QWidget *modal = QApplication::activeModalWidget();
+    const QWidget *focus = focusWidget();
+    const auto *editor =
+        m_grid->isEditing() ? qobject_cast<QLineEdit *>(m_grid->indexWidget(m_grid->currentIndex())) : nullptr;
+    if ((modal && modal != this) || !m_topBar->isEnabled() || !m_grid->isVisible()
+        || (focus && focus != m_grid && !m_grid->isAncestorOf(focus))
+        || (editor && editor->isModified() && !editor->text().isEmpty())) {
+        m_quiet->start();
+        return;
     }
-    if (Msg::confirm(QStringLiteral("\r\nGİRMİŞ OLDUĞUNUZ STOK NUMARASI BULUNAMADI.\r\n\r\nTANIMLAMAK İSTERMİSİNİZ."),
-                     Msg::Buttons(Msg::Yes) | Msg::No, Msg::NoButton, this)
-        != Msg::Yes)
+    m_asking = true;
+    const QModelIndex resume = m_grid->currentIndex();
+    const bool wasEditing = editor != nullptr;
+    for (int row = 0; row < m_model->rowCount(); ++row)
+        if (m_model->line(row).pending != BatchLine::Pending::Nothing && !askAbout(row, false))
+            break;
+    // Back where the next scan goes.
+    if (resume.isValid() && resume.row() < m_model->rowCount()) {
+        if (wasEditing) {
+            editCell(resume.row(), resume.column());
+        } else {
+            m_grid->setFocus();
+            m_grid->setCurrentIndex(resume);
+        }
+    }
+    m_asking = false;
+}
+
+bool Tyeni_hizli_hareket::askAbout(int row, bool always)
+{
+    const BatchLine l = m_model->line(row);
+    const bool several = l.pending == BatchLine::Pending::SeveralCards;
+    if (!always && l.pending == BatchLine::Pending::Nothing)
+        return true;
+    // The line in question is the current one while it is asked.
+    const QModelIndex at = m_model->index(row, BatchModel::BARKODNO);
+    m_grid->setFocus();
+    m_grid->setCurrentIndex(at);
+    m_grid->scrollTo(at);
+    Msg::Message m;
+    m.scanWithdraws = true;
+    if (several) {
+        m.kind = Msg::Kind::Warning;
+        m.text = QStringLiteral("\r\nBirden fazla stok bulundu.");
+        m.buttons = Msg::Ok;
+        m.defaultButton = Msg::Ok;
+    } else {
+        m.kind = Msg::Kind::Confirmation;
+        m.text = QStringLiteral("\r\nGİRMİŞ OLDUĞUNUZ STOK NUMARASI BULUNAMADI.\r\n\r\nTANIMLAMAK İSTERMİSİNİZ.");
+        m.buttons = Msg::Buttons(Msg::Yes) | Msg::No;
+    }
+    const Msg::Button answer = Msg::show(m, this).button;
+    if (answer == Msg::NoButton)
         return false;
+    BatchLine asked = m_model->line(row);
+    asked.pending = BatchLine::Pending::Nothing;
+    m_model->setLine(row, asked);
+    if (answer == Msg::Yes)
+        defineCard(row);
+    return true;
+}
+
+void Tyeni_hizli_hareket::defineCard(int row)
+{
+    const BatchLine l = m_model->line(row);
     Thareketten_stok_tanimlama *d = Thareketten_stok_tanimlama::instance();
     d->paramx = QLatin1Char('N');
     d->givenName = l.CINSI;
@@ -504,15 +645,32 @@ bool Tyeni_hizli_hareket::fillFromCard(int row, int column)
         d->DBEdit2->setText(l.CINSI);
     runModal(d);
     if (!d->DURUM)
-        return false;
+        return;
     applyStock(row, d->DBEdit1->text(), d->DBEdit2->text(), d->Edit1->text(), d->DBEdit3->currentText(),
                d->DBEdit14->value(), d->DBEdit15->value(), d->DBEdit8->value());
-    return true;
 }
 
-void Tyeni_hizli_hareket::enterPressed(int row, int column, bool filled)
+void Tyeni_hizli_hareket::stokTanimla()
 {
-    if (filled && (column == BatchModel::BARKODNO || column == BatchModel::STOK_KODU)) {
+    m_grid->finishEdit();
+    const QModelIndex current = m_grid->currentIndex();
+    if (m_asking || !current.isValid())
+        return;
+    const BatchLine l = m_model->line(current.row());
+    if (!l.DRM && l.pending == BatchLine::Pending::Nothing)
+        return;
+    m_asking = true;
+    askAbout(current.row(), true);
+    m_asking = false;
+    m_grid->setFocus();
+    m_grid->setCurrentIndex(current);
+}
+
+void Tyeni_hizli_hareket::enterPressed(int row, int column, bool filled, bool lookedUp)
+{
+    // A scanned barcode makes a line whether a card was found or not; a typed
+    // stock code without a card goes on to the name, for the card to come.
+    if ((filled && column == BatchModel::STOK_KODU) || (lookedUp && column == BatchModel::BARKODNO)) {
         // A scanned line is complete: the next scan goes into a new line.
         if (row == m_model->rowCount() - 1) {
             yeniSatir();
@@ -659,6 +817,16 @@ void Tyeni_hizli_hareket::hareketleriIsle()
     QList<BatchLine> batch = lines();
     if (batch.isEmpty()) {
         Msg::warning(QStringLiteral("\r\nhareket kaydı yok."), this);
+        return;
+    }
+    // A figure out of its range (a card's price, say) is put right before anything is examined.
+    for (int row = 0; row < m_model->rowCount(); ++row) {
+        const QString why = BatchLines::rangeError(m_model->line(row));
+        if (why.isEmpty())
+            continue;
+        m_grid->setFocus();
+        m_grid->setCurrentIndex(m_model->index(row, BatchModel::BARKODNO));
+        Msg::warning(QStringLiteral("\r\n%1. satır: ").arg(row + 1) + why, this);
         return;
     }
     // Read before the top bar is disabled, which disables the check box with it.

@@ -1,16 +1,18 @@
 #pragma once
 
+#include "data/Dataset.h"
 #include "quick/batch/BatchLines.h"
 
 #include <QDialog>
+#include <QPointer>
 
 class BatchGrid;
 class BatchModel;
-class Dataset;
 class QCheckBox;
 class QDateEdit;
 class QLabel;
 class QLineEdit;
+class QTimer;
 class QWidget;
 
 // The batch movement dialog: a grid of entry or exit lines filled from their
@@ -34,6 +36,7 @@ public:
     // "Satıcı :" for entries, "Alıcı :" for exits.
     void setPartyCaption(const QString &caption);
     // The stock lookup list's query (SQLSTOKLIST of the stock data module).
+    // Held weakly: the dialog outlives the data modules of a company.
     void setLookupQuery(Dataset *query) { m_lookupQuery = query; }
 
     // prepare() and a modal showing (through runModal).
@@ -63,14 +66,26 @@ public:
     void saticiListesi();     // F11
     void fiyat(int which);    // Ctrl+1 .. Ctrl+4
     void sifirla(bool kdv, bool iskonto); // F7, F8, F9
+    void stokTanimla();       // F3: the red line's question, now
 
     // Fills the line from the card whose BARKODNO or STOK_KODU equals its
-    // value; true when the line now carries a card.
+    // value; true when the line now carries a card. A code that finds no card
+    // (or several) turns the line red and leaves its question pending: nothing
+    // is asked here, so a scan never meets a question.
     bool fillFromCard(int row, int column);
+
+    // Once no key has come for kQuietMs, the lines' pending questions are put
+    // to the person, line by line (a scan that arrives meanwhile takes the
+    // question away and is typed into the grid; it is asked again later).
+    static constexpr int kQuietMs = 2000;
+    void askPending();
+    const QTimer *quietTimer() const { return m_quiet; }
 
 protected:
     void closeEvent(QCloseEvent *event) override;
     void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void reject() override;
 
 private:
@@ -78,8 +93,13 @@ private:
     void buildUi();
     void updateTotals();
     void editCell(int row, int column);
-    void enterPressed(int row, int column, bool filled);
+    void enterPressed(int row, int column, bool filled, bool lookedUp);
     void cellCommitted(int row, int column);
+    // Puts the line's pending question (or, with `always`, the define question
+    // of a red line); false when a scan took it away unanswered.
+    bool askAbout(int row, bool always);
+    void defineCard(int row);
+    bool hasPending() const;
     bool askToClose();
     void rememberLine();
     void saveSettings();
@@ -98,11 +118,14 @@ private:
     QLabel *m_kdvToplam = nullptr;
     QLabel *m_iskToplam = nullptr;
     QLabel *m_toplam = nullptr;
-    Dataset *m_lookupQuery = nullptr;
+    QPointer<Dataset> m_lookupQuery;
     // The current line as it was when it became current, for "Değişiklik İptal".
     int m_baselineRow = -1;
     BatchLine m_baseline;
     bool m_enterCommit = false;
     bool m_closing = false;
     int m_filledRow = -1;
+    int m_lookedUpRow = -1;
+    QTimer *m_quiet = nullptr;
+    bool m_asking = false;
 };

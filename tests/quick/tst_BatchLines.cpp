@@ -1,3 +1,4 @@
+#include "data/SqlSupport.h"
 #include "platform/number/Formats.h"
 #include "quick/batch/BatchLines.h"
 #include "quick/batch/BatchModel.h"
@@ -43,11 +44,14 @@ private Q_SLOTS:
     void compute_data();
     void compute();
     void totalsEqualTheStoredAmounts();
+    void ratesKeepTheirDecimalsThroughTheLineAndTheWrite_data();
+    void ratesKeepTheirDecimalsThroughTheLineAndTheWrite();
     void cellsKeepWhatTheWorkTableHolds_data();
     void cellsKeepWhatTheWorkTableHolds();
     void writeStoresEveryLineInOneCommit_data();
     void writeStoresEveryLineInOneCommit();
     void failedLineIsSkippedAndTheOthersWritten();
+    void fullDiskStopsTheBatchAndWritesNothing();
     void killedWriteLeavesNoLineOrEveryLine();
 };
 
@@ -64,6 +68,10 @@ void TestBatchLines::compute_data()
     QTest::newRow("price 0 gives 0") << "5" << "0" << "10" << "18" << "0" << "0" << "0";
     QTest::newRow("four decimals kept") << "3" << "0,3333" << "0" << "18" << "0" << "0,18" << "1,1799";
     QTest::newRow("negative quantity") << "-2" << "10" << "10" << "18" << "-2" << "-3,24" << "-21,24";
+    // Rates keep every decimal they were given: none is cut or rounded to two.
+    QTest::newRow("three-decimal discount rate") << "1" << "100" << "12,345" << "0" << "12,345" << "0" << "87,655";
+    QTest::newRow("three-decimal VAT rate") << "1" << "100" << "0" << "8,125" << "0" << "8,125" << "108,125";
+    QTest::newRow("four-decimal rates") << "1" << "100" << "12,3456" << "1,0001" << "12,3456" << "0,8766" << "88,531";
 }
 
 void TestBatchLines::compute()
@@ -107,6 +115,61 @@ void TestBatchLines::totalsEqualTheStoredAmounts()
     QCOMPARE(tutar.scaled(), t.TUTAR.scaled());
     QCOMPARE(kdv.scaled(), t.KDV_TUT.scaled());
     QCOMPARE(isk.scaled(), t.ISK_TUT.scaled());
+}
+
+void TestBatchLines::ratesKeepTheirDecimalsThroughTheLineAndTheWrite_data()
+{
+    QTest::addColumn<QString>("disc");
+    QTest::addColumn<QString>("vat");
+    QTest::addColumn<double>("iskTut");
+    QTest::addColumn<double>("kdvTut");
+    QTest::addColumn<double>("tutar");
+    // 1 x 100: the amounts show the rates' own decimals.
+    QTest::newRow("discount 12,345 %") << "12,345" << "0" << 12.345 << 0.0 << 87.655;
+    QTest::newRow("VAT 8,125 %") << "0" << "8,125" << 0.0 << 8.125 << 108.125;
+    QTest::newRow("both, three decimals") << "12,345" << "8,125" << 12.345 << 7.1220 << 94.777;
+}
+
+void TestBatchLines::ratesKeepTheirDecimalsThroughTheLineAndTheWrite()
+{
+    QFETCH(QString, disc);
+    QFETCH(QString, vat);
+    QFETCH(double, iskTut);
+    QFETCH(double, kdvTut);
+    QFETCH(double, tutar);
+    QuickCompany c;
+    QVERIFY(c.ready);
+    // Typed into the grid's cells, as the in-place editors hand them over.
+    BatchModel model;
+    model.appendLine();
+    QVERIFY(model.setData(model.index(0, BatchModel::STOK_KODU), QStringLiteral("A")));
+    QVERIFY(model.setData(model.index(0, BatchModel::CINSI), QStringLiteral("Ürün A")));
+    QVERIFY(model.setData(model.index(0, BatchModel::FIYAT), QStringLiteral("100")));
+    QVERIFY(model.setData(model.index(0, BatchModel::ISKONTO), disc));
+    QVERIFY(model.setData(model.index(0, BatchModel::KDV), vat));
+    const BatchLine &l = model.line(0);
+    QCOMPARE(l.ISKONTO.scaled(), cur(disc).scaled());
+    QCOMPARE(l.KDV.scaled(), cur(vat).scaled());
+    QCOMPARE(model.index(0, BatchModel::ISKONTO).data().toString(), disc);
+    QCOMPARE(model.index(0, BatchModel::KDV).data().toString(), vat);
+    QCOMPARE(l.ISK_TUT.scaled(), Currency::fromDouble(iskTut).scaled());
+    QCOMPARE(l.KDV_TUT.scaled(), Currency::fromDouble(kdvTut).scaled());
+    QCOMPARE(l.TUTAR.scaled(), Currency::fromDouble(tutar).scaled());
+
+    // The work table's copy and the written movement hold the same figures.
+    QVERIFY(BatchLines::storeInWorkTable(model.lines()));
+    QVERIFY(BatchLines::write(model.lines(), QDate(2026, 5, 1), BatchLines::Direction::Out).ok);
+    for (const QString &table : {QStringLiteral("HizliHarket"), QStringLiteral("stokhareketi_7")}) {
+        QSqlQuery q(Database::connection());
+        QVERIFY(q.exec(QStringLiteral("SELECT ISKONTO, KDV, ISK_TUT, KDV_TUT, TUTAR FROM ") + table));
+        QVERIFY(q.next());
+        QCOMPARE(Currency::fromDouble(q.value(0).toDouble()).scaled(), cur(disc).scaled());
+        QCOMPARE(Currency::fromDouble(q.value(1).toDouble()).scaled(), cur(vat).scaled());
+        QCOMPARE(Currency::fromDouble(q.value(2).toDouble()).scaled(), Currency::fromDouble(iskTut).scaled());
+        QCOMPARE(Currency::fromDouble(q.value(3).toDouble()).scaled(), Currency::fromDouble(kdvTut).scaled());
+        QCOMPARE(Currency::fromDouble(q.value(4).toDouble()).scaled(), Currency::fromDouble(tutar).scaled());
+        q.finish();
+    }
 }
 
 void TestBatchLines::cellsKeepWhatTheWorkTableHolds_data()
@@ -222,6 +285,44 @@ void TestBatchLines::failedLineIsSkippedAndTheOthersWritten()
              QStringLiteral("1A,3C"));
     // The failed line's number stays used.
     QCOMPARE(c.scalar(QStringLiteral("SELECT MAX(REC_ID) FROM ref_stokhareketi_7")).toInt(), 3);
+}
+
+void TestBatchLines::fullDiskStopsTheBatchAndWritesNothing()
+{
+    QuickCompany c;
+    QVERIFY(c.ready);
+    QVERIFY(c.exec(QStringLiteral("INSERT INTO ref_stokhareketi_7 VALUES (41)")));
+    // A company file that may grow by a few pages only: the disk fills midway.
+    const int pages = c.scalar(QStringLiteral("PRAGMA sirket.page_count")).toInt();
+    QVERIFY(pages > 0);
+    QCOMPARE(c.scalar(QStringLiteral("PRAGMA sirket.max_page_count = %1").arg(pages + 8)).toInt(), pages + 8);
+    QList<BatchLine> lines;
+    for (int i = 0; i < 5000; ++i)
+        lines << line(QStringLiteral("K%1").arg(i), QStringLiteral("1"), QStringLiteral("2,5"), QStringLiteral("0"),
+                      QStringLiteral("18"));
+    int lastProgress = -1;
+    const BatchLines::WriteOutcome out = BatchLines::write(lines, QDate(2026, 5, 1), BatchLines::Direction::In,
+                                                           [&lastProgress](int i) { lastProgress = i; });
+    QVERIFY(!out.ok);
+    QCOMPARE(out.written, 0);
+    QCOMPARE(out.failed.size(), lines.size());
+    // One report, not one per line that follows; the batch stopped where the disk filled.
+    QCOMPARE(c.errors.size(), 1);
+    QVERIFY2(lastProgress < lines.size() - 1, qPrintable(QString::number(lastProgress)));
+    QSqlDatabase db = Database::connection();
+    QVERIFY(!SqlSupport::inTransaction(db));
+    QCOMPARE(c.scalar(QStringLiteral("SELECT COUNT(*) FROM stokhareketi_7")).toInt(), 0);
+    QCOMPARE(c.scalar(QStringLiteral("SELECT MAX(REC_ID) FROM ref_stokhareketi_7")).toInt(), 41);
+    QCOMPARE(c.scalar(QStringLiteral("PRAGMA sirket.integrity_check")).toString(), QStringLiteral("ok"));
+
+    // With room again the same batch goes through whole.
+    QVERIFY(c.scalar(QStringLiteral("PRAGMA sirket.max_page_count = 1073741823")).toInt() > pages);
+    c.errors.clear();
+    const BatchLines::WriteOutcome again = BatchLines::write(lines, QDate(2026, 5, 1), BatchLines::Direction::In);
+    QVERIFY(again.ok);
+    QCOMPARE(again.written, int(lines.size()));
+    QVERIFY(c.errors.isEmpty());
+    QCOMPARE(c.scalar(QStringLiteral("SELECT COUNT(*) FROM stokhareketi_7")).toInt(), int(lines.size()));
 }
 
 void TestBatchLines::killedWriteLeavesNoLineOrEveryLine()

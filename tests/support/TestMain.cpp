@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QTest>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 
@@ -27,31 +28,39 @@ const std::vector<std::pair<const char *, Factory>> &all()
 
 } // namespace TestRegistry
 
-// Runs every registered class; "-class Name" picks one, other arguments go to QTest.
+// Runs every registered class; "-class Name" picks one, and several "-class"
+// run those in the order given (to show that no class leans on another's
+// leftovers). Other arguments go to QTest.
 int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);
     QStringList args = app.arguments();
-    QString only;
-    const qsizetype at = args.indexOf(QStringLiteral("-class"));
-    if (at > 0 && at + 1 < args.size()) {
-        only = args.at(at + 1);
+    QStringList only;
+    for (qsizetype at = args.indexOf(QStringLiteral("-class")); at > 0 && at + 1 < args.size();
+         at = args.indexOf(QStringLiteral("-class"))) {
+        only << args.at(at + 1);
         args.remove(at, 2);
     }
-    int failed = 0;
-    int ran = 0;
-    for (const auto &[name, factory] : TestRegistry::all()) {
-        if (!only.isEmpty() && only != QLatin1String(name))
-            continue;
-        std::unique_ptr<QObject> test(factory());
-        failed += QTest::qExec(test.get(), args);
-        ++ran;
+    QStringList order;
+    if (only.isEmpty()) {
+        for (const auto &entry : TestRegistry::all())
+            order << QLatin1String(entry.first);
+    } else {
+        order = only;
     }
-    // A misspelt class name must not pass as a run with nothing in it.
-    if (ran == 0) {
-        qCritical("No test class named %s", qPrintable(only));
-        return 1;
+    int failed = 0;
+    for (const QString &wanted : order) {
+        const auto &all = TestRegistry::all();
+        const auto it = std::find_if(all.begin(), all.end(),
+                                     [&](const auto &entry) { return wanted == QLatin1String(entry.first); });
+        // A misspelt class name must not pass as a run with nothing in it.
+        if (it == all.end()) {
+            qCritical("No test class named %s", qPrintable(wanted));
+            return 1;
+        }
+        std::unique_ptr<QObject> test(it->second());
+        failed += QTest::qExec(test.get(), args);
     }
     return failed == 0 ? 0 : 1;
 }
