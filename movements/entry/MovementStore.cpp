@@ -119,16 +119,7 @@ TStokHareketAllOf newMovement()
 
 Currency shown(Currency value)
 {
-    const qint64 s = value.scaled();
-    const qint64 rest = s % 10;
-    if (rest == 0)
-        return value;
-    // Halves away from zero; the saturated ends stay where they are.
-    if (s > 0)
-        return rest >= 5 && s <= std::numeric_limits<qint64>::max() - 10 ? Currency::fromScaled(s - rest + 10)
-                                                                         : Currency::fromScaled(s - rest);
-    return rest <= -5 && s >= std::numeric_limits<qint64>::min() + 10 ? Currency::fromScaled(s - rest - 10)
-                                                                      : Currency::fromScaled(s - rest);
+    return value.rounded(3);
 }
 
 void computeAmounts(TStokHareketAllOf &m)
