@@ -6,7 +6,6 @@
 #include "data/TableCatalogue.h"
 #include "data/WriteTransaction.h"
 #include "platform/number/Formats.h"
-#include "platform/sqlite/Database.h"
 #include "platform/text/TurkishText.h"
 
 #include <QSqlError>
@@ -45,11 +44,6 @@ void storeTexts(TStokHareketAllOf &m)
              {"ACIKLAMA1", &m.ACIKLAMA1}, {"EVRAKNO", &m.EVRAKNO}, {"ISLEMCINSI", &m.ISLEMCINSI},
              {"OZELNO", &m.OZELNO}, {"BIRIMI", &m.BIRIMI}})
         *field = stored(QString::fromLatin1(column), *field);
-}
-
-void reportTransaction(const WriteTransaction &tx, const QString &sql, const QString &label)
-{
-    SqlSupport::reportError(QSqlError({}, tx.error(), QSqlError::TransactionError), sql, label);
 }
 
 SqlValues insertValues(const TStokHareketAllOf &m, int n)
@@ -174,12 +168,9 @@ SaveOutcome write(const TStokHareketAllOf &prepared, const TStokHareketAllOf &ba
     SaveOutcome o;
     o.movement = prepared;
     TStokHareketAllOf &m = o.movement;
-    WriteTransaction tx(Database::connection());
-    if (!tx.isActive()) {
-        reportTransaction(tx, tx.beginStatement(), state == EDIT__ ? QStringLiteral("Update_SQL_")
-                                                                   : QStringLiteral("GetRecID"));
+    WriteTransaction tx(state == EDIT__ ? QStringLiteral("Update_SQL_") : QStringLiteral("GetRecID"));
+    if (!tx.isActive())
         return o.result = state == EDIT__ ? SaveResult::UpdateFailed : SaveResult::NumberFailed, o;
-    }
 
     if (state == EDIT__) {
         // An update that finds no row would write nothing and still say saved:
@@ -188,10 +179,8 @@ SaveOutcome write(const TStokHareketAllOf &prepared, const TStokHareketAllOf &ba
         if (SQLFILTER(baseline.GIZLI_NO, QStringLiteral("GIZLI_NO"), kMovements, 0, &counted) < 1 || !counted
             || !Update_SQL_(updateItems(m, baseline), kMovements, baseline.GIZLI_NO, QStringLiteral("GIZLI_NO")))
             return o.result = SaveResult::UpdateFailed, o;
-        if (!tx.commit()) {
-            reportTransaction(tx, QStringLiteral("COMMIT"), QStringLiteral("Update_SQL_"));
+        if (!tx.commit())
             return o.result = SaveResult::UpdateFailed, o;
-        }
         m.GIZLI_NO = baseline.GIZLI_NO;
         m.KAYNAK = baseline.KAYNAK;
         m.KOD1 = baseline.KOD1;
@@ -208,11 +197,8 @@ SaveOutcome write(const TStokHareketAllOf &prepared, const TStokHareketAllOf &ba
     // A failing INSERT undoes only itself in SQLite: committing keeps the
     // number used, as the design wants, with no half row beside it.
     const bool inserted = InsertSQL(insertValues(m, n), kMovements) == 1;
-    if (!tx.commit()) {
-        reportTransaction(tx, QStringLiteral("COMMIT"), QStringLiteral("InsertSQL"));
-        return o.result = SaveResult::InsertFailed, o;
-    }
-    if (!inserted)
+    tx.setLabel(QStringLiteral("InsertSQL"));
+    if (!tx.commit() || !inserted)
         return o.result = SaveResult::InsertFailed, o;
     m.GIZLI_NO = n;
     m.KAYNAK = ownSource();

@@ -1,11 +1,9 @@
 #include "quick/batch/BatchLines.h"
 
 #include "data/RecordHelpers.h"
-#include "data/SqlSupport.h"
 #include "data/WriteTransaction.h"
 #include "platform/sqlite/Database.h"
 
-#include <QSqlError>
 #include <QSqlQuery>
 #include <QStringList>
 #include <QVariant>
@@ -85,10 +83,8 @@ WriteOutcome write(const QList<BatchLine> &lines, const QDate &date, Direction d
     WriteOutcome out;
     if (lines.isEmpty())
         return out;
-    WriteTransaction batch(Database::connection());
+    WriteTransaction batch(QStringLiteral("InsertSQL"));
     if (!batch.isActive()) {
-        SqlSupport::reportError(QSqlError({}, batch.error(), QSqlError::TransactionError), batch.beginStatement(),
-                                QStringLiteral("InsertSQL"));
         out.ok = false;
         return out;
     }
@@ -111,8 +107,6 @@ WriteOutcome write(const QList<BatchLine> &lines, const QDate &date, Direction d
             progress(i);
     }
     if (!batch.commit()) {
-        SqlSupport::reportError(QSqlError({}, batch.error(), QSqlError::TransactionError), QStringLiteral("COMMIT"),
-                                QStringLiteral("InsertSQL"));
         out.ok = false;
         out.failed.clear();
         for (int i = 0; i < lines.size(); ++i)

@@ -12,7 +12,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSqlError>
 #include <QSqlQuery>
 
 namespace CardStore {
@@ -113,12 +112,9 @@ SqlAssignments updateItems(const TStokValueAllOf &c, const QString &resadi)
 bool updateWithRenames(const TStokValueAllOf &c, const TStokValueAllOf &baseline, const QString &resadi,
                        bool rename)
 {
-    WriteTransaction tx(Database::connection());
-    if (!tx.isActive()) {
-        SqlSupport::reportError(QSqlError({}, tx.error(), QSqlError::TransactionError), tx.beginStatement(),
-                                QStringLiteral("Update_SQL_"));
+    WriteTransaction tx(QStringLiteral("Update_SQL_"));
+    if (!tx.isActive())
         return false;
-    }
     // An update that finds no row changes nothing: the card has gone (deleted
     // elsewhere since it was loaded), and saying "saved" would lose the typing.
     bool counted = false;
@@ -141,12 +137,7 @@ bool updateWithRenames(const TStokValueAllOf &c, const TStokValueAllOf &baseline
                                  QStringLiteral("STOKID"), baseline.OTOSN))
             return false;
     }
-    if (!tx.commit()) {
-        SqlSupport::reportError(QSqlError({}, tx.error(), QSqlError::TransactionError), QStringLiteral("COMMIT"),
-                                QStringLiteral("Update_SQL_"));
-        return false;
-    }
-    return true;
+    return tx.commit();
 }
 
 } // namespace
