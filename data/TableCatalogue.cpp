@@ -9,7 +9,7 @@
 #include <QSqlDatabase>
 #include <QUuid>
 
-#include <algorithm>
+#include <utility>
 
 namespace TableCatalogue {
 
@@ -95,6 +95,32 @@ QList<Table> buildCatalogue()
     return t;
 }
 
+// The order and widths of the embedded script's sections.
+QList<Table> buildWorkTables()
+{
+    QList<Table> t;
+    t.append({QStringLiteral("HizliHarket"),
+              {alpha("BARKODNO", 25), alpha("STOK_KODU", 22), alpha("CINSI", 75), alpha("ACIKLAMA1", 40),
+               alpha("ISLEMYAPILAN", 40), alpha("EVRAKNO", 15), number("MIKTAR"), alpha("BIRIMI", 10),
+               number("FIYAT"), number("TUTAR"), number("ISKONTO"), number("KDV"), number("ISK_TUT"),
+               number("KDV_TUT"), alpha("OZELNO", 6), logical("DRM"), logical("KRITIK")},
+              {}});
+    t.append({QStringLiteral("bakiyerporu"),
+              {autoinc("REC_ID"), alpha("STOKKODU", 25), alpha("STOKADI", 75), number("DEVIRMIK"), number("DEVIRTUT"),
+               number("GIREN"), number("CIKAN"), number("BAKIYE"), number("FIYAT"), number("GTOPLAM"),
+               number("CTOPLAM"), number("GI_ORT_FIY"), number("CI_ORT_FIY"), number("KIRITIK")},
+              {}});
+    return t;
+}
+
+const Table *findIn(const QList<Table> &tables, const QString &name)
+{
+    for (const Table &t : tables)
+        if (t.name.compare(name, Qt::CaseInsensitive) == 0)
+            return &t;
+    return nullptr;
+}
+
 QString typeSql(const Column &c)
 {
     switch (c.type) {
@@ -119,10 +145,40 @@ const QList<Table> &companyTables()
 
 const Table *findTable(const QString &baseName)
 {
-    for (const Table &t : companyTables())
-        if (t.name.compare(baseName, Qt::CaseInsensitive) == 0)
-            return &t;
-    return nullptr;
+    return findIn(companyTables(), baseName);
+}
+
+const QList<Table> &workTables()
+{
+    static const QList<Table> tables = buildWorkTables();
+    return tables;
+}
+
+const Table *findWorkTable(const QString &name)
+{
+    return findIn(workTables(), name);
+}
+
+qsizetype columnIndex(const Table &table, QAnyStringView column)
+{
+    for (qsizetype i = 0; i < table.columns.size(); ++i)
+        if (QAnyStringView::compare(column, table.columns.at(i).name, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+QString fitColumn(const Column &column, const QString &text)
+{
+    return column.size > 0 && text.size() > column.size ? text.left(column.size) : text;
+}
+
+QString fitColumn(const QString &table, const QString &column, const QString &text)
+{
+    const Table *t = findTable(table);
+    if (!t)
+        t = findWorkTable(table);
+    const qsizetype at = t ? columnIndex(*t, column) : -1;
+    return at < 0 ? text : fitColumn(t->columns.at(at), text);
 }
 
 bool checkNames(const QString &baseName, const QStringList &columns, QString *error)
@@ -134,10 +190,7 @@ bool checkNames(const QString &baseName, const QStringList &columns, QString *er
         return false;
     }
     for (const QString &name : columns) {
-        const bool known = std::any_of(table->columns.cbegin(), table->columns.cend(), [&](const Column &c) {
-            return c.name.compare(name, Qt::CaseInsensitive) == 0;
-        });
-        if (!known) {
+        if (columnIndex(*table, name) < 0) {
             if (error)
                 *error = QStringLiteral("no such column in the table catalogue: ") + table->name + u'.' + name;
             return false;

@@ -1,6 +1,7 @@
 #include "movements/entry/MovementStore.h"
 
 #include "data/RecordHelpers.h"
+#include "data/RowWriters.h"
 #include "data/SqlSupport.h"
 #include "data/StockFigures.h"
 #include "data/TableCatalogue.h"
@@ -19,22 +20,11 @@ const QString kCounter = QStringLiteral("ref_stokhareketi");
 const QString kCards = QStringLiteral("anastokgirisi");
 const Currency kHundred = Currency::fromInt(100);
 
-// Texts cut to their column widths in stokhareketi.
-QString fitColumn(const QString &column, const QString &text)
-{
-    static const TableCatalogue::Table *table = TableCatalogue::findTable(kMovements);
-    if (table)
-        for (const TableCatalogue::Column &c : table->columns)
-            if (c.name.compare(column, Qt::CaseInsensitive) == 0 && c.size > 0 && text.size() > c.size)
-                return text.left(c.size);
-    return text;
-}
-
 // A text as the table will keep it: cleaned as InsertSQL and Update_SQL_ clean
 // it, then cut to its column, so the baseline matches the stored row.
 QString stored(const QString &column, const QString &text)
 {
-    return fitColumn(column, ClearSQLText(text, false));
+    return TableCatalogue::fitColumn(kMovements, column, ClearSQLText(text, false));
 }
 
 void storeTexts(TStokHareketAllOf &m)
@@ -44,16 +34,6 @@ void storeTexts(TStokHareketAllOf &m)
              {"ACIKLAMA1", &m.ACIKLAMA1}, {"EVRAKNO", &m.EVRAKNO}, {"ISLEMCINSI", &m.ISLEMCINSI},
              {"OZELNO", &m.OZELNO}, {"BIRIMI", &m.BIRIMI}})
         *field = stored(QString::fromLatin1(column), *field);
-}
-
-SqlValues insertValues(const TStokHareketAllOf &m, int n)
-{
-    // Texts are already in their stored form; exact() keeps them so.
-    auto t = [](const QString &s) { return SqlValue::exact(s); };
-    return {n,         t(m.STOK_KODU), t(m.CINSI),      m.TARIHI,    t(m.ISLEMYAPILAN), t(m.ACIKLAMA1),
-            t(m.EVRAKNO), m.GIREN,     m.CIKAN,         m.FIYAT,     m.TUTAR,           m.ISKONTO,
-            m.KDV,     t(m.ISLEMCINSI), t(m.OZELNO),    m.ISK_TUT,   m.KDV_TUT,         t(ownSource()),
-            t(QString()), 0,           false,           t(m.BIRIMI), 0};
 }
 
 SqlAssignments updateItems(const TStokHareketAllOf &m, const TStokHareketAllOf &b)
@@ -194,18 +174,21 @@ SaveOutcome write(const TStokHareketAllOf &prepared, const TStokHareketAllOf &ba
     const int n = GetRecID(kCounter, &drawn);
     if (!drawn)
         return o.result = SaveResult::NumberFailed, o;
+    // The row as this screen writes it: its own module, no links.
+    TStokHareketAllOf row = m;
+    row.GIZLI_NO = n;
+    row.KAYNAK = ownSource();
+    row.KOD1.clear();
+    row.KOD2 = 0;
+    row.NORMAL_DEGIL = false;
+    row.USATIS_SATIR_ID = 0;
     // A failing INSERT undoes only itself in SQLite: committing keeps the
     // number used, as the design wants, with no half row beside it.
-    const bool inserted = InsertSQL(insertValues(m, n), kMovements) == 1;
+    const bool inserted = insertMovement(row, TableRow::Texts::AsGiven) == 1;
     tx.setLabel(QStringLiteral("InsertSQL"));
     if (!tx.commit() || !inserted)
         return o.result = SaveResult::InsertFailed, o;
-    m.GIZLI_NO = n;
-    m.KAYNAK = ownSource();
-    m.KOD1.clear();
-    m.KOD2 = 0;
-    m.NORMAL_DEGIL = false;
-    m.USATIS_SATIR_ID = 0;
+    m = row;
     return o;
 }
 

@@ -29,7 +29,7 @@ void fitTexts(TStokValueAllOf &c)
              {"GRUBU", &c.GRUBU}, {"ACIKLAMA1", &c.ACIKLAMA1}, {"ACIKLAMA2", &c.ACIKLAMA2},
              {"ACIKLAMA3", &c.ACIKLAMA3}, {"OZELKOD1", &c.OZELKOD1}, {"OZELKOD2", &c.OZELKOD2},
              {"RAFNO", &c.RAFNO}, {"GOZNO", &c.GOZNO}, {"BARKODNO", &c.BARKODNO}})
-        *field = fitColumn(QString::fromLatin1(column), *field);
+        *field = TableCatalogue::fitColumn(kCards, QString::fromLatin1(column), *field);
 }
 
 // Rows holding the value in the column, other than the card's own: taken when
@@ -142,19 +142,10 @@ bool updateWithRenames(const TStokValueAllOf &c, const TStokValueAllOf &baseline
 
 } // namespace
 
-QString fitColumn(const QString &column, const QString &text)
-{
-    static const TableCatalogue::Table *table = TableCatalogue::findTable(kCards);
-    if (table)
-        for (const TableCatalogue::Column &c : table->columns)
-            if (c.name.compare(column, Qt::CaseInsensitive) == 0 && c.size > 0 && text.size() > c.size)
-                return text.left(c.size);
-    return text;
-}
-
 QString storedCode(const QString &typed)
 {
-    return fitColumn(QStringLiteral("STOK_KODU"), ClearSQLText(TRUpperCase(typed), false).trimmed());
+    return TableCatalogue::fitColumn(kCards, QStringLiteral("STOK_KODU"),
+                                     ClearSQLText(TRUpperCase(typed), false).trimmed());
 }
 
 bool differs(const TStokValueAllOf &t, const TStokValueAllOf &b)
