@@ -5,18 +5,20 @@
 #include "platform/sqlite/Statement.h"
 #include "platform/text/TurkishText.h"
 
+#include <QByteArray>
 #include <QDebug>
 
 namespace {
 
 const QString kMovements = QStringLiteral("stokhareketi");
 
-// Where the column stands in the table, trying the expected place first.
+// Where the column stands in the table, trying the expected place first: the
+// rows of a report come by the ten thousand, each value set by its name.
 qsizetype findColumn(const TableCatalogue::Table &table, const char *column, qsizetype expected)
 {
-    const QLatin1StringView name(column);
-    if (expected >= 0 && expected < table.columns.size() && table.columns.at(expected).name == name)
+    if (expected >= 0 && expected < table.columns.size() && qstrcmp(table.columns.at(expected).key, column) == 0)
         return expected;
+    const QLatin1StringView name(column);
     const qsizetype at = TableCatalogue::columnIndex(table, name);
     if (at < 0) {
         // Names come from code: a misspelt one is a programming error.
@@ -117,6 +119,8 @@ WorkRowWriter::WorkRowWriter(const QString &workTable)
         marks << QStringLiteral("?");
     }
     m_set = QList<bool>(m_table->columns.size(), false);
+    m_firstBound = m_bindPosition.indexOf(0);
+    m_next = m_firstBound;
     m_insert = std::make_unique<Database::Statement>(QStringLiteral("INSERT INTO ")
                                                      + SqlSupport::workTable(m_table->name) + QStringLiteral(" (")
                                                      + names.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (")
@@ -182,6 +186,6 @@ bool WorkRowWriter::append()
             m_insert->bindNull(m_bindPosition.at(i));
         m_set[i] = false;
     }
-    m_next = 0;
+    m_next = m_firstBound;
     return m_insert->exec();
 }

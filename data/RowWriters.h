@@ -80,6 +80,7 @@ private:
     const TableCatalogue::Table *m_table = nullptr;
     QList<int> m_bindPosition; // per catalogue column; -1 for the AUTOINC key
     QList<bool> m_set;
+    qsizetype m_firstBound = 0; // the first column after an AUTOINC key
     qsizetype m_next = 0;
     std::unique_ptr<Database::Statement> m_insert;
     QString m_error;

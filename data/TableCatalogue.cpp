@@ -15,12 +15,13 @@ namespace TableCatalogue {
 
 namespace {
 
-Column alpha(const char *name, int size) { return {QString::fromLatin1(name), ColumnType::Alpha, size}; }
-Column number(const char *name) { return {QString::fromLatin1(name), ColumnType::Number, 0}; }
-Column integer(const char *name) { return {QString::fromLatin1(name), ColumnType::Integer, 0}; }
-Column date(const char *name) { return {QString::fromLatin1(name), ColumnType::Date, 0}; }
-Column logical(const char *name) { return {QString::fromLatin1(name), ColumnType::Logical, 0}; }
-Column autoinc(const char *name) { return {QString::fromLatin1(name), ColumnType::AutoIncrement, 0}; }
+Column column(const char *name, ColumnType type, int size = 0) { return {QString::fromLatin1(name), type, size, name}; }
+Column alpha(const char *name, int size) { return column(name, ColumnType::Alpha, size); }
+Column number(const char *name) { return column(name, ColumnType::Number); }
+Column integer(const char *name) { return column(name, ColumnType::Integer); }
+Column date(const char *name) { return column(name, ColumnType::Date); }
+Column logical(const char *name) { return column(name, ColumnType::Logical); }
+Column autoinc(const char *name) { return column(name, ColumnType::AutoIncrement); }
 
 Index index(const char *name, QStringList columns) { return {QString::fromLatin1(name), std::move(columns)}; }
 

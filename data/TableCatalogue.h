@@ -15,7 +15,8 @@ struct Column
 {
     QString name;
     ColumnType type;
-    int size = 0; // characters, for Alpha
+    int size = 0;                // characters, for Alpha
+    const char *key = nullptr;   // the name as code spells it: the row writers compare it per value
 };
 
 struct Index
