@@ -124,11 +124,9 @@ int GetRecID(const QString &counterTable, bool *ok)
     // Inside a caller's batch the number belongs to that batch (a savepoint);
     // on its own it is committed at once, so a crash between read and write
     // cannot hand the same number out twice.
-    WriteTransaction tx(conn);
-    if (!tx.isActive()) {
-        reportError(QSqlError({}, tx.error(), QSqlError::TransactionError), tx.beginStatement(), kLabel);
+    WriteTransaction tx(kLabel, conn);
+    if (!tx.isActive())
         return 0;
-    }
 
     QSqlQuery q(conn);
     q.setForwardOnly(true);
@@ -151,10 +149,8 @@ int GetRecID(const QString &counterTable, bool *ok)
                  : QString(QStringLiteral("Insert Into ") + table + QStringLiteral(" Values(1)"));
     if (!q.exec(sql))
         return fail();
-    if (!tx.commit()) {
-        reportError(QSqlError({}, tx.error(), QSqlError::TransactionError), QStringLiteral("COMMIT"), kLabel);
+    if (!tx.commit())
         return 0;
-    }
     setOk(ok, true);
     return n;
 }

@@ -9,18 +9,19 @@
 #include <QSqlDatabase>
 #include <QUuid>
 
-#include <algorithm>
+#include <utility>
 
 namespace TableCatalogue {
 
 namespace {
 
-Column alpha(const char *name, int size) { return {QString::fromLatin1(name), ColumnType::Alpha, size}; }
-Column number(const char *name) { return {QString::fromLatin1(name), ColumnType::Number, 0}; }
-Column integer(const char *name) { return {QString::fromLatin1(name), ColumnType::Integer, 0}; }
-Column date(const char *name) { return {QString::fromLatin1(name), ColumnType::Date, 0}; }
-Column logical(const char *name) { return {QString::fromLatin1(name), ColumnType::Logical, 0}; }
-Column autoinc(const char *name) { return {QString::fromLatin1(name), ColumnType::AutoIncrement, 0}; }
+Column column(const char *name, ColumnType type, int size = 0) { return {QString::fromLatin1(name), type, size, name}; }
+Column alpha(const char *name, int size) { return column(name, ColumnType::Alpha, size); }
+Column number(const char *name) { return column(name, ColumnType::Number); }
+Column integer(const char *name) { return column(name, ColumnType::Integer); }
+Column date(const char *name) { return column(name, ColumnType::Date); }
+Column logical(const char *name) { return column(name, ColumnType::Logical); }
+Column autoinc(const char *name) { return column(name, ColumnType::AutoIncrement); }
 
 Index index(const char *name, QStringList columns) { return {QString::fromLatin1(name), std::move(columns)}; }
 
@@ -95,6 +96,32 @@ QList<Table> buildCatalogue()
     return t;
 }
 
+// The order and widths of the embedded script's sections.
+QList<Table> buildWorkTables()
+{
+    QList<Table> t;
+    t.append({QStringLiteral("HizliHarket"),
+              {alpha("BARKODNO", 25), alpha("STOK_KODU", 22), alpha("CINSI", 75), alpha("ACIKLAMA1", 40),
+               alpha("ISLEMYAPILAN", 40), alpha("EVRAKNO", 15), number("MIKTAR"), alpha("BIRIMI", 10),
+               number("FIYAT"), number("TUTAR"), number("ISKONTO"), number("KDV"), number("ISK_TUT"),
+               number("KDV_TUT"), alpha("OZELNO", 6), logical("DRM"), logical("KRITIK")},
+              {}});
+    t.append({QStringLiteral("bakiyerporu"),
+              {autoinc("REC_ID"), alpha("STOKKODU", 25), alpha("STOKADI", 75), number("DEVIRMIK"), number("DEVIRTUT"),
+               number("GIREN"), number("CIKAN"), number("BAKIYE"), number("FIYAT"), number("GTOPLAM"),
+               number("CTOPLAM"), number("GI_ORT_FIY"), number("CI_ORT_FIY"), number("KIRITIK")},
+              {}});
+    return t;
+}
+
+const Table *findIn(const QList<Table> &tables, const QString &name)
+{
+    for (const Table &t : tables)
+        if (t.name.compare(name, Qt::CaseInsensitive) == 0)
+            return &t;
+    return nullptr;
+}
+
 QString typeSql(const Column &c)
 {
     switch (c.type) {
@@ -119,10 +146,40 @@ const QList<Table> &companyTables()
 
 const Table *findTable(const QString &baseName)
 {
-    for (const Table &t : companyTables())
-        if (t.name.compare(baseName, Qt::CaseInsensitive) == 0)
-            return &t;
-    return nullptr;
+    return findIn(companyTables(), baseName);
+}
+
+const QList<Table> &workTables()
+{
+    static const QList<Table> tables = buildWorkTables();
+    return tables;
+}
+
+const Table *findWorkTable(const QString &name)
+{
+    return findIn(workTables(), name);
+}
+
+qsizetype columnIndex(const Table &table, QAnyStringView column)
+{
+    for (qsizetype i = 0; i < table.columns.size(); ++i)
+        if (QAnyStringView::compare(column, table.columns.at(i).name, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+QString fitColumn(const Column &column, const QString &text)
+{
+    return column.size > 0 && text.size() > column.size ? text.left(column.size) : text;
+}
+
+QString fitColumn(const QString &table, const QString &column, const QString &text)
+{
+    const Table *t = findTable(table);
+    if (!t)
+        t = findWorkTable(table);
+    const qsizetype at = t ? columnIndex(*t, column) : -1;
+    return at < 0 ? text : fitColumn(t->columns.at(at), text);
 }
 
 bool checkNames(const QString &baseName, const QStringList &columns, QString *error)
@@ -134,10 +191,7 @@ bool checkNames(const QString &baseName, const QStringList &columns, QString *er
         return false;
     }
     for (const QString &name : columns) {
-        const bool known = std::any_of(table->columns.cbegin(), table->columns.cend(), [&](const Column &c) {
-            return c.name.compare(name, Qt::CaseInsensitive) == 0;
-        });
-        if (!known) {
+        if (columnIndex(*table, name) < 0) {
             if (error)
                 *error = QStringLiteral("no such column in the table catalogue: ") + table->name + u'.' + name;
             return false;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QAnyStringView>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -14,7 +15,8 @@ struct Column
 {
     QString name;
     ColumnType type;
-    int size = 0; // characters, for Alpha
+    int size = 0;                // characters, for Alpha
+    const char *key = nullptr;   // the name as code spells it: the row writers compare it per value
 };
 
 struct Index
@@ -32,6 +34,20 @@ struct Table
 
 const QList<Table> &companyTables();
 const Table *findTable(const QString &baseName); // case-insensitive, nullptr when unknown
+
+// The work tables that code writes row by row, with their columns as the
+// embedded work-table script creates them.
+const QList<Table> &workTables();
+const Table *findWorkTable(const QString &name); // case-insensitive, nullptr when unknown
+
+// Where the column stands in the table (case-insensitive), -1 when it has none.
+qsizetype columnIndex(const Table &table, QAnyStringView column);
+
+// A text as the column keeps it: cut to the column's width. Columns without
+// a width (numbers, dates, flags) and unknown names keep it whole.
+QString fitColumn(const Column &column, const QString &text);
+// By name: a company table (base name) or a work table of the catalogue.
+QString fitColumn(const QString &table, const QString &column, const QString &text);
 
 // The one check of names that code puts into SQL: the table must be a company
 // table of the catalogue and every column one of its columns (both compared

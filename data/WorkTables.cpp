@@ -1,13 +1,13 @@
 #include "data/WorkTables.h"
 
 #include "data/DataReport.h"
+#include "data/RowWriters.h"
 #include "data/Session.h"
 #include "data/SqlSupport.h"
 #include "data/TDATAMOD_TMP.h"
 #include "data/Workspace.h"
 #include "platform/files/ResourceWriter.h"
 #include "platform/sqlite/Database.h"
-#include "platform/sqlite/Statement.h"
 #include "platform/text/Cp1254.h"
 
 #include <QDir>
@@ -162,10 +162,7 @@ bool readQuickLineTotals(const TDATAMOD_TMP &module, QuickLineTotals &out, QStri
 }
 
 BakiyeRowWriter::BakiyeRowWriter()
-    : m_insert(std::make_unique<Database::Statement>(
-          QStringLiteral("INSERT INTO %1 (STOKKODU, STOKADI, DEVIRMIK, DEVIRTUT, GIREN, CIKAN, BAKIYE, FIYAT, GTOPLAM, "
-                         "CTOPLAM, GI_ORT_FIY, CI_ORT_FIY, KIRITIK) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?)")
-              .arg(SqlSupport::workTable(QStringLiteral("bakiyerporu")))))
+    : m_writer(std::make_unique<WorkRowWriter>(QStringLiteral("bakiyerporu")))
 {
 }
 
@@ -173,22 +170,28 @@ BakiyeRowWriter::~BakiyeRowWriter() = default;
 
 bool BakiyeRowWriter::isValid() const
 {
-    return m_insert->isValid();
+    return m_writer->isValid();
 }
 
 QString BakiyeRowWriter::error() const
 {
-    return m_insert->error();
+    return m_writer->error();
 }
 
 bool BakiyeRowWriter::append(const BakiyeRow &row)
 {
-    Database::Statement &q = *m_insert;
-    q.bind(0, row.STOKKODU);
-    q.bind(1, row.STOKADI);
-    int i = 2;
-    for (const Currency &c : {row.DEVIRMIK, row.DEVIRTUT, row.GIREN, row.CIKAN, row.BAKIYE, row.FIYAT, row.GTOPLAM,
-                              row.CTOPLAM, row.GI_ORT_FIY, row.CI_ORT_FIY, row.KIRITIK})
-        q.bind(i++, c.toDouble());
-    return q.exec();
+    return m_writer->set("STOKKODU", row.STOKKODU)
+        .set("STOKADI", row.STOKADI)
+        .set("DEVIRMIK", row.DEVIRMIK)
+        .set("DEVIRTUT", row.DEVIRTUT)
+        .set("GIREN", row.GIREN)
+        .set("CIKAN", row.CIKAN)
+        .set("BAKIYE", row.BAKIYE)
+        .set("FIYAT", row.FIYAT)
+        .set("GTOPLAM", row.GTOPLAM)
+        .set("CTOPLAM", row.CTOPLAM)
+        .set("GI_ORT_FIY", row.GI_ORT_FIY)
+        .set("CI_ORT_FIY", row.CI_ORT_FIY)
+        .set("KIRITIK", row.KIRITIK)
+        .append();
 }

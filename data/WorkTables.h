@@ -7,9 +7,7 @@
 #include <memory>
 
 class TDATAMOD_TMP;
-namespace Database {
-class Statement;
-}
+class WorkRowWriter;
 
 // The work tables of reports, batch entry and import. They live in the
 // attached work file, carry no company suffix and are dropped and recreated
@@ -53,9 +51,8 @@ struct BakiyeRow
     Currency DEVIRMIK, DEVIRTUT, GIREN, CIKAN, BAKIYE, FIYAT, GTOPLAM, CTOPLAM, GI_ORT_FIY, CI_ORT_FIY, KIRITIK;
 };
 
-// Appends rows to bakiyerporu through one statement prepared straight on the
-// engine: through QSqlQuery the 20,000 rows of a report cost half as much as
-// computing them. Numbers are stored as value / 10000. Hold a transaction
+// Appends rows to bakiyerporu (a WorkRowWriter: through QSqlQuery the 20,000
+// rows of a report cost half as much as computing them). Hold a transaction
 // around the rows. A failure keeps the engine's message in error().
 class BakiyeRowWriter
 {
@@ -70,5 +67,5 @@ public:
     bool append(const BakiyeRow &row);
 
 private:
-    std::unique_ptr<Database::Statement> m_insert;
+    std::unique_ptr<WorkRowWriter> m_writer;
 };

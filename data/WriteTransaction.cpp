@@ -3,6 +3,8 @@
 #include "data/SqlSupport.h"
 #include "platform/sqlite/Database.h"
 
+#include <QSqlError>
+
 namespace {
 
 // Savepoint names only need to be unique among those open at one time.
@@ -15,10 +17,17 @@ QString nextSavepointName()
 } // namespace
 
 WriteTransaction::WriteTransaction(QSqlDatabase db)
+    : WriteTransaction(QString(), db)
+{
+}
+
+WriteTransaction::WriteTransaction(const QString &label, QSqlDatabase db)
     : m_db(db.isValid() ? db : Database::connection())
+    , m_label(label)
 {
     if (!m_db.isOpen()) {
         m_error = QStringLiteral("Veri tabanı bağlantısı açık değil.");
+        report(m_beginSql);
         return;
     }
     if (SqlSupport::inTransaction(m_db)) {
@@ -28,8 +37,10 @@ WriteTransaction::WriteTransaction(QSqlDatabase db)
         m_beginSql = QStringLiteral("BEGIN IMMEDIATE");
     }
     m_active = Database::exec(m_db, m_beginSql, &m_error);
-    if (!m_active)
+    if (!m_active) {
         m_savepoint.clear();
+        report(m_beginSql);
+    }
 }
 
 WriteTransaction::~WriteTransaction()
@@ -44,6 +55,7 @@ bool WriteTransaction::commit()
     const QString sql = isNested() ? QStringLiteral("RELEASE ") + m_savepoint : QStringLiteral("COMMIT");
     if (!Database::exec(m_db, sql, &m_error)) {
         rollback();
+        report(sql);
         return false;
     }
     m_active = false;
@@ -63,4 +75,10 @@ void WriteTransaction::rollback()
         // SQLite may already have rolled back by itself (after a full disk, say).
         Database::exec(m_db, QStringLiteral("ROLLBACK"));
     }
+}
+
+void WriteTransaction::report(const QString &sql) const
+{
+    if (!m_label.isEmpty())
+        SqlSupport::reportError(QSqlError({}, m_error, QSqlError::TransactionError), sql, m_label);
 }

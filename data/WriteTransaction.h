@@ -11,10 +11,17 @@
 // (BEGIN IMMEDIATE), so two writers never both read and then fail to write.
 // Inside an open transaction it nests as a savepoint: its rollback undoes only
 // its own statements and the outer transaction goes on.
+//
+// Made with a label (the name of the routine it serves, e.g. "GetRecID"), it
+// reports its own failures to begin and to commit: the error report of the
+// record routines, with the engine's message, the statement that failed
+// ("BEGIN IMMEDIATE", "COMMIT", ...) and the label. Without a label it shows
+// nothing and error() tells why.
 class WriteTransaction
 {
 public:
     explicit WriteTransaction(QSqlDatabase db = {});
+    explicit WriteTransaction(const QString &label, QSqlDatabase db = {});
     ~WriteTransaction();
     WriteTransaction(const WriteTransaction &) = delete;
     WriteTransaction &operator=(const WriteTransaction &) = delete;
@@ -30,11 +37,16 @@ public:
     void rollback();
 
     QString error() const { return m_error; }
+    // The routine a failure from here on is reported under (a write of two steps, say).
+    void setLabel(const QString &label) { m_label = label; }
     // The statement that began it ("BEGIN IMMEDIATE" or "SAVEPOINT ..."), for error reports.
     QString beginStatement() const { return m_beginSql; }
 
 private:
+    void report(const QString &sql) const;
+
     QSqlDatabase m_db;
+    QString m_label;
     QString m_savepoint;
     QString m_beginSql;
     QString m_error;

@@ -1,6 +1,7 @@
 #include "movements/entry/MovementStore.h"
 
 #include "data/RecordHelpers.h"
+#include "data/RowWriters.h"
 #include "data/SqlSupport.h"
 #include "data/StockFigures.h"
 #include "data/TableCatalogue.h"
@@ -21,22 +22,11 @@ const QString kCounter = QStringLiteral("ref_stokhareketi");
 const QString kCards = QStringLiteral("anastokgirisi");
 const Currency kHundred = Currency::fromInt(100);
 
-// Texts cut to their column widths in stokhareketi.
-QString fitColumn(const QString &column, const QString &text)
-{
-    static const TableCatalogue::Table *table = TableCatalogue::findTable(kMovements);
-    if (table)
-        for (const TableCatalogue::Column &c : table->columns)
-            if (c.name.compare(column, Qt::CaseInsensitive) == 0 && c.size > 0 && text.size() > c.size)
-                return text.left(c.size);
-    return text;
-}
-
 // A text as the table will keep it: cleaned as InsertSQL and Update_SQL_ clean
 // it, then cut to its column, so the baseline matches the stored row.
 QString stored(const QString &column, const QString &text)
 {
-    return fitColumn(column, ClearSQLText(text, false));
+    return TableCatalogue::fitColumn(kMovements, column, ClearSQLText(text, false));
 }
 
 void storeTexts(TStokHareketAllOf &m)
@@ -46,21 +36,6 @@ void storeTexts(TStokHareketAllOf &m)
              {"ACIKLAMA1", &m.ACIKLAMA1}, {"EVRAKNO", &m.EVRAKNO}, {"ISLEMCINSI", &m.ISLEMCINSI},
              {"OZELNO", &m.OZELNO}, {"BIRIMI", &m.BIRIMI}})
         *field = stored(QString::fromLatin1(column), *field);
-}
-
-void reportTransaction(const WriteTransaction &tx, const QString &sql, const QString &label)
-{
-    SqlSupport::reportError(QSqlError({}, tx.error(), QSqlError::TransactionError), sql, label);
-}
-
-SqlValues insertValues(const TStokHareketAllOf &m, int n)
-{
-    // Texts are already in their stored form; exact() keeps them so.
-    auto t = [](const QString &s) { return SqlValue::exact(s); };
-    return {n,         t(m.STOK_KODU), t(m.CINSI),      m.TARIHI,    t(m.ISLEMYAPILAN), t(m.ACIKLAMA1),
-            t(m.EVRAKNO), m.GIREN,     m.CIKAN,         m.FIYAT,     m.TUTAR,           m.ISKONTO,
-            m.KDV,     t(m.ISLEMCINSI), t(m.OZELNO),    m.ISK_TUT,   m.KDV_TUT,         t(ownSource()),
-            t(QString()), 0,           false,           t(m.BIRIMI), 0};
 }
 
 SqlAssignments updateItems(const TStokHareketAllOf &m, const TStokHareketAllOf &b)
@@ -120,16 +95,7 @@ TStokHareketAllOf newMovement()
 
 Currency shown(Currency value)
 {
-    const qint64 s = value.scaled();
-    const qint64 rest = s % 10;
-    if (rest == 0)
-        return value;
-    // Halves away from zero; the saturated ends stay where they are.
-    if (s > 0)
-        return rest >= 5 && s <= std::numeric_limits<qint64>::max() - 10 ? Currency::fromScaled(s - rest + 10)
-                                                                         : Currency::fromScaled(s - rest);
-    return rest <= -5 && s >= std::numeric_limits<qint64>::min() + 10 ? Currency::fromScaled(s - rest - 10)
-                                                                      : Currency::fromScaled(s - rest);
+    return value.rounded(3);
 }
 
 void computeAmounts(TStokHareketAllOf &m)
@@ -211,12 +177,9 @@ SaveOutcome write(const TStokHareketAllOf &prepared, const TStokHareketAllOf &ba
     SaveOutcome o;
     o.movement = prepared;
     TStokHareketAllOf &m = o.movement;
-    WriteTransaction tx(Database::connection());
-    if (!tx.isActive()) {
-        reportTransaction(tx, tx.beginStatement(), state == EDIT__ ? QStringLiteral("Update_SQL_")
-                                                                   : QStringLiteral("GetRecID"));
+    WriteTransaction tx(state == EDIT__ ? QStringLiteral("Update_SQL_") : QStringLiteral("GetRecID"));
+    if (!tx.isActive())
         return o.result = state == EDIT__ ? SaveResult::UpdateFailed : SaveResult::NumberFailed, o;
-    }
 
     if (state == EDIT__) {
         // An update that finds no row would write nothing and still say saved:
@@ -225,10 +188,8 @@ SaveOutcome write(const TStokHareketAllOf &prepared, const TStokHareketAllOf &ba
         if (SQLFILTER(baseline.GIZLI_NO, QStringLiteral("GIZLI_NO"), kMovements, 0, &counted) < 1 || !counted
             || !Update_SQL_(updateItems(m, baseline), kMovements, baseline.GIZLI_NO, QStringLiteral("GIZLI_NO")))
             return o.result = SaveResult::UpdateFailed, o;
-        if (!tx.commit()) {
-            reportTransaction(tx, QStringLiteral("COMMIT"), QStringLiteral("Update_SQL_"));
+        if (!tx.commit())
             return o.result = SaveResult::UpdateFailed, o;
-        }
         m.GIZLI_NO = baseline.GIZLI_NO;
         m.KAYNAK = baseline.KAYNAK;
         m.KOD1 = baseline.KOD1;
@@ -242,21 +203,21 @@ SaveOutcome write(const TStokHareketAllOf &prepared, const TStokHareketAllOf &ba
     const int n = GetRecID(kCounter, &drawn);
     if (!drawn)
         return o.result = SaveResult::NumberFailed, o;
+    // The row as this screen writes it: its own module, no links.
+    TStokHareketAllOf row = m;
+    row.GIZLI_NO = n;
+    row.KAYNAK = ownSource();
+    row.KOD1.clear();
+    row.KOD2 = 0;
+    row.NORMAL_DEGIL = false;
+    row.USATIS_SATIR_ID = 0;
     // A failing INSERT undoes only itself in SQLite: committing keeps the
     // number used, as the design wants, with no half row beside it.
-    const bool inserted = InsertSQL(insertValues(m, n), kMovements) == 1;
-    if (!tx.commit()) {
-        reportTransaction(tx, QStringLiteral("COMMIT"), QStringLiteral("InsertSQL"));
+    const bool inserted = insertMovement(row, TableRow::Texts::AsGiven) == 1;
+    tx.setLabel(QStringLiteral("InsertSQL"));
+    if (!tx.commit() || !inserted)
         return o.result = SaveResult::InsertFailed, o;
-    }
-    if (!inserted)
-        return o.result = SaveResult::InsertFailed, o;
-    m.GIZLI_NO = n;
-    m.KAYNAK = ownSource();
-    m.KOD1.clear();
-    m.KOD2 = 0;
-    m.NORMAL_DEGIL = false;
-    m.USATIS_SATIR_ID = 0;
+    m = row;
     return o;
 }
 

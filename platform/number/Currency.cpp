@@ -115,6 +115,22 @@ Currency Currency::operator/(Currency o) const
     return saturated(roundedDiv(__int128(m_scaled) * kScale, o.m_scaled));
 }
 
+Currency Currency::rounded(int decimals) const
+{
+    if (decimals >= 4)
+        return *this;
+    qint64 unit = 1;
+    for (int i = decimals < 0 ? 0 : decimals; i < 4; ++i)
+        unit *= 10;
+    const qint64 rest = m_scaled % unit; // carries the value's sign
+    if (rest == 0)
+        return *this;
+    const __int128 down = __int128(m_scaled) - rest;
+    const bool away = rest > 0 ? rest * 2 >= unit : rest * 2 <= -unit;
+    const __int128 up = rest > 0 ? down + unit : down - unit;
+    return fromScaled(qint64(away && up >= kMin && up <= kMax ? up : down));
+}
+
 QString CurrToSQL(Currency value)
 {
     const qint64 v = value.scaled();

@@ -48,6 +48,10 @@ public:
     // Products and quotients are rounded to four decimals, halves away from zero.
     Currency operator*(Currency o) const;
     Currency operator/(Currency o) const; // division by zero gives zero
+
+    // The value at `decimals` decimals (0 to 4; 4 and more leave it as it is),
+    // halves away from zero. Where that would not fit, it rounds toward zero.
+    Currency rounded(int decimals) const;
     friend constexpr auto operator<=>(Currency a, Currency b) = default;
 
 private:

@@ -1,17 +1,13 @@
 #include "quick/batch/BatchLines.h"
 
 #include "data/RecordHelpers.h"
+#include "data/RowWriters.h"
 #include "data/SqlSupport.h"
 #include "data/WriteTransaction.h"
 #include "platform/number/ValueRange.h"
 #include "platform/sqlite/Database.h"
 
-#include <QSqlError>
 #include <QSqlQuery>
-#include <QStringList>
-#include <QVariant>
-
-#include <iterator>
 
 namespace BatchLines {
 
@@ -19,43 +15,31 @@ namespace {
 
 const Currency kHundred = Currency::fromInt(100);
 
-struct WorkColumn
-{
-    const char *name;
-    int size; // 0: a number or a flag
-};
-// HizliHarket's columns in stored order, with the text widths of the script.
-constexpr WorkColumn kWorkColumns[] = {
-    {"BARKODNO", 25}, {"STOK_KODU", 22}, {"CINSI", 75}, {"MIKTAR", 0}, {"BIRIMI", 10}, {"FIYAT", 0},
-    {"ISKONTO", 0}, {"ISK_TUT", 0}, {"KDV", 0}, {"KDV_TUT", 0}, {"TUTAR", 0}, {"ACIKLAMA1", 40},
-    {"ISLEMYAPILAN", 40}, {"EVRAKNO", 15}, {"OZELNO", 6}, {"DRM", 0}, {"KRITIK", 0}};
+const QString kWorkTable = QStringLiteral("HizliHarket");
 
-SqlValues insertValues(const BatchLine &l, int n, const QDate &date, Direction d)
+// The movement a line becomes: an ordinary entry or exit of the stock module.
+TStokHareketAllOf movementOf(const BatchLine &l, int n, const QDate &date, Direction d)
 {
-    const Currency zero;
-    return {n,
-            SqlValue::cleaned(l.STOK_KODU),
-            SqlValue::cleaned(l.CINSI),
-            date,
-            SqlValue::cleaned(l.ISLEMYAPILAN),
-            SqlValue::cleaned(l.ACIKLAMA1),
-            SqlValue::cleaned(l.EVRAKNO),
-            d == Direction::In ? l.MIKTAR : zero,
-            d == Direction::In ? zero : l.MIKTAR,
-            l.FIYAT,
-            l.TUTAR,
-            l.ISKONTO,
-            l.KDV,
-            SqlValue::exact(QStringLiteral("NORMAL")),
-            SqlValue::cleaned(l.OZELNO),
-            l.ISK_TUT,
-            l.KDV_TUT,
-            SqlValue::exact(QStringLiteral("STOK")),
-            SqlValue::exact(QString()),
-            0,
-            false, // NORMAL_DEGIL, stored as 0
-            SqlValue::cleaned(l.BIRIMI),
-            0};
+    TStokHareketAllOf m;
+    m.GIZLI_NO = n;
+    m.STOK_KODU = l.STOK_KODU;
+    m.CINSI = l.CINSI;
+    m.TARIHI = date;
+    m.ISLEMYAPILAN = l.ISLEMYAPILAN;
+    m.ACIKLAMA1 = l.ACIKLAMA1;
+    m.EVRAKNO = l.EVRAKNO;
+    (d == Direction::In ? m.GIREN : m.CIKAN) = l.MIKTAR;
+    m.FIYAT = l.FIYAT;
+    m.TUTAR = l.TUTAR;
+    m.ISKONTO = l.ISKONTO;
+    m.KDV = l.KDV;
+    m.ISLEMCINSI = QStringLiteral("NORMAL");
+    m.OZELNO = l.OZELNO;
+    m.ISK_TUT = l.ISK_TUT;
+    m.KDV_TUT = l.KDV_TUT;
+    m.KAYNAK = QStringLiteral("STOK");
+    m.BIRIMI = l.BIRIMI;
+    return m;
 }
 
 } // namespace
@@ -121,10 +105,8 @@ WriteOutcome write(const QList<BatchLine> &lines, const QDate &date, Direction d
             out.failed << i;
     };
     QSqlDatabase db = Database::connection();
-    WriteTransaction batch(db);
+    WriteTransaction batch(QStringLiteral("InsertSQL"), db);
     if (!batch.isActive()) {
-        SqlSupport::reportError(QSqlError({}, batch.error(), QSqlError::TransactionError), batch.beginStatement(),
-                                QStringLiteral("InsertSQL"));
         nothingWritten();
         return out;
     }
@@ -135,8 +117,8 @@ WriteOutcome write(const QList<BatchLine> &lines, const QDate &date, Direction d
         bool written = false;
         if (drawn) {
             WriteTransaction line(db);
-            if (line.isActive() && InsertSQL(insertValues(lines.at(i), n, date, direction),
-                                             QStringLiteral("stokhareketi")) == 1)
+            if (line.isActive()
+                && insertMovement(movementOf(lines.at(i), n, date, direction), TableRow::Texts::Cleaned) == 1)
                 written = line.commit();
         }
         // A full disk or an I/O error makes SQLite roll the whole transaction
@@ -154,20 +136,9 @@ WriteOutcome write(const QList<BatchLine> &lines, const QDate &date, Direction d
         if (progress)
             progress(i);
     }
-    if (!batch.commit()) {
-        SqlSupport::reportError(QSqlError({}, batch.error(), QSqlError::TransactionError), QStringLiteral("COMMIT"),
-                                QStringLiteral("InsertSQL"));
+    if (!batch.commit())
         nothingWritten();
-    }
     return out;
-}
-
-QString fitWorkColumn(const QString &column, const QString &text)
-{
-    for (const WorkColumn &c : kWorkColumns)
-        if (column.compare(QLatin1String(c.name), Qt::CaseInsensitive) == 0 && c.size > 0 && text.size() > c.size)
-            return text.left(c.size);
-    return text;
 }
 
 bool storeInWorkTable(const QList<BatchLine> &lines)
@@ -179,28 +150,26 @@ bool storeInWorkTable(const QList<BatchLine> &lines)
     QSqlQuery del(db);
     if (!del.exec(QStringLiteral("DELETE FROM HizliHarket")))
         return false;
-    QStringList names;
-    QStringList marks;
-    for (const WorkColumn &c : kWorkColumns) {
-        names << QLatin1String(c.name);
-        marks << QStringLiteral("?");
-    }
-    QSqlQuery q(db);
-    if (!q.prepare(QStringLiteral("INSERT INTO HizliHarket (") + names.join(QStringLiteral(", "))
-                   + QStringLiteral(") VALUES (") + marks.join(QLatin1Char(',')) + QLatin1Char(')')))
-        return false;
+    WorkRowWriter w(kWorkTable);
     for (const BatchLine &l : lines) {
-        // In the order of kWorkColumns.
-        const QVariantList values = {l.BARKODNO,           l.STOK_KODU,        l.CINSI,
-                                     l.MIKTAR.toDouble(),  l.BIRIMI,           l.FIYAT.toDouble(),
-                                     l.ISKONTO.toDouble(), l.ISK_TUT.toDouble(), l.KDV.toDouble(),
-                                     l.KDV_TUT.toDouble(), l.TUTAR.toDouble(), l.ACIKLAMA1,
-                                     l.ISLEMYAPILAN,       l.EVRAKNO,          l.OZELNO,
-                                     int(l.DRM),           int(l.KRITIK)};
-        Q_ASSERT(values.size() == qsizetype(std::size(kWorkColumns)));
-        for (int i = 0; i < values.size(); ++i)
-            q.bindValue(i, values.at(i));
-        if (!q.exec())
+        w.set("BARKODNO", l.BARKODNO)
+            .set("STOK_KODU", l.STOK_KODU)
+            .set("CINSI", l.CINSI)
+            .set("ACIKLAMA1", l.ACIKLAMA1)
+            .set("ISLEMYAPILAN", l.ISLEMYAPILAN)
+            .set("EVRAKNO", l.EVRAKNO)
+            .set("MIKTAR", l.MIKTAR)
+            .set("BIRIMI", l.BIRIMI)
+            .set("FIYAT", l.FIYAT)
+            .set("TUTAR", l.TUTAR)
+            .set("ISKONTO", l.ISKONTO)
+            .set("KDV", l.KDV)
+            .set("ISK_TUT", l.ISK_TUT)
+            .set("KDV_TUT", l.KDV_TUT)
+            .set("OZELNO", l.OZELNO)
+            .set("DRM", l.DRM)
+            .set("KRITIK", l.KRITIK);
+        if (!w.append())
             return false;
     }
     return tx.commit();

@@ -82,7 +82,4 @@ WriteOutcome write(const QList<BatchLine> &lines, const QDate &date, Direction d
 // Empties HizliHarket and stores the lines there (the work-table copy of the batch).
 bool storeInWorkTable(const QList<BatchLine> &lines);
 
-// Text cut to the column's width in HizliHarket.
-QString fitWorkColumn(const QString &column, const QString &text);
-
 } // namespace BatchLines

@@ -1,5 +1,6 @@
 #include "quick/batch/BatchModel.h"
 
+#include "data/TableCatalogue.h"
 #include "platform/number/Formats.h"
 #include "platform/number/ValueRange.h"
 
@@ -176,7 +177,7 @@ bool BatchModel::setData(const QModelIndex &index, const QVariant &value, int ro
         return true;
     }
     if (QString *t = textField(l, c)) {
-        const QString v = BatchLines::fitWorkColumn(columnName(c), value.toString());
+        const QString v = TableCatalogue::fitColumn(QStringLiteral("HizliHarket"), columnName(c), value.toString());
         if (v == *t)
             return true;
         *t = v;

@@ -3,6 +3,7 @@
 #include "data/RecordHelpers.h"
 #include "data/Session.h"
 #include "data/StockFigures.h"
+#include "data/TableCatalogue.h"
 #include "dialogs/Messages.h"
 #include "dialogs/ModalRunner.h"
 #include "dialogs/Tislem_yapiliyordurlan.h"
@@ -505,11 +506,11 @@ void Tyeni_hizli_hareket::applyStock(int row, const QString &code, const QString
                                      const QString &unit, Currency vat, Currency discount, Currency price)
 {
     BatchLine l = m_model->line(row);
-    l.STOK_KODU = BatchLines::fitWorkColumn(QStringLiteral("STOK_KODU"), code);
-    l.CINSI = BatchLines::fitWorkColumn(QStringLiteral("CINSI"), name);
+    l.STOK_KODU = TableCatalogue::fitColumn(QStringLiteral("HizliHarket"), QStringLiteral("STOK_KODU"), code);
+    l.CINSI = TableCatalogue::fitColumn(QStringLiteral("HizliHarket"), QStringLiteral("CINSI"), name);
     if (!barcode.isNull())
-        l.BARKODNO = BatchLines::fitWorkColumn(QStringLiteral("BARKODNO"), barcode);
-    l.BIRIMI = BatchLines::fitWorkColumn(QStringLiteral("BIRIMI"), unit);
+        l.BARKODNO = TableCatalogue::fitColumn(QStringLiteral("HizliHarket"), QStringLiteral("BARKODNO"), barcode);
+    l.BIRIMI = TableCatalogue::fitColumn(QStringLiteral("HizliHarket"), QStringLiteral("BIRIMI"), unit);
     l.KDV = vat;
     l.ISKONTO = discount;
     l.FIYAT = price;

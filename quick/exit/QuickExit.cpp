@@ -7,19 +7,8 @@ namespace QuickExit {
 
 namespace {
 const QString kCards = QStringLiteral("anastokgirisi");
-}
-
-Currency twoDecimals(Currency value)
-{
-    const qint64 s = value.scaled();
-    const qint64 rest = s % 100;
-    if (rest == 0)
-        return value;
-    constexpr qint64 top = std::numeric_limits<qint64>::max() - 100;
-    constexpr qint64 bottom = std::numeric_limits<qint64>::min() + 100;
-    if (s > 0)
-        return Currency::fromScaled(rest >= 50 && s <= top ? s - rest + 100 : s - rest);
-    return Currency::fromScaled(rest <= -50 && s >= bottom ? s - rest - 100 : s - rest);
+// The quick exit's number fields hold two decimals.
+constexpr int kDecimals = 2;
 }
 
 Search find(const QString &column, const QString &text, int priceChoice)
@@ -36,7 +25,7 @@ Search find(const QString &column, const QString &text, int priceChoice)
     QString error;
     if (!GetStokValue(column, text, priceChoice, s.stock, &error))
         return s; // read failed: as if nothing was found
-    s.stock.FIYAT1 = twoDecimals(s.stock.FIYAT1);
+    s.stock.FIYAT1 = s.stock.FIYAT1.rounded(kDecimals);
     s.found = Found::One;
     return s;
 }
@@ -48,8 +37,8 @@ TStokHareketAllOf exitMovement(const QString &code, const QString &name, const Q
     m.STOK_KODU = code;
     m.CINSI = name;
     m.TARIHI = day;
-    m.CIKAN = twoDecimals(quantity);
-    m.FIYAT = twoDecimals(price);
+    m.CIKAN = quantity.rounded(kDecimals);
+    m.FIYAT = price.rounded(kDecimals);
     m.TUTAR = m.FIYAT * m.CIKAN;
     m.BIRIMI = unit;
     return m;

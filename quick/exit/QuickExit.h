@@ -10,9 +10,6 @@
 // exit movement of it. No widgets.
 namespace QuickExit {
 
-// The quick exit's number fields hold two decimals, halves away from zero.
-Currency twoDecimals(Currency value);
-
 enum class Found { None, One, Several };
 struct Search
 {

@@ -13,7 +13,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSqlError>
 #include <QSqlQuery>
 
 namespace CardStore {
@@ -31,7 +30,7 @@ void fitTexts(TStokValueAllOf &c)
              {"GRUBU", &c.GRUBU}, {"ACIKLAMA1", &c.ACIKLAMA1}, {"ACIKLAMA2", &c.ACIKLAMA2},
              {"ACIKLAMA3", &c.ACIKLAMA3}, {"OZELKOD1", &c.OZELKOD1}, {"OZELKOD2", &c.OZELKOD2},
              {"RAFNO", &c.RAFNO}, {"GOZNO", &c.GOZNO}, {"BARKODNO", &c.BARKODNO}})
-        *field = fitColumn(QString::fromLatin1(column), *field);
+        *field = TableCatalogue::fitColumn(kCards, QString::fromLatin1(column), *field);
 }
 
 // Rows holding the value in the column, other than the card's own: taken when
@@ -114,12 +113,9 @@ SqlAssignments updateItems(const TStokValueAllOf &c, const QString &resadi)
 bool updateWithRenames(const TStokValueAllOf &c, const TStokValueAllOf &baseline, const QString &resadi,
                        bool rename)
 {
-    WriteTransaction tx(Database::connection());
-    if (!tx.isActive()) {
-        SqlSupport::reportError(QSqlError({}, tx.error(), QSqlError::TransactionError), tx.beginStatement(),
-                                QStringLiteral("Update_SQL_"));
+    WriteTransaction tx(QStringLiteral("Update_SQL_"));
+    if (!tx.isActive())
         return false;
-    }
     // An update that finds no row changes nothing: the card has gone (deleted
     // elsewhere since it was loaded), and saying "saved" would lose the typing.
     bool counted = false;
@@ -142,29 +138,15 @@ bool updateWithRenames(const TStokValueAllOf &c, const TStokValueAllOf &baseline
                                  QStringLiteral("STOKID"), baseline.OTOSN))
             return false;
     }
-    if (!tx.commit()) {
-        SqlSupport::reportError(QSqlError({}, tx.error(), QSqlError::TransactionError), QStringLiteral("COMMIT"),
-                                QStringLiteral("Update_SQL_"));
-        return false;
-    }
-    return true;
+    return tx.commit();
 }
 
 } // namespace
 
-QString fitColumn(const QString &column, const QString &text)
-{
-    static const TableCatalogue::Table *table = TableCatalogue::findTable(kCards);
-    if (table)
-        for (const TableCatalogue::Column &c : table->columns)
-            if (c.name.compare(column, Qt::CaseInsensitive) == 0 && c.size > 0 && text.size() > c.size)
-                return text.left(c.size);
-    return text;
-}
-
 QString storedCode(const QString &typed)
 {
-    return fitColumn(QStringLiteral("STOK_KODU"), ClearSQLText(TRUpperCase(typed), false).trimmed());
+    return TableCatalogue::fitColumn(kCards, QStringLiteral("STOK_KODU"),
+                                     ClearSQLText(TRUpperCase(typed), false).trimmed());
 }
 
 bool differs(const TStokValueAllOf &t, const TStokValueAllOf &b)

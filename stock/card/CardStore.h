@@ -117,8 +117,6 @@ QString nextCode();
 // Code and name of the most recently numbered card (Ctrl+F2); false when none.
 bool lastCard(QString *code, QString *name);
 
-// Texts of a column cut to its width in anastokgirisi (the table keeps no more).
-QString fitColumn(const QString &column, const QString &text);
 // A typed stock code in the form it is stored in: Turkish upper case, without
 // the characters ClearSQLText drops, trimmed and cut to its column.
 QString storedCode(const QString &typed);

@@ -1,57 +1,39 @@
 #include "stock/definitions/VatRateTable.h"
 
-#include "platform/sqlite/Database.h"
-
-#include <QSqlError>
-#include <QSqlQuery>
+#include "data/SingleRowTable.h"
 
 namespace VatRateTable {
 
 namespace {
 
-QVariant bound(std::optional<Currency> rate)
-{
-    return rate ? QVariant(rate->toDouble()) : QVariant(QMetaType(QMetaType::Double));
-}
+const QStringList kColumns = {QStringLiteral("KDV_ORANI")};
 
 } // namespace
 
 Reading read(const QString &table)
 {
     Reading r;
-    QSqlQuery q(Database::connection());
-    if (!q.exec(QStringLiteral("SELECT KDV_ORANI FROM \"%1\" ORDER BY rowid LIMIT 1").arg(table))) {
-        r.error = q.lastError().text();
+    const SingleRowTable::Reading row = SingleRowTable::read(table, kColumns);
+    if (!row.ok) {
+        r.error = row.error.text();
         return r;
     }
     r.ok = true;
-    if (q.next()) {
-        r.hasRow = true;
-        if (!q.value(0).isNull())
-            r.rate = Currency::fromDouble(q.value(0).toDouble());
-    }
+    r.hasRow = row.hasRow;
+    if (row.hasRow && !row.values.at(0).isNull())
+        r.rate = Currency::fromDouble(row.values.at(0).toDouble());
     return r;
 }
 
 bool write(const QString &table, std::optional<Currency> rate, QString *error)
 {
     // One statement either way, so it commits (and reaches the disk) on its own.
-    QSqlQuery q(Database::connection());
-    q.prepare(QStringLiteral("UPDATE \"%1\" SET KDV_ORANI = ? WHERE rowid = (SELECT min(rowid) FROM \"%1\")").arg(table));
-    q.addBindValue(bound(rate));
-    if (q.exec() && q.numRowsAffected() > 0)
-        return true;
-    if (q.lastError().isValid()) {
-        if (error)
-            *error = q.lastError().text();
-        return false;
-    }
-    q.prepare(QStringLiteral("INSERT INTO \"%1\" (KDV_ORANI) VALUES (?)").arg(table));
-    q.addBindValue(bound(rate));
-    if (q.exec())
+    const QVariant value = rate ? QVariant(rate->toDouble()) : QVariant(QMetaType(QMetaType::Double));
+    SingleRowTable::Failure failure;
+    if (SingleRowTable::write(table, kColumns, {value}, &failure))
         return true;
     if (error)
-        *error = q.lastError().text();
+        *error = failure.error.text();
     return false;
 }
 

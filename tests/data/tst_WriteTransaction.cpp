@@ -1,3 +1,5 @@
+#include "ReportRecorder.h"
+
 #include "data/SqlSupport.h"
 #include "data/WriteTransaction.h"
 #include "platform/sqlite/Database.h"
@@ -27,8 +29,11 @@ private Q_SLOTS:
     void failureToBeginIsReported();
     void closedConnectionIsReported();
     void failedCommitRollsBack();
+    void labelledFailuresAreReported_data();
+    void labelledFailuresAreReported();
 
 private:
+    bool breakCommit();
     QSqlDatabase tx() const { return Database::connection(QStringLiteral("tx")); }
     QStringList rows(const QString &connection) const;
     bool insert(const QString &value);
@@ -205,14 +210,20 @@ void TestWriteTransaction::closedConnectionIsReported()
     QVERIFY(!t.commit());
 }
 
+// A deferred foreign key is checked only at COMMIT, so the commit itself fails.
+bool TestWriteTransaction::breakCommit()
+{
+    QSqlDatabase db = tx();
+    return Database::exec(db, QStringLiteral("PRAGMA foreign_keys=ON"))
+        && Database::exec(db, QStringLiteral("CREATE TABLE parent (id INTEGER PRIMARY KEY)"))
+        && Database::exec(db, QStringLiteral("CREATE TABLE child (pid INTEGER REFERENCES parent(id) "
+                                             "DEFERRABLE INITIALLY DEFERRED)"));
+}
+
 void TestWriteTransaction::failedCommitRollsBack()
 {
-    // A deferred foreign key is checked only at COMMIT, so the commit itself fails.
+    QVERIFY(breakCommit());
     QSqlDatabase db = tx();
-    QVERIFY(Database::exec(db, QStringLiteral("PRAGMA foreign_keys=ON")));
-    QVERIFY(Database::exec(db, QStringLiteral("CREATE TABLE parent (id INTEGER PRIMARY KEY)")));
-    QVERIFY(Database::exec(db, QStringLiteral("CREATE TABLE child (pid INTEGER REFERENCES parent(id) "
-                                              "DEFERRABLE INITIALLY DEFERRED)")));
     {
         WriteTransaction t(db);
         QVERIFY(insert(QStringLiteral("a")));
@@ -223,6 +234,61 @@ void TestWriteTransaction::failedCommitRollsBack()
         QVERIFY(!SqlSupport::inTransaction(db));
     }
     QVERIFY(rows(QStringLiteral("other")).isEmpty());
+}
+
+void TestWriteTransaction::labelledFailuresAreReported_data()
+{
+    QTest::addColumn<QString>("failure"); // begin, commit, closed
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<QString>("statement"); // what the report names after the message
+    QTest::addColumn<QString>("message");   // a part of the engine's message
+    QTest::newRow("begin while another writer holds the file")
+        << "begin" << "GetRecID" << "BEGIN IMMEDIATE" << "locked";
+    QTest::newRow("commit") << "commit" << "InsertSQL" << "COMMIT" << "FOREIGN KEY";
+    QTest::newRow("closed connection") << "closed" << "TTARIHLER" << "" << "bağlantısı açık değil";
+    QTest::newRow("begin, no label: nothing shown") << "begin" << "" << "" << "locked";
+    QTest::newRow("commit, no label: nothing shown") << "commit" << "" << "" << "FOREIGN KEY";
+}
+
+// The error report the record routines show: the engine's message, "\r\r\n",
+// the statement, under the routine's name.
+void TestWriteTransaction::labelledFailuresAreReported()
+{
+    QFETCH(QString, failure);
+    QFETCH(QString, label);
+    QFETCH(QString, statement);
+    QFETCH(QString, message);
+    ReportRecorder report;
+    QSqlDatabase other = Database::connection(QStringLiteral("other"));
+    if (failure == u"begin")
+        QVERIFY(Database::exec(other, QStringLiteral("BEGIN IMMEDIATE")));
+    else if (failure == u"commit")
+        QVERIFY(breakCommit());
+    else
+        Database::close(QStringLiteral("tx"));
+    QString error;
+    QSqlDatabase db = tx();
+    {
+        WriteTransaction t(label, db);
+        if (failure == u"commit") {
+            QVERIFY(t.isActive());
+            QVERIFY(Database::exec(db, QStringLiteral("INSERT INTO child VALUES (7)")));
+            QVERIFY(!t.commit());
+        }
+        QVERIFY(!t.isActive());
+        error = t.error();
+    }
+    if (failure == u"begin")
+        QVERIFY(Database::exec(other, QStringLiteral("ROLLBACK")));
+    QVERIFY2(error.contains(message), qPrintable(error));
+    QVERIFY(report.boxes.isEmpty());
+    if (label.isEmpty()) {
+        QVERIFY(report.dialogs.isEmpty());
+        return;
+    }
+    QCOMPARE(report.dialogs.size(), 1);
+    QCOMPARE(report.dialogs[0].label, label);
+    QCOMPARE(report.dialogs[0].text, error + QStringLiteral("\r\r\n") + statement);
 }
 
 VR_TEST(TestWriteTransaction)

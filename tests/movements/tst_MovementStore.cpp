@@ -82,6 +82,8 @@ private Q_SLOTS:
     void newMovementTakesTheNextNumberAndAllColumns();
     void failedInsertUsesUpItsNumberAndLeavesNoRow();
     void numberAndRowAreOneCommit();
+    void transactionFailuresAreReportedUnderTheirStep_data();
+    void transactionFailuresAreReportedUnderTheirStep();
     void updateKeepsTheHiddenColumns();
     void updateOfAMovementThatHasGoneFails();
     void criticalQuestions_data();
@@ -564,6 +566,59 @@ void TestMovementStore::removeDeletesTheRow()
     QVERIFY(remove(3));
     QCOMPARE(c.scalar(QStringLiteral("SELECT GROUP_CONCAT(CAST(GIZLI_NO AS INTEGER)) FROM stokhareketi_7")).toString(),
              QStringLiteral("4"));
+}
+
+void TestMovementStore::transactionFailuresAreReportedUnderTheirStep_data()
+{
+    QTest::addColumn<bool>("correction");
+    QTest::addColumn<bool>("locked"); // another writer holds the file; else the commit is lost
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<SaveResult>("result");
+    QTest::newRow("new, file held by another writer") << false << true << "GetRecID" << SaveResult::NumberFailed;
+    QTest::newRow("new, lost at the commit") << false << false << "InsertSQL" << SaveResult::InsertFailed;
+    QTest::newRow("correction, file held by another writer")
+        << true << true << "Update_SQL_" << SaveResult::UpdateFailed;
+    QTest::newRow("correction, lost at the commit") << true << false << "Update_SQL_" << SaveResult::UpdateFailed;
+}
+
+void TestMovementStore::transactionFailuresAreReportedUnderTheirStep()
+{
+    QFETCH(bool, correction);
+    QFETCH(bool, locked);
+    QFETCH(QString, label);
+    QFETCH(SaveResult, result);
+    MovementCompany c;
+    QVERIFY(c.ready);
+    QVERIFY(c.addCard(1, QStringLiteral("ABC"), QStringLiteral("Alpha")));
+    QVERIFY(addOwnMovement(3, 1, 0, 10));
+    TStokHareketAllOf baseline = newMovement();
+    if (correction)
+        QVERIFY(load(3, baseline));
+    TStokHareketAllOf typed = baseline;
+    typed.STOK_KODU = QStringLiteral("ABC");
+    typed.GIREN = cur("2");
+    const SaveOutcome prepared = prepare(typed, false);
+    QCOMPARE(prepared.result, SaveResult::Saved);
+
+    const QString other = QStringLiteral("other-writer");
+    QString error;
+    if (locked) {
+        QVERIFY2(Database::open(c.dir.file(QStringLiteral("dbs/sirket_7.db")), &error, other), qPrintable(error));
+        QSqlDatabase db = Database::connection(other);
+        QVERIFY(Database::exec(db, QStringLiteral("BEGIN IMMEDIATE")));
+    }
+    SaveOutcome o;
+    {
+        CommitWatch watch;
+        watch.refuse = !locked;
+        o = write(prepared.movement, baseline, correction ? EDIT__ : NEW__);
+    }
+    if (locked)
+        Database::close(other);
+    QCOMPARE(o.result, result);
+    QCOMPARE(c.errors, QStringList{label});
+    QCOMPARE(c.scalar(QStringLiteral("SELECT COUNT(*) FROM stokhareketi_7")).toInt(), 1);
+    QCOMPARE(c.scalar(QStringLiteral("SELECT GIREN FROM stokhareketi_7")).toInt(), 1);
 }
 
 VR_TEST(TestMovementStore)

@@ -16,6 +16,8 @@ private Q_SLOTS:
     void currencyArithmetic();
     void nothingWraps_data();
     void nothingWraps();
+    void rounded_data();
+    void rounded();
     void currToSql_data();
     void currToSql();
     void formatFloat_data();
@@ -122,6 +124,49 @@ void TestNumbers::nothingWraps()
     if (checked)
         QCOMPARE(checked->scaled(), result);
     QCOMPARE(plain.scaled(), result);
+}
+
+void TestNumbers::rounded_data()
+{
+    QTest::addColumn<qint64>("scaled");
+    QTest::addColumn<int>("decimals");
+    QTest::addColumn<qint64>("expected");
+    const qint64 max = std::numeric_limits<qint64>::max(), min = std::numeric_limits<qint64>::min();
+    QTest::newRow("3: down") << qint64(12344) << 3 << qint64(12340);
+    QTest::newRow("3: up") << qint64(123456) << 3 << qint64(123460);
+    QTest::newRow("3: half away from zero") << qint64(5) << 3 << qint64(10);
+    QTest::newRow("3: negative half away from zero") << qint64(-5) << 3 << qint64(-10);
+    QTest::newRow("3: negative just under half") << qint64(-4) << 3 << qint64(0);
+    QTest::newRow("3: already there") << qint64(-71250) << 3 << qint64(-71250);
+    QTest::newRow("2: half") << qint64(12350) << 2 << qint64(12400);
+    QTest::newRow("2: just under half") << qint64(12349) << 2 << qint64(12300);
+    QTest::newRow("2: negative half") << qint64(-12350) << 2 << qint64(-12400);
+    QTest::newRow("2: carries into the units") << qint64(99950) << 2 << qint64(100000);
+    QTest::newRow("1: half") << qint64(2500) << 1 << qint64(3000);
+    QTest::newRow("1: negative") << qint64(-2499) << 1 << qint64(-2000);
+    QTest::newRow("0: half") << qint64(25000) << 0 << qint64(30000);
+    QTest::newRow("0: negative half") << qint64(-25000) << 0 << qint64(-30000);
+    QTest::newRow("0: under half") << qint64(14999) << 0 << qint64(10000);
+    QTest::newRow("4: unchanged") << qint64(12345) << 4 << qint64(12345);
+    QTest::newRow("more than 4: unchanged") << qint64(-12345) << 6 << qint64(-12345);
+    QTest::newRow("below 0 counts as 0") << qint64(15000) << -1 << qint64(20000);
+    QTest::newRow("zero") << qint64(0) << 2 << qint64(0);
+    // At the ends a value rounds toward zero where away would not fit, and
+    // away where it still fits.
+    QTest::newRow("3: max, up would not fit") << max << 3 << max - 7;
+    QTest::newRow("3: just under max, up fits") << max - 9 << 3 << max - 7;
+    QTest::newRow("0: max") << max << 0 << max - 5807;
+    QTest::newRow("3: min, away would not fit") << min << 3 << min + 8;
+    QTest::newRow("3: near min, away fits") << min + 13 << 3 << min + 8;
+    QTest::newRow("2: min, under half") << min << 2 << min + 8;
+}
+
+void TestNumbers::rounded()
+{
+    QFETCH(qint64, scaled);
+    QFETCH(int, decimals);
+    QFETCH(qint64, expected);
+    QCOMPARE(Currency::fromScaled(scaled).rounded(decimals).scaled(), expected);
 }
 
 void TestNumbers::currToSql_data()
