@@ -13,9 +13,9 @@
 
 namespace {
 
-// Sees every key pressed in the application before it is delivered, and takes
-// F12 for one window. A shortcut would need the window to be active first and
-// would leave keys delivered straight to a control (a grid's editor) alone.
+// Sees every key of the application before the control it goes to, and takes
+// F12 for one window. A shortcut would act only once the window system has
+// made the window active, and only on keys that pass through it.
 class F12Closer : public QObject
 {
 public:
