@@ -5,6 +5,7 @@
 #include "data/Workspace.h"
 #include "dialogs/Messages.h"
 #include "platform/crypto/PasswordDigest.h"
+#include "platform/widgets/ScreenKeys.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -62,9 +63,7 @@ Tekran_kilit::Tekran_kilit(QWidget *parent)
     m_password = new QLineEdit(this);
     m_password->setObjectName(QStringLiteral("S"));
     m_password->setMaxLength(30);
-    m_password->setEchoMode(QLineEdit::Password);
-    // "*" as in the login window, not the style's bullet.
-    m_password->setStyleSheet(QStringLiteral("QLineEdit { lineedit-password-character: 42; }"));
+    ScreenKeys::passwordEcho(m_password);
     prompt->setBuddy(m_password);
 
     auto *tamam = new QPushButton(QStringLiteral("TAMAM"), this);

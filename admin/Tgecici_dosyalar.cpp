@@ -3,12 +3,12 @@
 #include "admin/TemporaryTables.h"
 #include "data/Session.h"
 #include "dialogs/ModalRunner.h"
+#include "platform/widgets/ScreenKeys.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QFrame>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -43,6 +43,8 @@ Tgecici_dosyalar::Tgecici_dosyalar(QWidget *parent)
     layout->addWidget(panel);
     layout->addWidget(m_list, 1);
     resize(620, 360);
+    // F12 closes, like the other screens (reject() waits while files are being deleted).
+    ScreenKeys::closeOnF12(this);
 }
 
 void Tgecici_dosyalar::showDialog(QWidget *parent)
@@ -98,14 +100,4 @@ void Tgecici_dosyalar::closeEvent(QCloseEvent *event)
         return;
     }
     QDialog::closeEvent(event);
-}
-
-void Tgecici_dosyalar::keyPressEvent(QKeyEvent *event)
-{
-    // F12 closes, like the other screens (not while files are being deleted).
-    if (event->key() == Qt::Key_F12) {
-        reject();
-        return;
-    }
-    QDialog::keyPressEvent(event);
 }

@@ -6,6 +6,7 @@
 #include "dialogs/Messages.h"
 #include "dialogs/ModalRunner.h"
 #include "platform/ini/IniFile.h"
+#include "platform/widgets/ScreenKeys.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -14,7 +15,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QShortcut>
 #include <QSpinBox>
 #include <QVBoxLayout>
 
@@ -94,8 +94,7 @@ Tork_genel_ayarlar::Tork_genel_ayarlar(QWidget *parent)
     cikis->setAutoDefault(false);
     connect(kaydet, &QPushButton::clicked, this, &Tork_genel_ayarlar::save);
     connect(cikis, &QPushButton::clicked, this, &QDialog::reject);
-    auto *f12 = new QShortcut(QKeySequence(Qt::Key_F12), this);
-    connect(f12, &QShortcut::activated, this, &QDialog::reject);
+    ScreenKeys::closeOnF12(this);
 
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();

@@ -1,6 +1,7 @@
 #include "dialogs/Tpicture_prew.h"
 
 #include "dialogs/ModalRunner.h"
+#include "platform/widgets/ScreenKeys.h"
 
 #include <QGuiApplication>
 #include <QImageReader>
@@ -30,6 +31,7 @@ Tpicture_prew::Tpicture_prew(QWidget *parent)
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(kFrame, kFrame, kFrame, kFrame);
     layout->addWidget(Image1);
+    ScreenKeys::closeOnF12(this);
 }
 
 bool Tpicture_prew::loadPicture(const QString &file)
@@ -69,7 +71,7 @@ void Tpicture_prew::showEvent(QShowEvent *event)
 
 void Tpicture_prew::keyPressEvent(QKeyEvent *event)
 {
-    if (event->key() == Qt::Key_F12 || event->key() == Qt::Key_Escape) {
+    if (event->key() == Qt::Key_Escape) {
         reject();
         return;
     }

@@ -8,6 +8,7 @@
 #include "platform/sqlite/Database.h"
 #include "platform/widgets/BackgroundDrag.h"
 #include "platform/widgets/CharFilter.h"
+#include "platform/widgets/ScreenKeys.h"
 
 #include <QApplication>
 #include <QDir>
@@ -40,10 +41,8 @@ QLineEdit *makeField(const QString &name, int maxLength, bool password, const QS
     auto *edit = new QLineEdit;
     edit->setObjectName(name);
     edit->setMaxLength(maxLength);
-    if (password) {
-        edit->setEchoMode(QLineEdit::Password);
-        edit->setStyleSheet(QStringLiteral("QLineEdit { lineedit-password-character: 42; }")); // "*"
-    }
+    if (password)
+        ScreenKeys::passwordEcho(edit);
     if (!hint.isEmpty())
         edit->setToolTip(hint);
     CharFilter::freeText(edit);

@@ -13,6 +13,7 @@
 #include "platform/ini/IniFile.h"
 #include "platform/number/Formats.h"
 #include "platform/widgets/BackgroundDrag.h"
+#include "platform/widgets/ScreenKeys.h"
 
 #include <QApplication>
 #include <QColorDialog>
@@ -150,8 +151,7 @@ void Tsifreyigirin::buildWidgets()
     m_passwordLabel->setGeometry(10, 6, 200, 18);
     m_password = new QLineEdit(m_panel);
     m_password->setObjectName(QStringLiteral("sifre"));
-    m_password->setEchoMode(QLineEdit::Password);
-    m_password->setStyleSheet(QStringLiteral("QLineEdit { lineedit-password-character: 42; }"));
+    ScreenKeys::passwordEcho(m_password);
     m_password->setGeometry(10, 28, 180, 24);
     m_passwordLabel->setBuddy(m_password);
     m_reminder = new LoginTextButton(QStringLiteral("?"), m_panel);
@@ -203,6 +203,7 @@ void Tsifreyigirin::buildWidgets()
     m_close->setAccessibleName(QStringLiteral("Kapat"));
     m_close->setToolTip(QStringLiteral("Kapat [F12]"));
     connect(m_close, &QAbstractButton::clicked, this, &Tsifreyigirin::cancel);
+    ScreenKeys::closeOnF12(this, [this] { cancel(); });
 
     m_widen = new LoginTextButton(QStringLiteral("›"), this);
     m_widen->setObjectName(QStringLiteral("genislet"));
@@ -658,9 +659,6 @@ bool Tsifreyigirin::eventFilter(QObject *watched, QEvent *event)
             case Qt::Key_Return:
             case Qt::Key_Enter:
                 login();
-                return true;
-            case Qt::Key_F12:
-                cancel();
                 return true;
             case Qt::Key_Escape:
                 return true; // only the close button and F12 cancel the login

@@ -6,6 +6,7 @@
 #include "dialogs/ModalRunner.h"
 #include "modules/company/CompanyInfoTable.h"
 #include "platform/widgets/CharFilter.h"
+#include "platform/widgets/ScreenKeys.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -91,6 +92,7 @@ Tf_blg::Tf_blg(const QString &table, QWidget *parent)
 
     load();
     m_fields.first()->setFocus();
+    ScreenKeys::closeOnF12(this);
 }
 
 void Tf_blg::run(TDATALAR *modules, QWidget *parent)
@@ -131,20 +133,13 @@ void Tf_blg::save()
 
 void Tf_blg::keyPressEvent(QKeyEvent *event)
 {
-    switch (event->key()) {
-    case Qt::Key_F12:
-        reject();
+    // Enter, which the boxes leave to the window, moves on like Tab.
+    if (ScreenKeys::moveOnEnter(this, this, event))
         return;
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        // Enter moves on like Tab.
-        focusNextChild();
-        return;
-    case Qt::Key_Escape:
+    if (event->key() == Qt::Key_Escape) {
         // Only "ÇIKIŞ" and F12 close: Esc would drop what was typed.
         event->accept();
         return;
-    default:
-        QDialog::keyPressEvent(event);
     }
+    QDialog::keyPressEvent(event);
 }

@@ -4,6 +4,7 @@
 #include "dialogs/ModalRunner.h"
 #include "platform/sqlite/Database.h"
 #include "platform/text/TurkishText.h"
+#include "platform/widgets/ScreenKeys.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -43,6 +44,7 @@ TSAMU_LIS::TSAMU_LIS(QWidget *parent)
         b->setAutoDefault(false);
     connect(sec, &QPushButton::clicked, this, qOverload<>(&TSAMU_LIS::choose));
     connect(vazgec, &QPushButton::clicked, this, &QDialog::reject);
+    ScreenKeys::closeOnF12(this);
     connect(grid, &QListView::doubleClicked, this, qOverload<>(&TSAMU_LIS::choose));
     connect(filter, &QLineEdit::textChanged, this, &TSAMU_LIS::applyFilter);
 
@@ -140,7 +142,6 @@ void TSAMU_LIS::keyPressEvent(QKeyEvent *event)
 {
     switch (event->key()) {
     case Qt::Key_F11: choose(); return;
-    case Qt::Key_F12: reject(); return;
     case Qt::Key_Return:
     case Qt::Key_Enter: return; // Enter does not close the list
     default: QDialog::keyPressEvent(event);

@@ -12,6 +12,7 @@
 #include "platform/widgets/BackgroundDrag.h"
 #include "platform/widgets/CharFilter.h"
 #include "platform/widgets/CurrencyEdit.h"
+#include "platform/widgets/ScreenKeys.h"
 #include "stock/card/Thareketten_stok_tanimlama.h"
 #include "stock/lookup/Tstok_sorgulama_listesi.h"
 
@@ -196,6 +197,7 @@ void Tyeni_stok_hareketi::build()
     for (QLineEdit *e : {q4, q5, q6, q15, q17})
         CharFilter::freeText(e);
     CharFilter::freeText(q1);
+    ScreenKeys::upperCase(q1); // the code, in Turkish upper case as it is typed
 
     // The number search panel, shown by F2 and F3 in place of the fields' focus.
     Panel5 = new QFrame(this);
@@ -260,6 +262,7 @@ void Tyeni_stok_hareketi::build()
     closeButton->setToolTip(QStringLiteral("Kısayol :F12"));
     closeButton->setAutoDefault(false);
     connect(closeButton, &QPushButton::clicked, this, &QWidget::close);
+    ScreenKeys::closeOnF12(this);
     column->addWidget(closeButton);
 
     auto *left = new QVBoxLayout;
@@ -787,7 +790,6 @@ bool Tyeni_stok_hareketi::handleKey(QObject *watched, QKeyEvent *key)
         return true;
     case Qt::Key_F10: return click("MBtn2x");
     case Qt::Key_F11: partyList(); return true;
-    case Qt::Key_F12: close(); return true;
     case Qt::Key_1:
     case Qt::Key_2:
     case Qt::Key_3:
@@ -799,20 +801,8 @@ bool Tyeni_stok_hareketi::handleKey(QObject *watched, QKeyEvent *key)
         }
         break;
     case Qt::Key_Return:
-    case Qt::Key_Enter:
-        if (qobject_cast<QPushButton *>(watched) || qobject_cast<QToolButton *>(watched))
-            return false;
-        focusNextChild();
-        return true;
+    case Qt::Key_Enter: return ScreenKeys::moveOnEnter(this, watched, key);
     default: break;
     }
-    // The code field: every typed letter in Turkish upper case.
-    if (watched != q1 || key->text().size() != 1 || (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
-        return false;
-    const QChar typed = key->text().at(0);
-    const QChar upper = TRUpCaseChar(typed);
-    if (upper == typed || CharFilter::freeTextRefused().contains(upper))
-        return false; // the character filter decides
-    q1->insert(QString(upper));
-    return true;
+    return false;
 }

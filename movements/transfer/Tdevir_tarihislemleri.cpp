@@ -4,6 +4,7 @@
 #include "dialogs/ModalRunner.h"
 #include "movements/transfer/TransferDates.h"
 #include "platform/widgets/BackgroundDrag.h"
+#include "platform/widgets/ScreenKeys.h"
 
 #include <QDateEdit>
 #include <QHBoxLayout>
@@ -46,6 +47,7 @@ Tdevir_tarihislemleri::Tdevir_tarihislemleri(QWidget *parent)
     }
     connect(Kaydet, &QPushButton::clicked, this, &Tdevir_tarihislemleri::kaydet);
     connect(Vazgec, &QPushButton::clicked, this, &QDialog::reject);
+    ScreenKeys::closeOnF12(this);
 
     auto *row = new QHBoxLayout;
     row->addWidget(caption);
@@ -131,23 +133,10 @@ void Tdevir_tarihislemleri::done(int result)
     QDialog::done(result);
 }
 
-void Tdevir_tarihislemleri::keyPressEvent(QKeyEvent *event)
-{
-    if (event->key() == Qt::Key_F12) {
-        reject();
-        return;
-    }
-    QDialog::keyPressEvent(event);
-}
-
 bool Tdevir_tarihislemleri::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == HAREKET_DEVRI && event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent *>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            focusNextChild();
-            return true;
-        }
-    }
+    if (watched == HAREKET_DEVRI && event->type() == QEvent::KeyPress
+        && ScreenKeys::moveOnEnter(this, watched, static_cast<QKeyEvent *>(event)))
+        return true;
     return QDialog::eventFilter(watched, event);
 }

@@ -2,6 +2,7 @@
 
 #include "platform/report/ReportPainter.h"
 #include "platform/widgets/ExportDialog.h"
+#include "platform/widgets/ScreenKeys.h"
 
 #include <QDir>
 #include <QFileDialog>
@@ -187,7 +188,7 @@ ReportPreview::ReportPreview(Report::PageModel model, Mode mode, QWidget *parent
     connect(outAction, &QAction::triggered, this, &ReportPreview::zoomOut);
     connect(closeAction, &QAction::triggered, this, &ReportPreview::close);
     connect(m_page, &QSpinBox::valueChanged, this, &ReportPreview::goToPage);
-    connect(new QShortcut(QKeySequence(Qt::Key_F12), this), &QShortcut::activated, this, &ReportPreview::close);
+    ScreenKeys::closeOnF12(this, [this] { close(); }); // as "Kapat"
     connect(new QShortcut(QKeySequence(Qt::Key_PageDown), this), &QShortcut::activated, this,
             &ReportPreview::nextPage);
     connect(new QShortcut(QKeySequence(Qt::Key_PageUp), this), &QShortcut::activated, this,

@@ -13,6 +13,7 @@
 #include "platform/widgets/BackgroundDrag.h"
 #include "platform/widgets/CurrencyEdit.h"
 #include "platform/widgets/GridLayoutStore.h"
+#include "platform/widgets/ScreenKeys.h"
 #include "quick/batch/BatchGrid.h"
 #include "quick/batch/BatchModel.h"
 #include "stock/card/Thareketten_stok_tanimlama.h"
@@ -356,7 +357,7 @@ void Tyeni_hizli_hareket::buildUi()
     key(Qt::Key_F6, this, Qt::WindowShortcut, [this] { hareketleriIsle(); });
     key(Qt::Key_F10, this, Qt::WindowShortcut, [this] { stokDetay(); });
     key(Qt::Key_F11, this, Qt::WindowShortcut, [this] { saticiListesi(); });
-    key(Qt::Key_F12, this, Qt::WindowShortcut, [this] { reject(); });
+    ScreenKeys::closeOnF12(this);
     for (int i = 1; i <= 4; ++i)
         key(QKeySequence(Qt::CTRL | Qt::Key(Qt::Key_0 + i)), m_grid, Qt::WidgetWithChildrenShortcut,
             [this, i] { fiyat(i); });

@@ -9,6 +9,7 @@
 #include "platform/number/Formats.h"
 #include "platform/widgets/BackgroundDrag.h"
 #include "platform/widgets/ExportDialog.h"
+#include "platform/widgets/ScreenKeys.h"
 #include "quick/batch/Tyeni_hizli_hareket.h"
 #include "quick/entry/QuickEntryDay.h"
 
@@ -196,6 +197,7 @@ void Thizli_stok_girisi::build()
     // The window sees every key before its controls.
     for (QWidget *w : findChildren<QWidget *>())
         w->installEventFilter(this);
+    ScreenKeys::closeOnF12(this);
 }
 
 // --- the day ------------------------------------------------------------------------------
@@ -419,7 +421,6 @@ bool Thizli_stok_girisi::handleKey(QKeyEvent *key)
     switch (key->key()) {
     case Qt::Key_F5: batchEntry(); return true;
     case Qt::Key_F6: batchExit(); return true;
-    case Qt::Key_F12: close(); return true;
     default: return false;
     }
 }

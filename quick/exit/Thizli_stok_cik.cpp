@@ -5,6 +5,7 @@
 #include "platform/ini/IniFile.h"
 #include "platform/widgets/BackgroundDrag.h"
 #include "platform/widgets/CurrencyEdit.h"
+#include "platform/widgets/ScreenKeys.h"
 #include "quick/exit/QuickExit.h"
 
 #include <QCheckBox>
@@ -142,6 +143,7 @@ void Thizli_stok_cik::build()
     // The window sees every key before its controls.
     for (QWidget *w : findChildren<QWidget *>())
         w->installEventFilter(this);
+    ScreenKeys::closeOnF12(this);
     setTabOrder(Edit1, CurrencyEdit1);
     setTabOrder(CurrencyEdit1, CurrencyEdit2);
     setTabOrder(CurrencyEdit2, Button1);
@@ -244,7 +246,6 @@ bool Thizli_stok_cik::handleKey(QObject *watched, QKeyEvent *key)
     switch (key->key()) {
     case Qt::Key_F1: writeExit(); return true;
     case Qt::Key_F2: clearItem(); return true;
-    case Qt::Key_F12: close(); return true;
     case Qt::Key_Return:
     case Qt::Key_Enter:
         if (watched == Edit1) {

@@ -16,6 +16,7 @@
 #include "platform/widgets/CharFilter.h"
 #include "platform/widgets/ExportDialog.h"
 #include "platform/widgets/GridLayoutStore.h"
+#include "platform/widgets/ScreenKeys.h"
 #include "stock/browser/StockBrowserModel.h"
 #include "stock/browser/StockSearch.h"
 #include "stock/card/Tyeni_stok_karti.h"
@@ -246,6 +247,7 @@ void Tstok_karti::build()
     panelLayout->addWidget(reports);
     QPushButton *home = toolButton(m_panel, "MBtn15", QStringLiteral("Giriş Sayfası"), QStringLiteral("Kısayol :F12"));
     connect(home, &QPushButton::clicked, this, &QWidget::close);
+    ScreenKeys::closeOnF12(this);
     panelLayout->addWidget(home);
     panelLayout->addSpacing(12);
     auto *countCaption = new QLabel(QStringLiteral("Stok Sayısı"), m_panel);
@@ -420,10 +422,6 @@ void Tstok_karti::closeEvent(QCloseEvent *event)
 void Tstok_karti::keyPressEvent(QKeyEvent *event)
 {
     // The fields leave F-keys alone, so they reach the window wherever the focus is.
-    if (event->modifiers() == Qt::NoModifier && event->key() == Qt::Key_F12) {
-        close();
-        return;
-    }
     if (event->modifiers() == Qt::NoModifier && event->key() == Qt::Key_F3) {
         showRecord();
         return;

@@ -13,6 +13,7 @@
 #include "platform/widgets/BackgroundDrag.h"
 #include "platform/widgets/CharFilter.h"
 #include "platform/widgets/CurrencyEdit.h"
+#include "platform/widgets/ScreenKeys.h"
 #include "stock/card/CardStore.h"
 
 #include <QComboBox>
@@ -157,22 +158,16 @@ void Thareketten_stok_tanimlama::buildUi()
     grid->setRowStretch(row, 1);
     DBEdit1->setMinimumWidth(200);
 
-    // Typed characters: the code turns to Turkish upper case (filtered in
-    // eventFilter), shelf numbers to plain upper case, the other texts refuse
-    // the characters a statement would trip on. Paste passes everywhere.
+    // The code turns to Turkish upper case as it is typed, shelf numbers to
+    // plain upper case; the texts refuse the characters a statement would trip
+    // on when typed. Paste passes everywhere.
     CharFilter::freeText(DBEdit1);
+    ScreenKeys::upperCase(DBEdit1);
     for (QLineEdit *e : {Edit1, Edit3, DBEdit2, DBEdit5, DBEdit6, DBEdit7, DBEdit12, DBEdit16})
         CharFilter::freeText(e);
     for (QComboBox *c : {DBEdit3, DBEdit4, DBEdit5x})
         CharFilter::freeText(c->lineEdit());
-    connect(Edit2, &QLineEdit::textChanged, this, [this](const QString &text) {
-        const QString upper = text.toUpper();
-        if (upper != text) {
-            const int pos = Edit2->cursorPosition();
-            Edit2->setText(upper);
-            Edit2->setCursorPosition(pos);
-        }
-    });
+    ScreenKeys::upperCase(Edit2, ScreenKeys::Case::Plain);
 
     // Figures, read-only, shown only when viewing.
     m_figuresPanel = new QFrame(this);
@@ -236,6 +231,7 @@ void Thareketten_stok_tanimlama::buildUi()
     m_vazgec->setAutoDefault(false);
     connect(m_tamam, &QPushButton::clicked, this, &Thareketten_stok_tanimlama::tamam);
     connect(m_vazgec, &QPushButton::clicked, this, &Thareketten_stok_tanimlama::vazgec);
+    ScreenKeys::closeOnF12(this, [this] { vazgec(); });
 
     auto *panels = new QHBoxLayout;
     panels->addWidget(m_entryPanel, 1);
@@ -459,7 +455,6 @@ bool Thareketten_stok_tanimlama::eventFilter(QObject *watched, QEvent *event)
     case Qt::Key_F5:
         tamam();
         return true;
-    case Qt::Key_F12:
     case Qt::Key_Escape:
         vazgec();
         return true;
@@ -471,23 +466,11 @@ bool Thareketten_stok_tanimlama::eventFilter(QObject *watched, QEvent *event)
         break;
     case Qt::Key_Return:
     case Qt::Key_Enter:
-        if (qobject_cast<QPushButton *>(watched))
-            break; // a focused button is pressed by Enter
-        focusNextChild();
-        return true;
+        if (ScreenKeys::moveOnEnter(this, watched, key))
+            return true;
+        break; // a focused button is pressed by Enter
     default:
         break;
-    }
-    // The code field: every typed character in Turkish upper case.
-    if (watched == DBEdit1 && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
-        const QString typed = key->text();
-        if (typed.size() == 1 && typed[0].isPrint() && !CharFilter::freeTextRefused().contains(typed[0])) {
-            const QChar upper = TRUpCaseChar(typed[0]);
-            if (upper != typed[0]) {
-                DBEdit1->insert(QString(upper));
-                return true;
-            }
-        }
     }
     return QDialog::eventFilter(watched, event);
 }
@@ -498,7 +481,6 @@ void Thareketten_stok_tanimlama::keyPressEvent(QKeyEvent *event)
     case Qt::Key_F5:
         tamam();
         return;
-    case Qt::Key_F12:
     case Qt::Key_Escape:
         vazgec();
         return;

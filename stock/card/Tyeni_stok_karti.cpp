@@ -11,10 +11,10 @@
 #include "dialogs/Tpicture_prew.h"
 #include "platform/ini/IniFile.h"
 #include "platform/number/Formats.h"
-#include "platform/text/TurkishText.h"
 #include "platform/widgets/BackgroundDrag.h"
 #include "platform/widgets/CharFilter.h"
 #include "platform/widgets/CurrencyEdit.h"
+#include "platform/widgets/ScreenKeys.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -152,16 +152,9 @@ void Tyeni_stok_karti::build()
     QLineEdit *q1 = m_text.value(QStringLiteral("Q1"));
     q1->setToolTip(QStringLiteral("-otomatik numara için  Klavyeden Yıldız ( * ) tuşuna basarsanız\r\r"
                                   "-Son Stok Hareket Kodu için Ctrl + F2 tuş kombinasyonunu kullanabilirsiniz"));
-    QLineEdit *q3 = m_text.value(QStringLiteral("Q3"));
-    // The barcode field keeps itself in upper case (plain, not the Turkish conversion).
-    connect(q3, &QLineEdit::textChanged, q3, [q3](const QString &t) {
-        const QString upper = t.toUpper();
-        if (upper != t) {
-            const int pos = q3->cursorPosition();
-            q3->setText(upper);
-            q3->setCursorPosition(pos);
-        }
-    });
+    ScreenKeys::upperCase(q1); // the code in Turkish upper case as it is typed
+    // The barcode in upper case too (plain, not the Turkish conversion).
+    ScreenKeys::upperCase(m_text.value(QStringLiteral("Q3")), ScreenKeys::Case::Plain);
 
     // The figures notebook.
     m_pages = new QStackedWidget(this);
@@ -385,6 +378,7 @@ void Tyeni_stok_karti::build()
         if (QString::fromLatin1(d.name) == u"MBtn15") {
             buttonLayout->addStretch();
             connect(b, &QPushButton::clicked, this, &QWidget::close);
+            ScreenKeys::closeOnF12(this);
         }
         buttonLayout->addWidget(b);
     }
@@ -868,7 +862,6 @@ bool Tyeni_stok_karti::handleKey(QObject *watched, QKeyEvent *key)
     case Qt::Key_F6: return click("MBtn2");
     case Qt::Key_F7: return click("MBtn3");
     case Qt::Key_F8: return click("MBtn4");
-    case Qt::Key_F12: close(); return true;
     case Qt::Key_F2:
         if ((key->modifiers() & ~Qt::KeypadModifier) == Qt::ControlModifier) {
             showLastCard();
@@ -876,25 +869,15 @@ bool Tyeni_stok_karti::handleKey(QObject *watched, QKeyEvent *key)
         }
         return false;
     case Qt::Key_Return:
-    case Qt::Key_Enter:
-        if (qobject_cast<QPushButton *>(watched))
-            return false;
-        focusNextChild();
-        return true;
+    case Qt::Key_Enter: return ScreenKeys::moveOnEnter(this, watched, key);
     default: break;
     }
     QLineEdit *q1 = m_text.value(QStringLiteral("Q1"));
     if (watched != q1 || key->text().size() != 1 || (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
         return false;
-    const QChar typed = key->text().at(0);
-    if (typed == u'*') {
-        q1->setText(nextCode());
-        m_text.value(QStringLiteral("Q2"))->setFocus();
-        return true;
-    }
-    const QChar upper = TRUpCaseChar(typed);
-    if (upper == typed || CharFilter::freeTextRefused().contains(upper))
-        return false; // the character filter decides
-    q1->insert(QString(upper));
+    if (key->text().at(0) != u'*')
+        return false; // letters turn upper case as they go in (ScreenKeys::upperCase)
+    q1->setText(nextCode());
+    m_text.value(QStringLiteral("Q2"))->setFocus();
     return true;
 }

@@ -5,6 +5,7 @@
 #include "dialogs/Messages.h"
 #include "dialogs/ModalRunner.h"
 #include "platform/widgets/BackgroundDrag.h"
+#include "platform/widgets/ScreenKeys.h"
 #include "stock/definitions/DefinitionGrid.h"
 #include "stock/definitions/DefinitionListModel.h"
 
@@ -68,6 +69,7 @@ Tbirimler_formu::Tbirimler_formu(const QString &pageName, TDATA_TABLOLAR *module
 
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(m_notebook);
+    ScreenKeys::closeOnF12(this);
 
     int active = 0;
     for (int i = 0; i < int(m_pages.size()); ++i)
@@ -298,10 +300,6 @@ void Tbirimler_formu::onCancelRow(Page &page)
 
 void Tbirimler_formu::keyPressEvent(QKeyEvent *event)
 {
-    if (event->key() == Qt::Key_F12) {
-        reject();
-        return;
-    }
     // Only "Çıkış" and F12 close; Esc belongs to the grid.
     if (event->key() == Qt::Key_Escape) {
         event->accept();

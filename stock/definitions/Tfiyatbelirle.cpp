@@ -2,10 +2,10 @@
 
 #include "dialogs/ModalRunner.h"
 #include "platform/widgets/BackgroundDrag.h"
+#include "platform/widgets/ScreenKeys.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
@@ -41,6 +41,7 @@ Tfiyatbelirle::Tfiyatbelirle(QWidget *parent)
         accept();
     });
     connect(vazgec, &QPushButton::clicked, this, &QDialog::reject); // Esc too, as QDialog does
+    ScreenKeys::closeOnF12(this);
 
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(tamam);
@@ -91,14 +92,5 @@ void Tfiyatbelirle::showEvent(QShowEvent *event)
 {
     m_confirmed = false;
     QDialog::showEvent(event);
-}
-
-void Tfiyatbelirle::keyPressEvent(QKeyEvent *event)
-{
-    if (event->key() == Qt::Key_F12) {
-        reject();
-        return;
-    }
-    QDialog::keyPressEvent(event);
 }
 

@@ -4,10 +4,10 @@
 #include "dialogs/Messages.h"
 #include "dialogs/ModalRunner.h"
 #include "platform/number/Formats.h"
+#include "platform/widgets/ScreenKeys.h"
 #include "stock/definitions/VatRateTable.h"
 
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -38,6 +38,7 @@ Tkdv_orani_degis::Tkdv_orani_degis(TDATA_TABLOLAR *modules, QWidget *parent)
     vazgec->setAutoDefault(false);
     connect(tamam, &QPushButton::clicked, this, &Tkdv_orani_degis::onTamam);
     connect(vazgec, &QPushButton::clicked, this, &QDialog::reject);
+    ScreenKeys::closeOnF12(this); // as "Vazgeç"
 
     auto *field = new QHBoxLayout;
     field->addWidget(label);
@@ -76,16 +77,6 @@ void Tkdv_orani_degis::done(int result)
 {
     m_table->setActive(false);
     QDialog::done(result);
-}
-
-void Tkdv_orani_degis::keyPressEvent(QKeyEvent *event)
-{
-    // F12 closes as "Vazgeç" does.
-    if (event->key() == Qt::Key_F12) {
-        reject();
-        return;
-    }
-    QDialog::keyPressEvent(event);
 }
 
 void Tkdv_orani_degis::onTamam()

@@ -22,7 +22,6 @@ public:
     void done(int result) override;
 
 protected:
-    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     void onTamam();

@@ -7,6 +7,7 @@
 #include "platform/widgets/BackgroundDrag.h"
 #include "platform/widgets/CharFilter.h"
 #include "platform/widgets/CurrencyEdit.h"
+#include "platform/widgets/ScreenKeys.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
@@ -15,7 +16,6 @@
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -154,6 +154,7 @@ void Tsorgulama_secenegi::buildUi()
     connect(m_next, &QPushButton::clicked, this, &Tsorgulama_secenegi::ileri);
     connect(m_finish, &QPushButton::clicked, this, &Tsorgulama_secenegi::son);
     connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
+    ScreenKeys::closeOnF12(this);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch(1);
     for (QPushButton *b : {m_back, m_next, m_finish, m_cancel})
@@ -322,13 +323,4 @@ bool Tsorgulama_secenegi::eventFilter(QObject *watched, QEvent *event)
         }
     }
     return QDialog::eventFilter(watched, event);
-}
-
-void Tsorgulama_secenegi::keyPressEvent(QKeyEvent *event)
-{
-    if (event->key() == Qt::Key_F12) {
-        reject();
-        return;
-    }
-    QDialog::keyPressEvent(event);
 }

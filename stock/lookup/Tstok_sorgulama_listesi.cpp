@@ -7,6 +7,7 @@
 #include "dialogs/Messages.h"
 #include "dialogs/ModalRunner.h"
 #include "platform/widgets/BackgroundDrag.h"
+#include "platform/widgets/ScreenKeys.h"
 #include "stock/card/Thareketten_stok_tanimlama.h"
 #include "stock/lookup/StockLookup.h"
 
@@ -143,6 +144,7 @@ void Tstok_sorgulama_listesi::buildUi()
     }
     connect(ok, &QPushButton::clicked, this, [this] { tamam(); });
     connect(cancel, &QPushButton::clicked, this, [this] { vazgec(); });
+    ScreenKeys::closeOnF12(this, [this] { vazgec(); });
     auto *buttons = new QHBoxLayout;
     buttons->addStretch(1);
     buttons->addWidget(ok);
@@ -329,7 +331,6 @@ void Tstok_sorgulama_listesi::keyPressEvent(QKeyEvent *event)
 {
     switch (event->key()) {
     case Qt::Key_F1: tamam(); return;
-    case Qt::Key_F12: vazgec(); return;
     case Qt::Key_F2: yeniStokKarti(); return;
     case Qt::Key_F10: stokDetayBilgi(); return;
     case Qt::Key_F3:

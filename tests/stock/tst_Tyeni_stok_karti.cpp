@@ -105,6 +105,7 @@ private Q_SLOTS:
     void figuresAnnounceTheirValues();
     void undoAndNewAskAsTheStateSays();
     void closingAsksOnlyAboutChanges();
+    void barcodeInSmallLettersOpensUnchanged();
     void deleteRefusesLinkedAndClosesAfterDelete();
     void lastCardKey();
     void pictures();
@@ -534,6 +535,39 @@ void TestTyeni_stok_karti::closingAsksOnlyAboutChanges()
         VERIFY_MESSAGES(script);
         QVERIFY(!w.isVisible());
     }
+}
+
+// A barcode stored in small letters (an import keeps what it reads) is shown
+// as stored: the card opens unchanged and F12 closes it without a question.
+// The barcode field once turned it upper case on loading, so the card seemed
+// changed and closing asked about changes nobody had made.
+void TestTyeni_stok_karti::barcodeInSmallLettersOpensUnchanged()
+{
+    CardCompany c;
+    QVERIFY(c.ready);
+    QVERIFY(c.addCard(3, QStringLiteral("A1"), QStringLiteral("Alpha")));
+    QVERIFY(c.exec(QStringLiteral("UPDATE anastokgirisi_7 SET BARKODNO = 'abc1'")));
+    Tyeni_stok_karti w;
+    w.RECSTATUS = EDIT__;
+    w.SCRD.OTOSN = 3;
+    QVERIFY(showActive(&w));
+    QVERIFY(w.SModif());
+    {
+        MessageScript script;
+        QTest::keyClick(edit(&w, "Q2"), Qt::Key_F12);
+        VERIFY_MESSAGES(script);
+        QVERIFY(!w.isVisible());
+    }
+    QLineEdit *barcode = edit(&w, "Q3");
+    QCOMPARE(barcode->text(), QStringLiteral("abc1"));
+    // Typed into, the whole barcode turns upper case, as it is stored on saving.
+    QVERIFY(showActive(&w));
+    barcode->setFocus();
+    barcode->end(false);
+    typeText(barcode, QStringLiteral("d"));
+    QCOMPARE(barcode->text(), QStringLiteral("ABC1D"));
+    QCOMPARE(barcode->cursorPosition(), 5);
+    QVERIFY(!w.SModif());
 }
 
 void TestTyeni_stok_karti::deleteRefusesLinkedAndClosesAfterDelete()
