@@ -76,7 +76,7 @@ struct Browser
     }
 
     template<typename T>
-    T *child(const char *name) const { return window.findChild<T *>(QString::fromLatin1(name)); }
+    T *child(const char *name) const { return TestWidgets::child<T>(&window, name); }
     QPushButton *button(const char *name) const { return child<QPushButton>(name); }
     QAction *action(const char *name) const { return child<QAction>(name); }
 
@@ -120,13 +120,7 @@ QWidget *focusSearchField(Browser &b)
     return QApplication::focusWidget();
 }
 
-// Saves a grab of the window when VR_SCREENSHOT_DIR names a folder.
-void grabTo(QWidget *w, const QString &name)
-{
-    const QString dir = qEnvironmentVariable("VR_SCREENSHOT_DIR");
-    if (!dir.isEmpty())
-        w->grab().save(QDir(dir).filePath(name + QStringLiteral(".png")));
-}
+using TestWidgets::grabTo;
 
 } // namespace
 
