@@ -11,6 +11,7 @@
 #include "support/TestRegistry.h"
 #include "tst_CardStoreFixture.h"
 
+#include <QAbstractItemModelTester>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -47,9 +48,14 @@ struct Browser
     CardCompany company;
     Tyeni_stok_karti *editor = nullptr;
     Tstok_karti window;
+    // Every search, sort and fetch of a test keeps the model contract the grid relies on.
+    QAbstractItemModelTester tester{window.model(), QAbstractItemModelTester::FailureReportingMode::QtTest};
 
     Browser()
     {
+        // The tester's own fetch, run from inside its handler of the reset,
+        // would be taken for rows inserted during the reset.
+        tester.setUseFetchMore(false);
         window.setEditorSource([this](bool create) {
             if (!editor && create)
                 editor = new Tyeni_stok_karti(&window);
