@@ -6,6 +6,7 @@
 #include "support/MessageScript.h"
 #include "support/TestProgramDir.h"
 #include "support/TestRegistry.h"
+#include "support/TestWidgets.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -222,8 +223,7 @@ void TestBackupReminder::dialogLooksRight()
     dialog.setFlags(false, true);
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
-    if (!qEnvironmentVariableIsEmpty("VR_GRAB_DIR"))
-        dialog.grab().save(qEnvironmentVariable("VR_GRAB_DIR") + QStringLiteral("/Tbakimyedekuyari.png"));
+    TestWidgets::grabTo(&dialog, QStringLiteral("Tbakimyedekuyari"));
     // Closing by Esc stores the boxes too.
     QTest::keyClick(&dialog, Qt::Key_Escape);
     IniFile ini(session().settingsPath());

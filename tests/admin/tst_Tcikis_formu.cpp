@@ -6,6 +6,7 @@
 #include "support/MessageScript.h"
 #include "support/TestProgramDir.h"
 #include "support/TestRegistry.h"
+#include "support/TestWidgets.h"
 
 #include <QCheckBox>
 #include <QFile>
@@ -125,8 +126,7 @@ void TestTcikis_formu::looksRight()
              QStringLiteral("Program kapatılacak. İşleme devam edilsin mi?"));
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
-    if (!qEnvironmentVariableIsEmpty("VR_GRAB_DIR"))
-        dialog.grab().save(qEnvironmentVariable("VR_GRAB_DIR") + QStringLiteral("/Tcikis_formu.png"));
+    TestWidgets::grabTo(&dialog, QStringLiteral("Tcikis_formu"));
     dialog.reject();
 }
 

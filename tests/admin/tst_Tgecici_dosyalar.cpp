@@ -5,6 +5,7 @@
 #include "support/MessageScript.h"
 #include "support/TestProgramDir.h"
 #include "support/TestRegistry.h"
+#include "support/TestWidgets.h"
 
 #include <QDir>
 #include <QFile>
@@ -122,8 +123,7 @@ void TestTgecici_dosyalar::listsEveryLeftoverUnderTheProgramDirectory()
     QCOMPARE(dialog.findChild<QLabel *>(QStringLiteral("durum"))->text(), QStringLiteral("Durum: "));
     QVERIFY(dialog.findChild<QPushButton *>(QStringLiteral("tumunusil"))->isEnabled());
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
-    if (!qEnvironmentVariableIsEmpty("VR_GRAB_DIR"))
-        dialog.grab().save(qEnvironmentVariable("VR_GRAB_DIR") + QStringLiteral("/Tgecici_dosyalar.png"));
+    TestWidgets::grabTo(&dialog, QStringLiteral("Tgecici_dosyalar"));
 }
 
 void TestTgecici_dosyalar::deletesAndSkipsWhatStays()

@@ -5,6 +5,7 @@
 #include "support/TestFiles.h"
 #include "support/TestProgramDir.h"
 #include "support/TestRegistry.h"
+#include "support/TestWidgets.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -229,8 +230,7 @@ void TestTork_genel_ayarlar::controlsAndCaptions()
 
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
-    if (!qEnvironmentVariableIsEmpty("VR_GRAB_DIR"))
-        dialog.grab().save(qEnvironmentVariable("VR_GRAB_DIR") + QStringLiteral("/Tork_genel_ayarlar.png"));
+    TestWidgets::grabTo(&dialog, QStringLiteral("Tork_genel_ayarlar"));
 }
 
 VR_TEST(TestTork_genel_ayarlar)

@@ -1,6 +1,9 @@
 #include "app/QtTurkish.h"
 #include "support/TestRegistry.h"
+#include "support/TestWidgets.h"
 
+#include <QAbstractItemModelTester>
+#include <QAbstractProxyModel>
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QDateTime>
@@ -19,11 +22,7 @@
 
 namespace {
 
-void grab(QWidget *w, const QString &name)
-{
-    if (!qEnvironmentVariableIsEmpty("VR_GRAB_DIR"))
-        w->grab().save(qEnvironmentVariable("VR_GRAB_DIR") + u'/' + name);
-}
+using TestWidgets::grabTo;
 
 } // namespace
 
@@ -136,6 +135,9 @@ void TestQtTurkish::fileDialogShowsTurkishDatesInColumnsThatRead()
     dialog.setViewMode(QFileDialog::Detail);
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    // Our date and size columns sit on the file system model through a proxy of our own.
+    QVERIFY(dialog.proxyModel());
+    QAbstractItemModelTester tester(dialog.proxyModel(), QAbstractItemModelTester::FailureReportingMode::QtTest);
     auto *tree = dialog.findChild<QTreeView *>(QStringLiteral("treeView"));
     QVERIFY(tree);
     QTRY_COMPARE(tree->model()->rowCount(tree->rootIndex()), 1);
@@ -156,7 +158,7 @@ void TestQtTurkish::fileDialogShowsTurkishDatesInColumnsThatRead()
         QVERIFY2(header->sectionSize(column) > needed, qPrintable(title));
     }
     QVERIFY(header->sectionPosition(3) + header->sectionSize(3) <= tree->viewport()->width());
-    grab(&dialog, QStringLiteral("file_dialog.png"));
+    grabTo(&dialog, QStringLiteral("file_dialog"));
 }
 
 void TestQtTurkish::fontDialogInTurkish()
@@ -200,7 +202,7 @@ void TestQtTurkish::fontDialogInTurkish()
     styles->setCurrentIndex(bold.first());
     QCOMPARE(styleEdit->text(), QStringLiteral("Kalın"));
     QVERIFY(dialog.currentFont().bold()); // the style itself still applies
-    grab(&dialog, QStringLiteral("font_dialog.png"));
+    grabTo(&dialog, QStringLiteral("font_dialog"));
 }
 
 VR_TEST(TestQtTurkish)

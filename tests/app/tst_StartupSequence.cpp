@@ -6,6 +6,7 @@
 #include "data/Session.h"
 #include "platform/sqlite/Database.h"
 #include "support/MessageScript.h"
+#include "support/TestCompany.h"
 #include "support/TestProgramDir.h"
 #include "support/TestRegistry.h"
 
@@ -60,9 +61,9 @@ void TestStartupSequence::cancelledLoginEndsQuietlyWithoutMainWindow()
 
 void TestStartupSequence::loginOpensTheMainWindowWhichEndsTheProgram()
 {
-    TestProgramDir dir;
-    QVERIFY(dir.openCompanyList());
-    QVERIFY(dir.createCompany(QStringLiteral("1"), QStringLiteral("Çağ Gıda"), QStringLiteral("parola")));
+    TestCompany company(
+        {.code = QStringLiteral("1"), .name = QStringLiteral("Çağ Gıda"), .password = QStringLiteral("parola"), .enter = false});
+    QVERIFY(company.ready);
     Database::close();
     MessageScript script;
     QString caption;
@@ -95,10 +96,10 @@ void TestStartupSequence::loginOpensTheMainWindowWhichEndsTheProgram()
     QCOMPARE(caption, QStringLiteral("Vari Roviz 1.9.2 [ Aktif Şirket: Çağ Gıda ]"));
     QVERIFY(exitAsked);
     QVERIFY(!Database::isOpen());
-    QVERIFY(QFile::exists(dir.file(QStringLiteral("Ayarlar.ini"))));
+    QVERIFY(QFile::exists(company.dir.file(QStringLiteral("Ayarlar.ini"))));
     // The login time was recorded in the company list.
     QString error;
-    QVERIFY(Database::open(dir.file(QStringLiteral("dbs/kblg.db")), &error));
+    QVERIFY(Database::open(company.dir.file(QStringLiteral("dbs/kblg.db")), &error));
     QSqlQuery q(Database::connection());
     QVERIFY(q.exec(QStringLiteral("SELECT SGRS FROM kblg WHERE KOD = '1'")) && q.next());
     QVERIFY(!q.value(0).toString().isEmpty());

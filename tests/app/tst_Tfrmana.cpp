@@ -9,8 +9,9 @@
 #include "platform/sqlite/Database.h"
 #include "support/MessageScript.h"
 #include "support/TestFiles.h"
-#include "support/TestProgramDir.h"
+#include "support/TestCompany.h"
 #include "support/TestRegistry.h"
+#include "support/TestWidgets.h"
 
 #include <QAccessible>
 #include <QAction>
@@ -31,13 +32,12 @@ struct LoggedIn
 {
     LoggedIn()
     {
-        QVERIFY(dir.openCompanyList());
-        QVERIFY(dir.createCompany(QStringLiteral("7"), QStringLiteral("Öz Çağ Ltd."), QStringLiteral("x")));
+        QVERIFY(company.ready);
         session().companyCode = QStringLiteral("7");
         session().companyName = QStringLiteral("Öz Çağ Ltd.");
         window.setDataModules({&datalar, &tablolar, &tmp});
     }
-    TestProgramDir dir;
+    TestCompany company{{.name = QStringLiteral("Öz Çağ Ltd."), .enter = false}};
     TDATALAR datalar;
     TDATA_TABLOLAR tablolar;
     TDATAMOD_TMP tmp;
@@ -97,12 +97,12 @@ private Q_SLOTS:
 void TestTfrmana::firstShowingRunsOnceAndPreparesTheWorkspace()
 {
     LoggedIn s;
-    QVERIFY(!QFile::exists(s.dir.file(QStringLiteral("Ayarlar.ini"))));
+    QVERIFY(!QFile::exists(s.company.dir.file(QStringLiteral("Ayarlar.ini"))));
     s.window.show();
     QVERIFY(s.window.firstShowingDone());
     QCOMPARE(s.window.windowTitle(), QStringLiteral("Vari Roviz 1.9.2 [ Aktif Şirket: Öz Çağ Ltd. ]"));
     QCOMPARE(s.tablolar.TBIRIMLER->tableName(), QStringLiteral("birimtanimlari_7"));
-    QVERIFY(QFile::exists(s.dir.file(QStringLiteral("Ayarlar.ini"))));
+    QVERIFY(QFile::exists(s.company.dir.file(QStringLiteral("Ayarlar.ini"))));
     // Hidden and shown again (as around the screen lock): the suffix is not added twice.
     s.window.hide();
     s.window.show();
@@ -153,7 +153,7 @@ void TestTfrmana::toolbarFontFromSettings()
     QFETCH(bool, bold);
     QFETCH(bool, italic);
     LoggedIn s;
-    QVERIFY(writeFile(s.dir.file(QStringLiteral("Ayarlar.ini")), settings));
+    QVERIFY(writeFile(s.company.dir.file(QStringLiteral("Ayarlar.ini")), settings));
     s.window.show();
     const QFont f = s.window.toolbarFont();
     QCOMPARE(f.family(), family);
@@ -168,7 +168,7 @@ void TestTfrmana::resetWritesTheDesignedLook()
     LoggedIn s;
     s.window.show();
     s.window.action(QStringLiteral("VarsayilanAyarlar"))->trigger();
-    const IniFile ini(s.dir.file(QStringLiteral("Ayarlar.ini")));
+    const IniFile ini(s.company.dir.file(QStringLiteral("Ayarlar.ini")));
     QCOMPARE(ini.readString(QStringLiteral("Coolbar"), QStringLiteral("font")), QStringLiteral("MS Sans Serif"));
     QCOMPARE(ini.readString(QStringLiteral("Coolbar"), QStringLiteral("size")), QStringLiteral("8"));
     QCOMPARE(ini.readInteger(QStringLiteral("Coolbar"), QStringLiteral("style"), 0), 4);
@@ -192,12 +192,11 @@ void TestTfrmana::barKeepsOneRowAfterARestart()
     QFETCH(QByteArray, settings);
     LoggedIn s;
     if (!settings.isEmpty())
-        QVERIFY(writeFile(s.dir.file(QStringLiteral("Ayarlar.ini")), settings));
+        QVERIFY(writeFile(s.company.dir.file(QStringLiteral("Ayarlar.ini")), settings));
     s.window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&s.window));
     verifyOneRowBar(s.window);
-    if (!qEnvironmentVariableIsEmpty("VR_GRAB_DIR"))
-        s.window.grab().save(qEnvironmentVariable("VR_GRAB_DIR") + QStringLiteral("/frmana_%1.png").arg(QTest::currentDataTag()).replace(u' ', u'_'));
+    TestWidgets::grabTo(&s.window, QStringLiteral("frmana_%1").arg(QTest::currentDataTag()).replace(u' ', u'_'));
     const int height = s.window.height();
     const int storedSize = s.window.toolbarFont().pointSize();
     s.window.action(QStringLiteral("VarsayilanAyarlar"))->trigger();

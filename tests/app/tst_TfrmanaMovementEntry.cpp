@@ -3,7 +3,7 @@
 #include "movements/transfer/Tdevir_tarihislemleri.h"
 #include "support/MessageScript.h"
 #include "support/ModalScope.h"
-#include "support/TestProgramDir.h"
+#include "support/TestCompany.h"
 #include "support/TestRegistry.h"
 
 #include <QAction>
@@ -24,10 +24,8 @@ private Q_SLOTS:
 
 void TestTfrmanaMovementEntry::newMovementItem()
 {
-    TestProgramDir dir;
-    QVERIFY(dir.openCompanyList());
-    QVERIFY(dir.createCompany(QStringLiteral("7"), QStringLiteral("Firma"), QStringLiteral("x")));
-    QVERIFY(dir.enterCompany(QStringLiteral("7")));
+    TestCompany company;
+    QVERIFY(company.ready);
     Tfrmana window;
     QAction *item = window.action(QStringLiteral("YeniStokHareketi"));
     QVERIFY(item && item->isEnabled());
@@ -62,10 +60,8 @@ void TestTfrmanaMovementEntry::newMovementItem()
 
 void TestTfrmanaMovementEntry::transferDatesItemStaysHidden()
 {
-    TestProgramDir dir;
-    QVERIFY(dir.openCompanyList());
-    QVERIFY(dir.createCompany(QStringLiteral("7"), QStringLiteral("Firma"), QStringLiteral("x")));
-    QVERIFY(dir.enterCompany(QStringLiteral("7")));
+    TestCompany company;
+    QVERIFY(company.ready);
     Tfrmana window;
     QAction *menu = window.action(QStringLiteral("DevirIslemleri"));
     QVERIFY(menu && !menu->isVisible());

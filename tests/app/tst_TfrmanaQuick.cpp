@@ -4,7 +4,7 @@
 #include "quick/entry/Thizli_stok_girisi.h"
 #include "quick/exit/Thizli_stok_cik.h"
 #include "support/MessageScript.h"
-#include "support/TestProgramDir.h"
+#include "support/TestCompany.h"
 #include "support/TestRegistry.h"
 
 #include <QAction>
@@ -37,10 +37,8 @@ bool exec(const QString &sql)
 
 void TestTfrmanaQuick::quickEntryItem()
 {
-    TestProgramDir dir;
-    QVERIFY(dir.openCompanyList());
-    QVERIFY(dir.createCompany(QStringLiteral("7"), QStringLiteral("Firma"), QStringLiteral("x")));
-    QVERIFY(dir.enterCompany(QStringLiteral("7")));
+    TestCompany company;
+    QVERIFY(company.ready);
     QVERIFY(exec(QStringLiteral("INSERT INTO stokhareketi_7 VALUES (4,'ABC','Alpha','%1','','','',1,0,5,5,0,0,"
                                 "'NORMAL','',0,0,'STOK','',0,0,'ADET',0)")
                      .arg(QDate::currentDate().toString(Qt::ISODate))));
@@ -88,10 +86,8 @@ void TestTfrmanaQuick::quickEntryItem()
 
 void TestTfrmanaQuick::quickExitIsMadeButNotOffered()
 {
-    TestProgramDir dir;
-    QVERIFY(dir.openCompanyList());
-    QVERIFY(dir.createCompany(QStringLiteral("7"), QStringLiteral("Firma"), QStringLiteral("x")));
-    QVERIFY(dir.enterCompany(QStringLiteral("7")));
+    TestCompany company;
+    QVERIFY(company.ready);
     Tfrmana window;
     QVERIFY(window.quickExit());
     QVERIFY(!window.quickExit()->isVisible());

@@ -5,7 +5,7 @@
 #include "stock/browser/Tstok_karti.h"
 #include "stock/card/Tyeni_stok_karti.h"
 #include "support/MessageScript.h"
-#include "support/TestProgramDir.h"
+#include "support/TestCompany.h"
 #include "support/TestRegistry.h"
 
 #include <QAction>
@@ -45,10 +45,8 @@ private Q_SLOTS:
 
 void TestTfrmanaStockBrowser::browserItem()
 {
-    TestProgramDir dir;
-    QVERIFY(dir.openCompanyList());
-    QVERIFY(dir.createCompany(QStringLiteral("7"), QStringLiteral("Firma"), QStringLiteral("x")));
-    QVERIFY(dir.enterCompany(QStringLiteral("7")));
+    TestCompany company;
+    QVERIFY(company.ready);
     QVERIFY(exec(QStringLiteral("INSERT INTO anastokgirisi_7 (OTOSN, STOK_KODU, CINSI) VALUES (1, 'A1', 'Elma')")));
     QVERIFY(CreateTempTable(9));
     QVERIFY(exec(QStringLiteral("INSERT INTO work.bakiyerporu (STOKKODU) VALUES ('eski')")));

@@ -1,7 +1,7 @@
 #include "app/Tfrmana.h"
 #include "stock/card/Tyeni_stok_karti.h"
 #include "support/MessageScript.h"
-#include "support/TestProgramDir.h"
+#include "support/TestCompany.h"
 #include "support/TestRegistry.h"
 
 #include <QAction>
@@ -19,10 +19,8 @@ private Q_SLOTS:
 
 void TestTfrmanaStockCard::newStockCardItem()
 {
-    TestProgramDir dir;
-    QVERIFY(dir.openCompanyList());
-    QVERIFY(dir.createCompany(QStringLiteral("7"), QStringLiteral("Firma"), QStringLiteral("x")));
-    QVERIFY(dir.enterCompany(QStringLiteral("7")));
+    TestCompany company;
+    QVERIFY(company.ready);
     Tfrmana window;
     QAction *item = window.action(QStringLiteral("YeniStokKarti"));
     QVERIFY(item && item->isEnabled());

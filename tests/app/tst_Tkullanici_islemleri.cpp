@@ -7,6 +7,7 @@
 #include "platform/crypto/PasswordDigest.h"
 #include "platform/sqlite/Database.h"
 #include "support/MessageScript.h"
+#include "support/TestCompany.h"
 #include "support/TestFiles.h"
 #include "support/TestProgramDir.h"
 #include "support/TestRegistry.h"
@@ -89,13 +90,13 @@ QString native(const QString &path)
 // files share the suffix's digits and must survive.
 struct DeleteFixture
 {
-    TestProgramDir dir;
+    TestCompany company{{.name = QStringLiteral("Yedi"), .password = QStringLiteral("gizli"), .enter = false}};
     QMap<QString, QByteArray> files; // full path -> bytes before deletion
     QString otherCompanyFile;
 
     bool setUp()
     {
-        if (!dir.openCompanyList() || !dir.createCompany(QStringLiteral("7"), QStringLiteral("Yedi"), QStringLiteral("gizli")))
+        if (!company.ready)
             return false;
         const QString data = session().dataDir() + u'/';
         otherCompanyFile = data + QStringLiteral("sirket_17.db");
@@ -521,9 +522,8 @@ void TestTkullanici_islemleri::changePassword()
     QFETCH(QString, message);
     QFETCH(QString, focus);
 
-    TestProgramDir dir;
-    QVERIFY(dir.openCompanyList());
-    QVERIFY(dir.createCompany(QStringLiteral("7"), QStringLiteral("Yedi"), QStringLiteral("gizli")));
+    TestCompany company({.name = QStringLiteral("Yedi"), .password = QStringLiteral("gizli"), .enter = false});
+    QVERIFY(company.ready);
     QVERIFY(QSqlQuery(Database::connection())
                 .exec(QStringLiteral("UPDATE kblg SET GSORU = 'kedi', S_SOR = 0, SIFRE2 = '%1'")
                           .arg(passwordDigest(QStringLiteral("yedek")))));
@@ -563,9 +563,8 @@ void TestTkullanici_islemleri::changePassword()
 
 void TestTkullanici_islemleri::renameTakesNameAsTyped()
 {
-    TestProgramDir dir;
-    QVERIFY(dir.openCompanyList());
-    QVERIFY(dir.createCompany(QStringLiteral("7"), QStringLiteral("Yedi"), QStringLiteral("gizli")));
+    TestCompany company({.name = QStringLiteral("Yedi"), .password = QStringLiteral("gizli"), .enter = false});
+    QVERIFY(company.ready);
     Tkullanici_islemleri dialog(Page::Degis, rowOf(QStringLiteral("7")));
     QCOMPARE(dialog.findChild<QLabel *>(QStringLiteral("degisSirketAdi"))->text(),
              QStringLiteral("Değiştirilecek Şirket Adı :Yedi"));
@@ -780,7 +779,7 @@ void TestTkullanici_islemleri::deleteDetachesAttachedCompanyFile()
 {
     DeleteFixture fx;
     QVERIFY(fx.setUp());
-    QVERIFY(fx.dir.enterCompany(QStringLiteral("7")));
+    QVERIFY(fx.company.dir.enterCompany(QStringLiteral("7")));
     QSqlDatabase db = Database::connection();
     QVERIFY(Database::tableExists(db, QStringLiteral("anastokgirisi_7")));
 

@@ -10,8 +10,10 @@
 #include "platform/sqlite/Database.h"
 #include "support/MessageScript.h"
 #include "support/TestFiles.h"
+#include "support/TestCompany.h"
 #include "support/TestProgramDir.h"
 #include "support/TestRegistry.h"
+#include "support/TestWidgets.h"
 
 #include <QAbstractButton>
 #include <QColorDialog>
@@ -46,11 +48,7 @@ bool addCompany(const QString &kod, const QString &ad, const QString &sifre, con
     return CompanyList::append(row);
 }
 
-template<typename T = QWidget>
-T *child(const QWidget &w, const char *name)
-{
-    return w.findChild<T *>(QLatin1String(name));
-}
+using TestWidgets::child;
 
 // Fails the test when any of the program's own dialogs is shown; restores on exit.
 struct NoDialogs
@@ -391,9 +389,8 @@ void TestTsifreyigirin::cancel()
 // whose they are.
 void TestTsifreyigirin::interruptedDeletionIsPutBackOnShowing()
 {
-    TestProgramDir dir;
-    QVERIFY(dir.openCompanyList());
-    QVERIFY(dir.createCompany(QStringLiteral("7"), QStringLiteral("Yedi"), QStringLiteral("gizli")));
+    TestCompany company({.name = QStringLiteral("Yedi"), .password = QStringLiteral("gizli"), .enter = false});
+    QVERIFY(company.ready);
     const QString file = session().dataDir() + QStringLiteral("/sirket_7.db");
     const QByteArray bytes = bytesOf(file);
     QVERIFY(!bytes.isEmpty());

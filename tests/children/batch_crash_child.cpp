@@ -2,7 +2,9 @@
 // test can kill it midway and look at what is left.
 //   batch_crash_child <program folder> <lines> [kill after line n]
 // Prints "ready" just before the write starts and "done" after it. With n it
-// kills itself (SIGKILL) after its n-th line, before the commit.
+// kills itself (SIGKILL) after its n-th line, before the commit; with -n it
+// prints "midway" after its n-th line and waits there, inside the write, for
+// the test to kill it from outside.
 #include "data/CompanyList.h"
 #include "data/Session.h"
 #include "data/Workspace.h"
@@ -12,6 +14,7 @@
 
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 
 int main(int argc, char **argv)
 {
@@ -45,6 +48,12 @@ int main(int argc, char **argv)
         BatchLines::write(lines, QDate(2026, 12, 12), BatchLines::Direction::Out, [killAfter](int i) {
             if (i + 1 == killAfter)
                 ::raise(SIGKILL);
+            if (i + 1 == -killAfter) {
+                std::puts("midway");
+                std::fflush(stdout);
+                std::getchar(); // killed while it waits; a closed input ends the child as killed too
+                std::abort();
+            }
         });
     std::puts(out.ok && out.written == count ? "done" : "failed");
     std::fflush(stdout);

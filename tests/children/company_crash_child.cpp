@@ -1,8 +1,9 @@
 // Runs one company creation or deletion through the company service, so that a
 // test can kill it at any moment and look at what the next start finds.
-//   company_crash_child <program folder> create|delete|delete-bin <code> [step]
+//   company_crash_child <program folder> create|delete|delete-bin <code> [step | @us]
 // Prints "ready" just before the operation starts and "done" after it. With
-// a step number n it kills itself at the service's n-th step instead.
+// a step number n it kills itself at the service's n-th step instead; with @us
+// it kills itself that many microseconds after "ready", wherever it then is.
 #include "data/CompanyFiles.h"
 #include "data/CompanyList.h"
 #include "data/CompanyService.h"
@@ -14,6 +15,7 @@
 
 #include <csignal>
 #include <cstdio>
+#include <ctime>
 
 int main(int argc, char **argv)
 {
@@ -21,7 +23,24 @@ int main(int argc, char **argv)
     const QStringList args = app.arguments();
     if (args.size() != 4 && args.size() != 5)
         return 2;
-    if (args.size() == 5) {
+    // A kill at a moment, armed here on a timer of the kernel rather than
+    // timed by the test: no pipe or scheduling delay between "ready" and the
+    // kill, and nobody sleeps.
+    const auto killAtMoment = [&] {
+        if (args.size() != 5 || !args[4].startsWith(u'@'))
+            return;
+        const long long us = qMax(1LL, args[4].mid(1).toLongLong());
+        sigevent event{};
+        event.sigev_notify = SIGEV_SIGNAL;
+        event.sigev_signo = SIGKILL;
+        timer_t timer;
+        itimerspec when{};
+        when.it_value.tv_sec = time_t(us / 1000000);
+        when.it_value.tv_nsec = long(us % 1000000) * 1000;
+        if (timer_create(CLOCK_MONOTONIC, &event, &timer) != 0 || timer_settime(timer, 0, &when, nullptr) != 0)
+            ::raise(SIGKILL);
+    };
+    if (args.size() == 5 && !args[4].startsWith(u'@')) {
         static int left = args[4].toInt();
         CompanyService::setStepHook([] {
             if (--left == 0)
@@ -39,6 +58,7 @@ int main(int argc, char **argv)
     if (mode == u"create") {
         std::puts("ready");
         std::fflush(stdout);
+        killAtMoment();
         const CompanyService::CreateResult r = CompanyService::create(
             {code, QStringLiteral("Firma ") + code, QStringLiteral("gizli"), {}}, folders);
         std::puts(r.created ? "done" : "failed");
@@ -57,6 +77,7 @@ int main(int argc, char **argv)
     const QStringList files = CompanyFiles::companyFiles(folders.dataDir, code);
     std::puts("ready");
     std::fflush(stdout);
+    killAtMoment();
     const CompanyService::DeleteResult r = CompanyService::remove(
         row, files, backup, mode == u"delete-bin" ? CompanyService::Disposal::RecycleBin : CompanyService::Disposal::ForGood,
         folders);

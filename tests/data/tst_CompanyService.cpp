@@ -10,6 +10,7 @@
 #include "platform/crypto/PasswordDigest.h"
 #include "platform/sqlite/Database.h"
 #include "support/TestFiles.h"
+#include "support/TestCompany.h"
 #include "support/TestProgramDir.h"
 #include "support/TestRegistry.h"
 
@@ -21,7 +22,6 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QThread>
 #include <QTime>
 
 #include <algorithm>
@@ -249,9 +249,8 @@ void TestCompanyService::changePasswordTakesOnlyTheFirstPassword()
     QFETCH(QString, old);
     QFETCH(QString, confirmation);
     QFETCH(PasswordChange, expected);
-    TestProgramDir dir;
-    QVERIFY(dir.openCompanyList());
-    QVERIFY(dir.createCompany(QStringLiteral("7"), QStringLiteral("Yedi"), QStringLiteral("gizli")));
+    TestCompany company({.name = QStringLiteral("Yedi"), .password = QStringLiteral("gizli"), .enter = false});
+    QVERIFY(company.ready);
     QVERIFY(QSqlQuery(Database::connection())
                 .exec(QStringLiteral("UPDATE kblg SET SIFRE2 = '%1'").arg(passwordDigest(QStringLiteral("yedek")))));
     const CompanyRow before = rowOf(QStringLiteral("7"));
@@ -424,8 +423,9 @@ void TestCompanyService::killRuns(const QString &mode, int randomRuns)
     const bool deleting = mode != u"create";
     const QString code = QStringLiteral("7");
 
-    // One run: killAtStep > 0 stops the child there, killAfterUs >= 0 kills it
-    // from outside. Returns the time from "ready" to the end, and whether it finished.
+    // One run: killAtStep > 0 stops the child there, killAfterUs >= 0 has it
+    // killed that long after "ready". Returns the time from "ready" to the end,
+    // and whether it finished.
     auto runChild = [&](TestProgramDir &dir, int killAtStep, qint64 killAfterUs, bool *finished) -> qint64 {
         *finished = false;
         if (!dir.openCompanyList())
@@ -440,15 +440,13 @@ void TestCompanyService::killRuns(const QString &mode, int randomRuns)
         QStringList args{dir.path(), mode, code};
         if (killAtStep > 0)
             args << QString::number(killAtStep);
+        else if (killAfterUs >= 0)
+            args << u'@' + QString::number(killAfterUs);
         child.start(QStringLiteral(VR_COMPANY_CRASH_CHILD), args);
         if (!child.waitForStarted(5000) || !child.waitForReadyRead(10000))
             return -1;
         QElapsedTimer clock;
         clock.start();
-        if (killAfterUs >= 0) {
-            QThread::usleep(quint64(killAfterUs));
-            child.kill();
-        }
         child.waitForFinished(20000);
         *finished = child.readAllStandardOutput().contains("done");
         return clock.nsecsElapsed() / 1000;

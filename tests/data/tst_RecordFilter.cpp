@@ -1,7 +1,7 @@
 #include "data/RecordFilter.h"
 #include "platform/sqlite/Database.h"
 #include "platform/text/TurkishText.h"
-#include "support/TestProgramDir.h"
+#include "support/TestCompany.h"
 #include "support/TestRegistry.h"
 
 #include <QRandomGenerator>
@@ -138,15 +138,13 @@ private Q_SLOTS:
     void randomTextsNeverBreak();
 
 private:
-    std::unique_ptr<TestProgramDir> m_dir;
+    std::unique_ptr<TestCompany> m_company;
 };
 
 void TestRecordFilter::init()
 {
-    m_dir = std::make_unique<TestProgramDir>();
-    QVERIFY(m_dir->openCompanyList());
-    QVERIFY(m_dir->createCompany(QStringLiteral("7"), QStringLiteral("Firma"), QStringLiteral("x")));
-    QVERIFY(m_dir->enterCompany(QStringLiteral("7")));
+    m_company = std::make_unique<TestCompany>();
+    QVERIFY(m_company->ready);
     QSqlQuery q(Database::connection());
     int otosn = 0;
     for (const Card &c : kCards) {
@@ -177,7 +175,7 @@ void TestRecordFilter::init()
 
 void TestRecordFilter::cleanup()
 {
-    m_dir.reset();
+    m_company.reset();
 }
 
 void TestRecordFilter::cardFilters_data()

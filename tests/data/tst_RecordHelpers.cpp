@@ -6,7 +6,7 @@
 #include "data/WriteTransaction.h"
 #include "platform/sqlite/Database.h"
 #include "platform/text/TurkishText.h"
-#include "support/TestProgramDir.h"
+#include "support/TestCompany.h"
 #include "support/TestRegistry.h"
 
 #include <QSqlError>
@@ -80,20 +80,18 @@ private Q_SLOTS:
     void emptyingAWorkTable();
 
 private:
-    std::unique_ptr<TestProgramDir> m_dir;
+    std::unique_ptr<TestCompany> m_company;
 };
 
 void TestRecordHelpers::init()
 {
-    m_dir = std::make_unique<TestProgramDir>();
-    QVERIFY(m_dir->openCompanyList());
-    QVERIFY(m_dir->createCompany(QStringLiteral("7"), QStringLiteral("Firma"), QStringLiteral("x")));
-    QVERIFY(m_dir->enterCompany(QStringLiteral("7")));
+    m_company = std::make_unique<TestCompany>();
+    QVERIFY(m_company->ready);
 }
 
 void TestRecordHelpers::cleanup()
 {
-    m_dir.reset();
+    m_company.reset();
 }
 
 void TestRecordHelpers::getRecIdCountsFromOne()

@@ -3,7 +3,7 @@
 #include "data/SqlSupport.h"
 #include "data/StockFigures.h"
 #include "platform/sqlite/Database.h"
-#include "support/TestProgramDir.h"
+#include "support/TestCompany.h"
 #include "support/TestRegistry.h"
 
 #include <QSqlError>
@@ -127,15 +127,13 @@ private Q_SLOTS:
     void failures();
 
 private:
-    std::unique_ptr<TestProgramDir> m_dir;
+    std::unique_ptr<TestCompany> m_company;
 };
 
 void TestStockFigures::init()
 {
-    m_dir = std::make_unique<TestProgramDir>();
-    QVERIFY(m_dir->openCompanyList());
-    QVERIFY(m_dir->createCompany(QStringLiteral("7"), QStringLiteral("Firma"), QStringLiteral("x")));
-    QVERIFY(m_dir->enterCompany(QStringLiteral("7")));
+    m_company = std::make_unique<TestCompany>();
+    QVERIFY(m_company->ready);
     QSqlDatabase db = Database::connection();
     QVERIFY(Database::exec(db, QStringLiteral("BEGIN")));
     QVERIFY(addCard(1, QStringLiteral("A"), 10, 3));
@@ -149,7 +147,7 @@ void TestStockFigures::init()
 
 void TestStockFigures::cleanup()
 {
-    m_dir.reset();
+    m_company.reset();
 }
 
 void TestStockFigures::balance_data()

@@ -1,6 +1,7 @@
 #include "data/CompanyFiles.h"
 #include "data/TableCatalogue.h"
 #include "platform/sqlite/Database.h"
+#include "support/TestCompany.h"
 #include "support/TestProgramDir.h"
 #include "support/TestRegistry.h"
 
@@ -224,10 +225,8 @@ void TestTableCatalogue::namesCheckedAgainstTheCatalogue()
 
 void TestTableCatalogue::companyTablesAcceptRowsInStoredOrder()
 {
-    TestProgramDir dir;
-    QVERIFY(dir.openCompanyList());
-    QVERIFY(dir.createCompany(QStringLiteral("7"), QStringLiteral("Deneme"), QStringLiteral("x")));
-    QVERIFY(dir.enterCompany(QStringLiteral("7")));
+    TestCompany company;
+    QVERIFY(company.ready);
     QSqlQuery q(Database::connection());
     QVERIFY2(q.exec(QStringLiteral("INSERT INTO anastokgirisi_7 VALUES(1,'A1','Vida','ADET','S','G','','','',"
                                    "1.5,2,3,4,10,18,0,'','','',10,15,'R1','G1','8690000000001','2018-03-05')")),

@@ -5,7 +5,7 @@
 #include "data/WorkTables.h"
 #include "platform/sqlite/Database.h"
 #include "support/TestFiles.h"
-#include "support/TestProgramDir.h"
+#include "support/TestCompany.h"
 #include "support/TestRegistry.h"
 
 #include <QFile>
@@ -68,20 +68,18 @@ private Q_SLOTS:
     void quickLineTotalsFollowTheTable();
 
 private:
-    std::unique_ptr<TestProgramDir> m_dir;
+    std::unique_ptr<TestCompany> m_company;
 };
 
 void TestWorkTables::init()
 {
-    m_dir = std::make_unique<TestProgramDir>();
-    QVERIFY(m_dir->openCompanyList());
-    QVERIFY(m_dir->createCompany(QStringLiteral("7"), QStringLiteral("Firma"), QStringLiteral("x")));
-    QVERIFY(m_dir->enterCompany(QStringLiteral("7")));
+    m_company = std::make_unique<TestCompany>();
+    QVERIFY(m_company->ready);
 }
 
 void TestWorkTables::cleanup()
 {
-    m_dir.reset();
+    m_company.reset();
 }
 
 void TestWorkTables::readSection_data()
@@ -110,14 +108,14 @@ void TestWorkTables::readSection()
 {
     QFETCH(QByteArray, file);
     QFETCH(QString, expected);
-    QVERIFY(writeFile(m_dir->file(QStringLiteral("bolum.txt")), file));
+    QVERIFY(writeFile(m_company->dir.file(QStringLiteral("bolum.txt")), file));
     QCOMPARE(ReadSection(QStringLiteral("<s>"), QStringLiteral("</s>"), QStringLiteral("bolum.txt")), expected);
     QCOMPARE(ReadSection(QStringLiteral("<s>"), QStringLiteral("</s>"), QStringLiteral("yok.txt")), QString());
 }
 
 void TestWorkTables::firstUseWritesTheScript()
 {
-    const QString script = m_dir->file(QStringLiteral("sql.sql"));
+    const QString script = m_company->dir.file(QStringLiteral("sql.sql"));
     QVERIFY(!QFile::exists(script));
     QVERIFY(CreateTempTable(4));
 
@@ -191,7 +189,7 @@ void TestWorkTables::otherNumbersTouchNothing()
     QFETCH(int, n);
     ReportRecorder report;
     QVERIFY(!CreateTempTable(n));
-    QVERIFY(!QFile::exists(m_dir->file(QStringLiteral("sql.sql"))));
+    QVERIFY(!QFile::exists(m_company->dir.file(QStringLiteral("sql.sql"))));
     QSqlQuery q(Database::connection());
     QVERIFY(q.exec(QStringLiteral("SELECT COUNT(*) FROM work.sqlite_schema")));
     QVERIFY(q.next());
@@ -201,7 +199,7 @@ void TestWorkTables::otherNumbersTouchNothing()
 
 void TestWorkTables::userEditedScriptIsHonoured()
 {
-    QVERIFY(writeFile(m_dir->file(QStringLiteral("sql.sql")),
+    QVERIFY(writeFile(m_company->dir.file(QStringLiteral("sql.sql")),
                       QByteArrayLiteral("<tmphizli_hareket>\r\nCREATE TABLE \"HizliHarket\" (\r\nBARKODNO CHAR(25),\r\n"
                                         "EK_ALAN CHAR(10),\r\nKRITIK BOOLEAN);\r\n</tmphizli_hareket>\0\0")));
     QVERIFY(CreateTempTable(4));
@@ -213,7 +211,7 @@ void TestWorkTables::malformedSectionFailsSilently()
 {
     ReportRecorder report;
     QVERIFY(CreateTempTable(9));
-    QVERIFY(writeFile(m_dir->file(QStringLiteral("sql.sql")), QByteArray("<tmpstokrapor>\r\nCREATE TABLE\r\n")));
+    QVERIFY(writeFile(m_company->dir.file(QStringLiteral("sql.sql")), QByteArray("<tmpstokrapor>\r\nCREATE TABLE\r\n")));
     QVERIFY(!CreateTempTable(9));
     QVERIFY(!CreateTempTable(4)); // no section at all
     QVERIFY(report.quiet());

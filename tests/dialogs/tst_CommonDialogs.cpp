@@ -11,7 +11,7 @@
 #include "platform/sqlite/Database.h"
 #include "platform/widgets/CurrencyEdit.h"
 #include "support/MessageScript.h"
-#include "support/TestProgramDir.h"
+#include "support/TestCompany.h"
 #include "support/TestRegistry.h"
 
 #include <QComboBox>
@@ -28,7 +28,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBrowser>
-#include <QThread>
 
 namespace {
 
@@ -306,13 +305,10 @@ void TestCommonDialogs::progressNoticeAdvancesToTheCount()
 {
     Tislem_yapiliyordurlan *notice = Tislem_yapiliyordurlan::instance();
     ProgressNotice progress(QStringLiteral("Rapor hazırlanıyor..."), 5);
-    // Past the pause between two repaints, so every call below is taken.
-    QThread::msleep(40);
-    progress.advanceTo(2);
-    QCOMPARE(notice->ilerle->value(), 2);
-    QThread::msleep(40);
-    progress.advanceTo(9);
-    QCOMPARE(notice->ilerle->value(), 5);
+    // A call within the pause between two repaints is dropped, as a pass calls
+    // it for every row: call again until one is taken.
+    QTRY_COMPARE((progress.advanceTo(2), notice->ilerle->value()), 2);
+    QTRY_COMPARE((progress.advanceTo(9), notice->ilerle->value()), 5);
 }
 
 void TestCommonDialogs::progressNoticeDragsByItsText()
@@ -438,10 +434,8 @@ void TestCommonDialogs::informationPage()
 
 void TestCommonDialogs::listFillers()
 {
-    TestProgramDir dir;
-    QVERIFY(dir.openCompanyList());
-    QVERIFY(dir.createCompany(QStringLiteral("7"), QStringLiteral("Firma"), QStringLiteral("x")));
-    QVERIFY(dir.enterCompany(QStringLiteral("7")));
+    TestCompany company;
+    QVERIFY(company.ready);
     QSqlQuery q(Database::connection());
     QVERIFY(q.exec(QStringLiteral("INSERT INTO birimtanimlari_7 VALUES ('KOLİ'), ('ADET'), ('ÇUVAL'), ('DÜZİNE'), ('CM')")));
     QVERIFY(q.exec(QStringLiteral("INSERT INTO gruplar_7 VALUES ('Şeker'), ('Sabun')")));

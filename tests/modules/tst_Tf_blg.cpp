@@ -1,11 +1,10 @@
 #include "data/TDATALAR.h"
-#include "data/Workspace.h"
 #include "dialogs/ModalRunner.h"
 #include "modules/company/Tf_blg.h"
 #include "platform/sqlite/Database.h"
 #include "support/MessageScript.h"
 #include "support/ModalScope.h"
-#include "support/TestProgramDir.h"
+#include "support/TestCompany.h"
 #include "support/TestRegistry.h"
 
 #include <QApplication>
@@ -23,18 +22,9 @@ const QStringList kColumns = {
     QStringLiteral("FAX2"),
 };
 
-struct Company
+struct Company : TestCompany
 {
-    TestProgramDir dir;
-    TDATALAR modules;
-    bool ready = false;
-
-    Company()
-    {
-        ready = dir.openCompanyList() && dir.createCompany(QStringLiteral("7"), QStringLiteral("Firma"), QStringLiteral("x"))
-            && dir.enterCompany(QStringLiteral("7"));
-        Workspace::applyCompanySuffix(modules, QStringLiteral("7"));
-    }
+    TDATALAR &modules = datalar();
 };
 
 // Every row of firmablg_7, each as its ten values.

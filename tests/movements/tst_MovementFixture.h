@@ -7,37 +7,16 @@
 #include "movements/entry/Tyeni_stok_hareketi.h"
 #include "platform/widgets/CurrencyEdit.h"
 
-#include <QApplication>
-#include <QDir>
-#include <QLineEdit>
-#include <QTest>
-
 using MovementCompany = CardCompany;
-
-inline QLineEdit *edit(QWidget *w, const char *name)
-{
-    return w->findChild<QLineEdit *>(QString::fromLatin1(name));
-}
 
 inline CurrencyEdit *num(QWidget *w, const char *name)
 {
     return w->findChild<CurrencyEdit *>(QString::fromLatin1(name));
 }
 
-inline bool showActive(QWidget *w)
-{
-    w->show();
-    QApplication::setActiveWindow(w);
-    return QTest::qWaitForWindowActive(w);
-}
-
-// Saves a picture of the widget when VR_SCREENSHOT_DIR names a folder.
-inline void grabTo(QWidget *w, const QString &name)
-{
-    const QString dir = qEnvironmentVariable("VR_SCREENSHOT_DIR");
-    if (!dir.isEmpty())
-        w->grab().save(QDir(dir).filePath(name + QStringLiteral(".png")));
-}
+using TestWidgets::edit;
+using TestWidgets::grabTo;
+using TestWidgets::showActive;
 
 // A movement of stock ABC made on the entry screen (source "STOK").
 inline bool addOwnMovement(int n, double in, double out, double price, const QString &party = QStringLiteral("Cari"))

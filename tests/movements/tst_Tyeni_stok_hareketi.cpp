@@ -24,16 +24,7 @@ QString shownNumber(QWidget *w, const char *name)
     return FloatToStr(num(w, name)->value());
 }
 
-void typeText(QWidget *w, const QString &text)
-{
-    for (QChar ch : text) {
-        const int key = ch.isLetterOrNumber() && ch.unicode() < 128 ? int(ch.toUpper().unicode()) : int(Qt::Key_unknown);
-        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(ch));
-        QApplication::sendEvent(w, &press);
-        QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, QString(ch));
-        QApplication::sendEvent(w, &release);
-    }
-}
+using TestWidgets::typeText;
 
 // Types a number into a field and leaves it with Tab.
 void typeNumber(QWidget *w, const char *name, const QString &text)

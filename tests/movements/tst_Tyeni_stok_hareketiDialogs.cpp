@@ -1,5 +1,4 @@
 #include "data/TDATA_TABLOLAR.h"
-#include "data/Workspace.h"
 #include "movements/entry/TSAMU_LIS.h"
 #include "movements/entry/Tyeni_stok_hareketi.h"
 #include "platform/number/Formats.h"
@@ -69,8 +68,7 @@ void TestTyeni_stok_hareketiDialogs::partyListNarrowsAndChooses()
         d->show();
         title = d->windowTitle();
         QTest::keyClicks(list->filter, QStringLiteral("i"));
-        if (const QString dir = qEnvironmentVariable("VR_SCREENSHOT_DIR"); !dir.isEmpty())
-            d->grab().save(dir + QStringLiteral("/movement-party-list.png"));
+        grabTo(d, QStringLiteral("movement-party-list"));
         for (int r = 0; r < list->grid->model()->rowCount(); ++r)
             listed << list->grid->model()->index(r, 0).data().toString();
         QTest::keyClick(list->filter, Qt::Key_Escape); // empties the filter
@@ -94,8 +92,7 @@ void TestTyeni_stok_hareketiDialogs::stockLookupFillsTheStock()
     MovementCompany c;
     QVERIFY(c.ready);
     QVERIFY(c.addCard(1, QStringLiteral("ABC"), QStringLiteral("Alpha")));
-    TDATA_TABLOLAR tablolar;
-    Workspace::applyCompanySuffix(tablolar, QStringLiteral("7"));
+    TDATA_TABLOLAR &tablolar = c.tablolar();
     MessageScript script;
     Tyeni_stok_hareketi w;
     w.setLookupQuery(tablolar.SQLSTOKLIST);

@@ -334,14 +334,13 @@ void TestBatchLines::killedWriteLeavesNoLineOrEveryLine()
         Database::connection().close();
         QProcess child;
         QStringList args{c.dir.path(), QString::number(lines)};
-        if (killAfter > 0)
-            args << QString::number(killAfter);
+        // 0: a kill from outside in the middle of the write.
+        args << QString::number(killAfter > 0 ? killAfter : -lines / 2);
         child.start(QStringLiteral(VR_BATCH_CRASH_CHILD), args);
         QVERIFY(child.waitForStarted());
         if (killAfter == 0) {
-            // A kill from outside at a moment of the write.
-            QVERIFY(child.waitForReadyRead(10000));
-            QTest::qWait(15);
+            QByteArray out;
+            QTRY_VERIFY_WITH_TIMEOUT((out += child.readAllStandardOutput()).contains("midway"), 10000);
             child.kill();
         }
         QVERIFY(child.waitForFinished(30000));

@@ -1,9 +1,12 @@
 #include "stock/definitions/DefinitionGrid.h"
+#include "stock/definitions/DefinitionListModel.h"
 #include "stock/definitions/Tbirimler_formu.h"
 #include "support/MessageScript.h"
 #include "support/TestRegistry.h"
+#include "support/TestWidgets.h"
 #include "tst_DefinitionsFixture.h"
 
+#include <QAbstractItemModelTester>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
@@ -31,10 +34,7 @@ PageInfo pageInfo(const QString &page)
     return {QStringLiteral("birimtanimlari_7"), QStringLiteral("BIRIMADI"), QStringLiteral("\r\nAKTİF BİRİM SİLİNECEK.")};
 }
 
-QPushButton *button(QWidget *dialog, const QString &name)
-{
-    return dialog->findChild<QPushButton *>(name);
-}
+using TestWidgets::button;
 
 DefinitionGrid *grid(QWidget *dialog, const QString &page)
 {
@@ -77,6 +77,7 @@ private Q_SLOTS:
     void escapeUndoesTheRowOfTheGrid();
     void closingAsksBeforeDroppingTypedRows_data();
     void closingAsksBeforeDroppingTypedRows();
+    void listModelKeepsTheModelContract();
 };
 
 void TestDefinitions::opensOnlyTheNamedPage_data()
@@ -253,6 +254,7 @@ void TestDefinitions::leavingARowPostsItAndDropsAnUntouchedNewRow()
     MessageScript script;
     Tbirimler_formu dialog(QStringLiteral("GRUP"), &c.modules);
     DefinitionGrid *g = grid(&dialog, QStringLiteral("GRUP"));
+    QAbstractItemModelTester tester(g->model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
     QCOMPARE(g->currentIndex().row(), 0);
     g->setCurrentIndex(g->model()->index(1, 0));
     typeInto(g, QStringLiteral("YENI"));
@@ -371,6 +373,41 @@ void TestDefinitions::closingAsksBeforeDroppingTypedRows()
     QCOMPARE(dialog.result(), int(QDialog::Rejected));
     QVERIFY(!c.modules.TBIRIMLER->isActive());
     QCOMPARE(storedValues(table, column), stored);
+}
+
+// Every change a grid makes to a list (reading, appending, typing, posting,
+// undoing, dropping, deleting, closing) keeps the model contract the views
+// rely on; the tester fails the test at the first broken signal or index.
+void TestDefinitions::listModelKeepsTheModelContract()
+{
+    DefinitionsCompany c;
+    QVERIFY(c.ready);
+    const PageInfo info = pageInfo(QStringLiteral("BIRIM"));
+    QVERIFY(storeValues(info.table, info.column, {QStringLiteral("ADET"), QStringLiteral("KG")}));
+    DefinitionListModel model(info.table, info.column, 15, QStringLiteral("BİRİM LİSTESİ"));
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    QString error;
+    QVERIFY2(model.open(&error), qPrintable(error));
+    QCOMPARE(model.rowCount(), 2);
+    QCOMPARE(model.headerData(0, Qt::Horizontal).toString(), QStringLiteral("BİRİM LİSTESİ"));
+
+    const int row = model.appendRow();
+    QCOMPARE(row, 2);
+    QVERIFY(model.setData(model.index(row, 0), QStringLiteral("LİTRE  ")));
+    QVERIFY2(model.post(row, &error), qPrintable(error));
+    QVERIFY(!model.setData(model.index(row, 1), QStringLiteral("x"))); // one column only
+    QVERIFY(!model.setData(model.index(row, 0), QStringLiteral("x"), Qt::DisplayRole));
+    QVERIFY(model.setData(model.index(0, 0), QStringLiteral("ADET2")));
+    model.cancelRow(0);
+    QCOMPARE(model.value(0), QStringLiteral("ADET"));
+    QVERIFY(model.leaveRow(model.appendRow(), &error)); // untouched: dropped
+    QCOMPARE(model.rowCount(), 3);
+    QVERIFY2(model.deleteRow(1, &error), qPrintable(error));
+    QCOMPARE(storedValues(info.table, info.column), QStringList({QStringLiteral("ADET"), QStringLiteral("LİTRE")}));
+    model.close();
+    QCOMPARE(model.rowCount(), 0);
+    QVERIFY2(model.open(&error), qPrintable(error));
+    QCOMPARE(model.rowCount(), 2);
 }
 
 VR_TEST(TestDefinitions)

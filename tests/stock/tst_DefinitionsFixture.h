@@ -1,29 +1,19 @@
 #pragma once
 
 #include "data/TDATA_TABLOLAR.h"
-#include "data/Workspace.h"
 #include "dialogs/ModalRunner.h"
 #include "platform/sqlite/Database.h"
 #include "support/ModalScope.h"
-#include "support/TestProgramDir.h"
+#include "support/TestCompany.h"
 
 #include <QSqlQuery>
 #include <QStringList>
 #include <QVariant>
 
 // Company 7 entered, with its definitions module pointed at its tables.
-struct DefinitionsCompany
+struct DefinitionsCompany : TestCompany
 {
-    TestProgramDir dir;
-    TDATA_TABLOLAR modules;
-    bool ready = false;
-
-    DefinitionsCompany()
-    {
-        ready = dir.openCompanyList() && dir.createCompany(QStringLiteral("7"), QStringLiteral("Firma"), QStringLiteral("x"))
-            && dir.enterCompany(QStringLiteral("7"));
-        Workspace::applyCompanySuffix(modules, QStringLiteral("7"));
-    }
+    TDATA_TABLOLAR &modules = tablolar();
 };
 
 // The column's values in stored order; a NULL reads as "<null>".

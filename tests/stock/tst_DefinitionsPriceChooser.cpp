@@ -3,7 +3,6 @@
 #include "tst_DefinitionsFixture.h"
 
 #include <QAbstractButton>
-#include <QDeadlineTimer>
 #include <QGroupBox>
 #include <QTest>
 
@@ -62,10 +61,7 @@ void TestFiyatbelirle::keysChooseAndConfirm()
                     const auto held = [&] {
                         return std::any_of(buttons.cbegin(), buttons.cend(), [](QAbstractButton *b) { return b->isDown(); });
                     };
-                    QDeadlineTimer deadline(3000);
-                    do
-                        QTest::qWait(20);
-                    while (held() && !deadline.hasExpired());
+                    [[maybe_unused]] const bool released = QTest::qWaitFor([&] { return !held(); }, 3000);
                 }
             }
             return d->isVisible() ? -1 : d->result();

@@ -2,7 +2,7 @@
 #include "platform/sqlite/Database.h"
 #include "platform/widgets/ReportPreview.h"
 #include "stock/StockListReports.h"
-#include "support/TestProgramDir.h"
+#include "support/TestCompany.h"
 #include "support/TestRegistry.h"
 
 #include <QElapsedTimer>
@@ -91,21 +91,19 @@ private Q_SLOTS:
     void previewIsNotModalAndMaximised();
 
 private:
-    TestProgramDir *m_dir = nullptr;
+    TestCompany *m_company = nullptr;
 };
 
 void TestStockListReports::init()
 {
-    m_dir = new TestProgramDir;
-    QVERIFY(m_dir->openCompanyList());
-    QVERIFY(m_dir->createCompany(QStringLiteral("7"), QStringLiteral("Deneme"), QStringLiteral("x")));
-    QVERIFY(m_dir->enterCompany(QStringLiteral("7")));
+    m_company = new TestCompany;
+    QVERIFY(m_company->ready);
 }
 
 void TestStockListReports::cleanup()
 {
-    delete m_dir;
-    m_dir = nullptr;
+    delete m_company;
+    m_company = nullptr;
 }
 
 void TestStockListReports::listsPrintTheirColumns_data()
@@ -194,7 +192,7 @@ void TestStockListReports::thousandCardsToPdf()
     for (int i = 0; i < 1000; ++i)
         cards.append(sampleCard(i));
     QVERIFY(insertCards(cards));
-    const QString path = m_dir->file(QStringLiteral("liste.pdf"));
+    const QString path = m_company->dir.file(QStringLiteral("liste.pdf"));
     QElapsedTimer timer;
     timer.start();
     const PageModel model = renderStockList(StockList::STOK_LISTE_3, resultSet());

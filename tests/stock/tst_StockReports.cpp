@@ -4,7 +4,7 @@
 #include "platform/report/ReportPainter.h"
 #include "platform/sqlite/Database.h"
 #include "stock/reports/StockReports.h"
-#include "support/TestProgramDir.h"
+#include "support/TestCompany.h"
 #include "support/TestRegistry.h"
 
 #include <QProcess>
@@ -228,22 +228,20 @@ private Q_SLOTS:
     void everyLayoutToPdf();
 
 private:
-    TestProgramDir *m_dir = nullptr;
+    TestCompany *m_company = nullptr;
 };
 
 void TestStockReports::init()
 {
-    m_dir = new TestProgramDir;
-    QVERIFY(m_dir->openCompanyList());
-    QVERIFY(m_dir->createCompany(QStringLiteral("7"), QStringLiteral("Deneme"), QStringLiteral("x")));
-    QVERIFY(m_dir->enterCompany(QStringLiteral("7")));
+    m_company = new TestCompany;
+    QVERIFY(m_company->ready);
     QVERIFY(CreateTempTable(9));
 }
 
 void TestStockReports::cleanup()
 {
-    delete m_dir;
-    m_dir = nullptr;
+    delete m_company;
+    m_company = nullptr;
 }
 
 void TestStockReports::balanceRowsEqualTheCardFigures_data()
@@ -570,7 +568,7 @@ void TestStockReports::everyLayoutToPdf()
     QCOMPARE(model.name, name);
     QVERIFY(model.pageCount() > 1);
     const Totals &totals = model.totals;
-    const QString path = m_dir->file(name + QStringLiteral(".pdf"));
+    const QString path = m_company->dir.file(name + QStringLiteral(".pdf"));
     QString error;
     QVERIFY2(writePdf(model, path, &error), qPrintable(error));
     if (qEnvironmentVariableIsSet("VR_KEEP_PDF"))

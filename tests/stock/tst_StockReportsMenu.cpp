@@ -14,6 +14,7 @@
 #include "support/TestRegistry.h"
 #include "tst_CardStoreFixture.h"
 
+#include <QAbstractItemModelTester>
 #include <QAction>
 #include <QDateEdit>
 #include <QFileInfo>
@@ -34,6 +35,9 @@ struct Reports
 {
     CardCompany company;
     Tstok_karti window;
+    QAbstractItemModelTester tester{window.model(), QAbstractItemModelTester::FailureReportingMode::QtTest};
+    // The tester's own fetch, run while it handles a reset, would be taken for rows inserted during it.
+    Reports() { tester.setUseFetchMore(false); }
     QStringList dialogs;
     Report::PageModel previewed;
     QString previewName;

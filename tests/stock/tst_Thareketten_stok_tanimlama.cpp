@@ -6,7 +6,7 @@
 #include "stock/card/Thareketten_stok_tanimlama.h"
 #include "support/MessageScript.h"
 #include "support/ModalScope.h"
-#include "support/TestProgramDir.h"
+#include "support/TestCompany.h"
 #include "support/TestRegistry.h"
 #include "tst_CardStoreFixture.h"
 
@@ -95,17 +95,15 @@ private:
     // returns the dialog's result.
     int run(const std::function<void(Thareketten_stok_tanimlama *)> &steps);
 
-    TestProgramDir *m_dir = nullptr;
+    TestCompany *m_company = nullptr;
     Thareketten_stok_tanimlama *m_dlg = nullptr;
     NoDataReports *m_reports = nullptr;
 };
 
 void TestThareketten_stok_tanimlama::init()
 {
-    m_dir = new TestProgramDir;
-    QVERIFY(m_dir->openCompanyList());
-    QVERIFY(m_dir->createCompany(QStringLiteral("7"), QStringLiteral("Deneme"), QStringLiteral("x")));
-    QVERIFY(m_dir->enterCompany(QStringLiteral("7")));
+    m_company = new TestCompany;
+    QVERIFY(m_company->ready);
     QVERIFY(exec(QStringLiteral("INSERT INTO birimtanimlari_7 VALUES ('KOLİ'), ('ADET'), ('ÇUVAL')")));
     QVERIFY(exec(QStringLiteral("INSERT INTO siniflar_7 VALUES ('HIRDAVAT'), ('GIDA')")));
     QVERIFY(exec(QStringLiteral("INSERT INTO gruplar_7 VALUES ('VİDA'), ('ÇAY')")));
@@ -121,8 +119,8 @@ void TestThareketten_stok_tanimlama::cleanup()
         QVERIFY2(m_reports->shown.isEmpty(), qPrintable(m_reports->shown.join(u" | ")));
     delete m_reports;
     m_reports = nullptr;
-    delete m_dir;
-    m_dir = nullptr;
+    delete m_company;
+    m_company = nullptr;
 }
 
 int TestThareketten_stok_tanimlama::run(const std::function<void(Thareketten_stok_tanimlama *)> &steps)

@@ -5,7 +5,7 @@
 #include "stock/lookup/Tsorgulama_secenegi.h"
 #include "support/MessageScript.h"
 #include "support/ModalScope.h"
-#include "support/TestProgramDir.h"
+#include "support/TestCompany.h"
 #include "support/TestRegistry.h"
 #include "tst_CardStoreFixture.h"
 
@@ -25,21 +25,8 @@ using QueryCondition::ColumnKind;
 
 namespace {
 
-template<typename T>
-T *child(QWidget *w, const QString &name)
-{
-    T *c = w->findChild<T *>(name);
-    if (!c)
-        qWarning() << "no control" << name;
-    return c;
-}
-
-// With VR_GRAB_DIR set, the window as it is now goes to a picture there.
-void grab(QWidget *w, const QString &name)
-{
-    if (!qEnvironmentVariableIsEmpty("VR_GRAB_DIR"))
-        w->grab().save(qEnvironmentVariable("VR_GRAB_DIR") + u'/' + name + QStringLiteral(".png"));
-}
+using CardScreen::child;
+using TestWidgets::grabTo;
 
 QString currentPage(Tsorgulama_secenegi *d)
 {
@@ -230,7 +217,7 @@ void TestTsorgulama_secenegi::conditions()
             break;
         }
         QCOMPARE(child<QLabel>(d, currentPage(d) + u"_baslik"_qs)->text(), u"Sorgulama Türü:"_qs + kCaptions[choice]);
-        grab(d, u"Tsorgulama_secenegi_"_qs + currentPage(d));
+        grabTo(d, u"Tsorgulama_secenegi_"_qs + currentPage(d));
         QTest::mouseClick(child<QPushButton>(d, u"BtnSon"_qs), Qt::LeftButton);
         QVERIFY(!d->isVisible());
     });
@@ -270,7 +257,7 @@ void TestTsorgulama_secenegi::firstPage()
             QCOMPARE(radio(d, 0)->isEnabled(), beginsWith);
             for (int i = 1; i < 8; ++i)
                 QVERIFY2(radio(d, i)->isEnabled(), qPrintable(kCaptions[i]));
-            grab(d, u"Tsorgulama_secenegi_SECENEK_"_qs + QString::fromLatin1(QTest::currentDataTag()));
+            grabTo(d, u"Tsorgulama_secenegi_SECENEK_"_qs + QString::fromLatin1(QTest::currentDataTag()));
             // A double click on a choice goes on at once; the next showing starts unchecked.
             QTest::mouseDClick(radio(d, 3), Qt::LeftButton, {}, QPoint(6, radio(d, 3)->height() / 2));
             QVERIFY(currentPage(d) != u"SECENEK");
@@ -456,10 +443,8 @@ void TestTsorgulama_secenegi::filtersSelectTheRightMovements()
 {
     QFETCH(QString, filter);
     QFETCH(QList<int>, rows);
-    TestProgramDir dir;
-    QVERIFY(dir.openCompanyList());
-    QVERIFY(dir.createCompany(u"7"_qs, u"Deneme"_qs, u"x"_qs));
-    QVERIFY(dir.enterCompany(u"7"_qs));
+    TestCompany company;
+    QVERIFY(company.ready);
     QSqlQuery q(Database::connection());
     QVERIFY(q.prepare(u"INSERT INTO stokhareketi_7 (GIZLI_NO, STOK_KODU, CINSI, TARIHI, ISLEMYAPILAN, EVRAKNO, GIREN, "
                       "CIKAN, FIYAT, TUTAR, NORMAL_DEGIL) VALUES (?,?,?,?,?,?,?,?,?,?,0)"_qs));

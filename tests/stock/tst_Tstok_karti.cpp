@@ -11,6 +11,7 @@
 #include "support/TestRegistry.h"
 #include "tst_CardStoreFixture.h"
 
+#include <QAbstractItemModelTester>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -47,9 +48,14 @@ struct Browser
     CardCompany company;
     Tyeni_stok_karti *editor = nullptr;
     Tstok_karti window;
+    // Every search, sort and fetch of a test keeps the model contract the grid relies on.
+    QAbstractItemModelTester tester{window.model(), QAbstractItemModelTester::FailureReportingMode::QtTest};
 
     Browser()
     {
+        // The tester's own fetch, run from inside its handler of the reset,
+        // would be taken for rows inserted during the reset.
+        tester.setUseFetchMore(false);
         window.setEditorSource([this](bool create) {
             if (!editor && create)
                 editor = new Tyeni_stok_karti(&window);
@@ -76,7 +82,7 @@ struct Browser
     }
 
     template<typename T>
-    T *child(const char *name) const { return window.findChild<T *>(QString::fromLatin1(name)); }
+    T *child(const char *name) const { return TestWidgets::child<T>(&window, name); }
     QPushButton *button(const char *name) const { return child<QPushButton>(name); }
     QAction *action(const char *name) const { return child<QAction>(name); }
 
@@ -120,13 +126,7 @@ QWidget *focusSearchField(Browser &b)
     return QApplication::focusWidget();
 }
 
-// Saves a grab of the window when VR_SCREENSHOT_DIR names a folder.
-void grabTo(QWidget *w, const QString &name)
-{
-    const QString dir = qEnvironmentVariable("VR_SCREENSHOT_DIR");
-    if (!dir.isEmpty())
-        w->grab().save(QDir(dir).filePath(name + QStringLiteral(".png")));
-}
+using TestWidgets::grabTo;
 
 } // namespace
 

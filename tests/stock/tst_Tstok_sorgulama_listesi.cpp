@@ -6,10 +6,11 @@
 #include "stock/lookup/Tstok_sorgulama_listesi.h"
 #include "support/MessageScript.h"
 #include "support/ModalScope.h"
-#include "support/TestProgramDir.h"
+#include "support/TestCompany.h"
 #include "support/TestRegistry.h"
 #include "tst_CardStoreFixture.h"
 
+#include <QAbstractItemModelTester>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -24,6 +25,7 @@
 using CardScreen::child;
 using CardScreen::NoDataReports;
 using CardScreen::typeText;
+using TestWidgets::grabTo;
 
 namespace {
 
@@ -64,13 +66,6 @@ bool addCard(const Card &c)
     return q.lastError().type() == QSqlError::NoError;
 }
 
-// With VR_GRAB_DIR set, the window as it is now goes to a picture there.
-void grab(QWidget *w, const QString &name)
-{
-    if (!qEnvironmentVariableIsEmpty("VR_GRAB_DIR"))
-        w->grab().save(qEnvironmentVariable("VR_GRAB_DIR") + u'/' + name + QStringLiteral(".png"));
-}
-
 } // namespace
 
 class TestTstok_sorgulama_listesi : public QObject
@@ -105,7 +100,7 @@ private:
     QStringList listedCodes() const;
     QString currentCode() const;
 
-    TestProgramDir *m_dir = nullptr;
+    TestCompany *m_company = nullptr;
     TDATA_TABLOLAR *m_tablolar = nullptr;
     Tstok_sorgulama_listesi *m_list = nullptr;
     NoDataReports *m_reports = nullptr;
@@ -113,10 +108,8 @@ private:
 
 void TestTstok_sorgulama_listesi::init()
 {
-    m_dir = new TestProgramDir;
-    QVERIFY(m_dir->openCompanyList());
-    QVERIFY(m_dir->createCompany(QStringLiteral("7"), QStringLiteral("Deneme"), QStringLiteral("x")));
-    QVERIFY(m_dir->enterCompany(QStringLiteral("7")));
+    m_company = new TestCompany;
+    QVERIFY(m_company->ready);
     for (const Card &c : kCards)
         QVERIFY(addCard(c));
     m_reports = new NoDataReports;
@@ -135,13 +128,15 @@ void TestTstok_sorgulama_listesi::cleanup()
         QVERIFY2(m_reports->shown.isEmpty(), qPrintable(m_reports->shown.join(u" | ")));
     delete m_reports;
     m_reports = nullptr;
-    delete m_dir;
-    m_dir = nullptr;
+    delete m_company;
+    m_company = nullptr;
 }
 
 int TestTstok_sorgulama_listesi::run(const std::function<void(Tstok_sorgulama_listesi *)> &steps,
                                      const std::function<int(QDialog *)> &nested)
 {
+    // Whatever the steps do to the list, its model keeps the contract the grid relies on.
+    QAbstractItemModelTester tester(m_list->model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
     ModalScope scope([&](QDialog *d) {
         if (d != m_list)
             return nested ? nested(d) : int(QDialog::Rejected);
@@ -193,7 +188,7 @@ void TestTstok_sorgulama_listesi::showingListsAllByCode()
                 shown << d->model()->headerData(logical, Qt::Horizontal).toString();
         }
         QCOMPARE(shown, QStringList({u"Stok Kodu"_qs, u"Cinsi"_qs}));
-        grab(d, u"Tstok_sorgulama_listesi"_qs);
+        grabTo(d, u"Tstok_sorgulama_listesi"_qs);
         // The sort button above the code column follows its width.
         grid->horizontalHeader()->resizeSection(d->model()->record().indexOf(u"STOK_KODU"_qs), 201);
         QCOMPARE(child<QPushButton>(d, "BtnStokNo")->maximumWidth(), 201);
@@ -284,7 +279,7 @@ void TestTstok_sorgulama_listesi::sortButtons()
         typeText(child<QLineEdit>(d, "ArananVeri"), u"el"_qs);
         // "Elma" sorts before "ELMA" (same letters, lower case first), so descending puts "ELMA" first.
         QCOMPARE(listedCodes(), QStringList({u"ELM-01"_qs, u"ELM-02"_qs}));
-        grab(d, u"Tstok_sorgulama_listesi_el_ada_gore_azalan"_qs);
+        grabTo(d, u"Tstok_sorgulama_listesi_el_ada_gore_azalan"_qs);
     });
     // The order line stays for the next showing.
     QCOMPARE(m_tablolar->SQLSTOKLIST->sql(), QStringLiteral("SELECT * FROM AnaStokgirisi_7\nOrder By CINSI DESC;"));

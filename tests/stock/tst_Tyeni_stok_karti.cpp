@@ -28,48 +28,17 @@
 
 namespace {
 
-QLineEdit *edit(QWidget *w, const char *name)
-{
-    return w->findChild<QLineEdit *>(QString::fromLatin1(name));
-}
 QString figure(QWidget *w, const char *name)
 {
     auto *l = w->findChild<QLabel *>(QString::fromLatin1(name));
     return l ? l->text() : QStringLiteral("<none>");
 }
-QPushButton *button(QWidget *w, const char *name)
-{
-    return w->findChild<QPushButton *>(QString::fromLatin1(name));
-}
 
-// Types the text a character at a time, as a keyboard would, letters outside
-// Latin-1 included (QTest::keyClicks takes Latin-1 only).
-void typeText(QWidget *w, const QString &text)
-{
-    for (QChar ch : text) {
-        const int key = ch.isLetterOrNumber() && ch.unicode() < 128 ? int(ch.toUpper().unicode()) : int(Qt::Key_unknown);
-        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(ch));
-        QApplication::sendEvent(w, &press);
-        QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, QString(ch));
-        QApplication::sendEvent(w, &release);
-    }
-}
-
-// Shows the window as the active one, so focus moves as for a user.
-bool showActive(QWidget *w)
-{
-    w->show();
-    QApplication::setActiveWindow(w);
-    return QTest::qWaitForWindowActive(w);
-}
-
-// Saves a grab of the window when VR_SCREENSHOT_DIR names a folder.
-void grabTo(QWidget *w, const QString &name)
-{
-    const QString dir = qEnvironmentVariable("VR_SCREENSHOT_DIR");
-    if (!dir.isEmpty())
-        w->grab().save(QDir(dir).filePath(name + QStringLiteral(".png")));
-}
+using TestWidgets::button;
+using TestWidgets::edit;
+using TestWidgets::grabTo;
+using TestWidgets::showActive;
+using TestWidgets::typeText;
 
 // A picture file written by Qt.
 bool writePicture(const QString &file, QSize size, Qt::GlobalColor colour)
