@@ -315,11 +315,11 @@ QList<QChar> variantsOf(QChar folded)
             if (!c.isSurrogate())
                 all.append(c);
         }
-        const QString folded = trFold(all);
+        const QString allFolded = trFold(all);
         QHash<char16_t, QList<QChar>> t;
         for (qsizetype i = 0; i < all.size(); ++i) {
-            if (folded.at(i) != all.at(i))
-                t[folded.at(i).unicode()].append(all.at(i));
+            if (allFolded.at(i) != all.at(i))
+                t[allFolded.at(i).unicode()].append(all.at(i));
         }
         return t;
     }();

@@ -63,8 +63,8 @@ void setColour(QWidget *w, QPalette::ColorRole role, const QColor &c)
 
 QColor blend(const QColor &a, const QColor &b, qreal t)
 {
-    return QColor::fromRgbF(a.redF() + (b.redF() - a.redF()) * t, a.greenF() + (b.greenF() - a.greenF()) * t,
-                            a.blueF() + (b.blueF() - a.blueF()) * t);
+    const auto mix = [t](float x, float y) { return float(x + (y - x) * t); };
+    return QColor::fromRgbF(mix(a.redF(), b.redF()), mix(a.greenF(), b.greenF()), mix(a.blueF(), b.blueF()));
 }
 
 QLabel *makeLabel(const QString &name, const QString &text, QWidget *parent)

@@ -1,5 +1,7 @@
 #include "platform/number/Currency.h"
 
+#include "platform/number/Int128.h"
+
 #include <cmath>
 
 namespace {
@@ -7,24 +9,24 @@ namespace {
 constexpr qint64 kMax = std::numeric_limits<qint64>::max();
 constexpr qint64 kMin = std::numeric_limits<qint64>::min();
 
-std::optional<Currency> fitted(__int128 v)
+std::optional<Currency> fitted(Int128 v)
 {
     if (v > kMax || v < kMin)
         return std::nullopt;
     return Currency::fromScaled(qint64(v));
 }
 
-Currency saturated(__int128 v)
+Currency saturated(Int128 v)
 {
     return Currency::fromScaled(v > kMax ? kMax : v < kMin ? kMin : qint64(v));
 }
 
-__int128 roundedDiv(__int128 num, __int128 den)
+Int128 roundedDiv(Int128 num, Int128 den)
 {
     const bool negative = (num < 0) != (den < 0);
     if (num < 0) num = -num;
     if (den < 0) den = -den;
-    const __int128 q = (num + den / 2) / den;
+    const Int128 q = (num + den / 2) / den;
     return negative ? -q : q;
 }
 
@@ -49,7 +51,7 @@ std::optional<Currency> Currency::fromDoubleChecked(double value)
 
 std::optional<Currency> Currency::fromIntChecked(qint64 value)
 {
-    return fitted(__int128(value) * kScale);
+    return fitted(Int128(value) * kScale);
 }
 
 Currency Currency::fromDouble(double value)
@@ -63,56 +65,56 @@ Currency Currency::fromDouble(double value)
 
 Currency Currency::fromInt(qint64 value)
 {
-    return saturated(__int128(value) * kScale);
+    return saturated(Int128(value) * kScale);
 }
 
 std::optional<Currency> Currency::checkedAdd(Currency o) const
 {
-    return fitted(__int128(m_scaled) + o.m_scaled);
+    return fitted(Int128(m_scaled) + o.m_scaled);
 }
 
 std::optional<Currency> Currency::checkedSub(Currency o) const
 {
-    return fitted(__int128(m_scaled) - o.m_scaled);
+    return fitted(Int128(m_scaled) - o.m_scaled);
 }
 
 std::optional<Currency> Currency::checkedMul(Currency o) const
 {
-    return fitted(roundedDiv(__int128(m_scaled) * o.m_scaled, kScale));
+    return fitted(roundedDiv(Int128(m_scaled) * o.m_scaled, kScale));
 }
 
 std::optional<Currency> Currency::checkedDiv(Currency o) const
 {
     if (o.m_scaled == 0)
         return std::nullopt;
-    return fitted(roundedDiv(__int128(m_scaled) * kScale, o.m_scaled));
+    return fitted(roundedDiv(Int128(m_scaled) * kScale, o.m_scaled));
 }
 
 Currency Currency::operator+(Currency o) const
 {
-    return saturated(__int128(m_scaled) + o.m_scaled);
+    return saturated(Int128(m_scaled) + o.m_scaled);
 }
 
 Currency Currency::operator-(Currency o) const
 {
-    return saturated(__int128(m_scaled) - o.m_scaled);
+    return saturated(Int128(m_scaled) - o.m_scaled);
 }
 
 Currency Currency::operator-() const
 {
-    return saturated(-__int128(m_scaled));
+    return saturated(-Int128(m_scaled));
 }
 
 Currency Currency::operator*(Currency o) const
 {
-    return saturated(roundedDiv(__int128(m_scaled) * o.m_scaled, kScale));
+    return saturated(roundedDiv(Int128(m_scaled) * o.m_scaled, kScale));
 }
 
 Currency Currency::operator/(Currency o) const
 {
     if (o.m_scaled == 0)
         return {};
-    return saturated(roundedDiv(__int128(m_scaled) * kScale, o.m_scaled));
+    return saturated(roundedDiv(Int128(m_scaled) * kScale, o.m_scaled));
 }
 
 Currency Currency::rounded(int decimals) const
@@ -125,9 +127,9 @@ Currency Currency::rounded(int decimals) const
     const qint64 rest = m_scaled % unit; // carries the value's sign
     if (rest == 0)
         return *this;
-    const __int128 down = __int128(m_scaled) - rest;
+    const Int128 down = Int128(m_scaled) - rest;
     const bool away = rest > 0 ? rest * 2 >= unit : rest * 2 <= -unit;
-    const __int128 up = rest > 0 ? down + unit : down - unit;
+    const Int128 up = rest > 0 ? down + unit : down - unit;
     return fromScaled(qint64(away && up >= kMin && up <= kMax ? up : down));
 }
 

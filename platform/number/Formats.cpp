@@ -1,5 +1,7 @@
 #include "platform/number/Formats.h"
 
+#include "platform/number/Int128.h"
+
 #include <QLocale>
 #include <QStringList>
 
@@ -266,15 +268,15 @@ std::optional<Currency> parseCurrency(const QString &text, NumberError *error)
     const qint64 kept = p.point + 4; // digits that make up the scaled integer
     if (kept < 0)
         return Currency();
-    unsigned __int128 scaled = 0;
+    UInt128 scaled = 0;
     for (qint64 i = 0; i < kept; ++i)
         scaled = scaled * 10 + (i < p.digits.size() ? p.digits[i].unicode() - u'0' : 0);
     if (kept < p.digits.size() && p.digits[kept] >= u'5')
         scaled += 1;
-    const unsigned __int128 limit = p.negative ? (unsigned __int128)(1) << 63 : ((unsigned __int128)(1) << 63) - 1;
+    const UInt128 limit = p.negative ? (UInt128)(1) << 63 : ((UInt128)(1) << 63) - 1;
     if (scaled > limit)
         return fail(NumberError::OutOfRange);
-    return Currency::fromScaled(p.negative ? qint64(-(__int128)scaled) : qint64(scaled));
+    return Currency::fromScaled(p.negative ? qint64(-(Int128)scaled) : qint64(scaled));
 }
 
 bool parseTurkishNumber(const QString &text, double *value)

@@ -1,5 +1,6 @@
 #include "platform/number/Currency.h"
 #include "platform/number/Formats.h"
+#include "platform/number/Int128.h"
 #include "support/TestRegistry.h"
 
 #include <QTest>
@@ -317,7 +318,7 @@ void TestNumbers::extremesReadBack()
     qint64 step = 1;
     for (int i = decimals; i < 4; ++i)
         step *= 10;
-    const __int128 gap = (__int128)back->scaled() - scaled;
+    const Int128 gap = Int128(back->scaled()) - scaled;
     QVERIFY2(gap < step && gap > -step, qPrintable(shown));
 }
 
