@@ -345,7 +345,9 @@ void Tfrmana::firstShowing()
     if (isMaximized())
         showNormal();
     fitToScreenTop();
-    Workspace::setUp(m_modules, session());
+    // Repaints only: a click must not reach a screen while its datasets are half re-pointed.
+    Workspace::setUp(m_modules, session(),
+                     [] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); });
     writeSettingsTemplate(session());
     readToolbarSettings();
     m_generalSettings->loadSettings();

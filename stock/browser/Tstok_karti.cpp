@@ -582,12 +582,10 @@ void Tstok_karti::chooseSearchColumn(int index)
     q.finish();
     if (values.isEmpty())
         return;
+    // One fill: the combo box takes 20,000 values at once far faster than one
+    // by one, and nothing typed or clicked runs while it fills.
     ProgressNotice notice(QStringLiteral("Liste oluşturuluyor..."), int(values.size()));
-    for (const QString &v : std::as_const(values)) {
-        m_search->addItem(v);
-        notice.step();
-        QApplication::processEvents();
-    }
+    m_search->addItems(values);
     m_search->setEditText(QString());
 }
 
