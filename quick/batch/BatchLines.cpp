@@ -170,15 +170,21 @@ QString fitWorkColumn(const QString &column, const QString &text)
     return text;
 }
 
-bool storeInWorkTable(const QList<BatchLine> &lines)
+bool storeInWorkTable(const QList<BatchLine> &lines, QString *error)
 {
+    const auto fail = [error](const QString &why) {
+        if (error)
+            *error = why;
+        return false;
+    };
     QSqlDatabase db = Database::connection();
     WriteTransaction tx(db);
     if (!tx.isActive())
-        return false;
+        return fail(tx.error());
+    const QString table = SqlSupport::workTable(QStringLiteral("HizliHarket"));
     QSqlQuery del(db);
-    if (!del.exec(QStringLiteral("DELETE FROM HizliHarket")))
-        return false;
+    if (!del.exec(QStringLiteral("DELETE FROM ") + table))
+        return fail(SqlSupport::engineMessage(del.lastError()));
     QStringList names;
     QStringList marks;
     for (const WorkColumn &c : kWorkColumns) {
@@ -186,9 +192,9 @@ bool storeInWorkTable(const QList<BatchLine> &lines)
         marks << QStringLiteral("?");
     }
     QSqlQuery q(db);
-    if (!q.prepare(QStringLiteral("INSERT INTO HizliHarket (") + names.join(QStringLiteral(", "))
+    if (!q.prepare(QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (") + names.join(QStringLiteral(", "))
                    + QStringLiteral(") VALUES (") + marks.join(QLatin1Char(',')) + QLatin1Char(')')))
-        return false;
+        return fail(SqlSupport::engineMessage(q.lastError()));
     for (const BatchLine &l : lines) {
         // In the order of kWorkColumns.
         const QVariantList values = {l.BARKODNO,           l.STOK_KODU,        l.CINSI,
@@ -201,9 +207,9 @@ bool storeInWorkTable(const QList<BatchLine> &lines)
         for (int i = 0; i < values.size(); ++i)
             q.bindValue(i, values.at(i));
         if (!q.exec())
-            return false;
+            return fail(SqlSupport::engineMessage(q.lastError()));
     }
-    return tx.commit();
+    return tx.commit() || fail(tx.error());
 }
 
 } // namespace BatchLines

@@ -79,8 +79,9 @@ struct WriteOutcome
 WriteOutcome write(const QList<BatchLine> &lines, const QDate &date, Direction direction,
                    const std::function<void(int)> &progress = {});
 
-// Empties HizliHarket and stores the lines there (the work-table copy of the batch).
-bool storeInWorkTable(const QList<BatchLine> &lines);
+// Empties HizliHarket and stores the lines there (the work-table copy of the
+// batch), all or nothing. False with the engine's message in *error on failure.
+bool storeInWorkTable(const QList<BatchLine> &lines, QString *error = nullptr);
 
 // Text cut to the column's width in HizliHarket.
 QString fitWorkColumn(const QString &column, const QString &text);
