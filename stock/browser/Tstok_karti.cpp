@@ -36,7 +36,6 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
-#include <QSqlQuery>
 #include <QTableView>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -572,14 +571,8 @@ void Tstok_karti::chooseSearchColumn(int index)
     m_searchLabel->setText(searchLabelText(columns.at(index).caption));
     if (!m_autoList->isChecked())
         return;
-    QSqlQuery q(Database::connection());
-    q.setForwardOnly(true);
-    QStringList values;
-    if (q.exec(columns.at(index).listSql + u' ' + SqlSupport::companyTable(QStringLiteral("anastokgirisi")))) {
-        while (q.next())
-            values.append(q.value(0).toString());
-    }
-    q.finish();
+    const QStringList values = StockBrowserModel::columnValues(
+        columns.at(index).listSql, SqlSupport::companyTable(QStringLiteral("anastokgirisi")));
     if (values.isEmpty())
         return;
     // One fill: the combo box takes 20,000 values at once far faster than one
