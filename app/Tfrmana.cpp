@@ -19,6 +19,7 @@
 #include "stock/definitions/Tfiyatbelirle.h"
 #include "stock/definitions/Tkdv_orani_degis.h"
 #include "data/DataReport.h"
+#include "data/RecordHelpers.h"
 #include "data/WorkTables.h"
 #include "dialogs/Messages.h"
 #include "dialogs/ModalRunner.h"
@@ -40,8 +41,6 @@
 #include <QPainter>
 #include <QProcess>
 #include <QScreen>
-#include <QSqlError>
-#include <QSqlQuery>
 #include <QStyle>
 #include <QToolBar>
 
@@ -345,7 +344,9 @@ void Tfrmana::firstShowing()
     if (isMaximized())
         showNormal();
     fitToScreenTop();
-    Workspace::setUp(m_modules, session());
+    // Repaints only: a click must not reach a screen while its datasets are half re-pointed.
+    Workspace::setUp(m_modules, session(),
+                     [] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); });
     writeSettingsTemplate(session());
     readToolbarSettings();
     m_generalSettings->loadSettings();
@@ -466,19 +467,7 @@ void Tfrmana::resetToolbarLook()
 
 int Tfrmana::RC_foras(const QString &table, const QString &condition) const
 {
-    QString sql = QStringLiteral("SELECT count(*) as RECCNT FROM ") + table + u'_' + session().companyCode;
-    if (!condition.isEmpty())
-        sql += u'\n' + condition;
-    QSqlQuery q(Database::connection());
-    if (!q.exec(sql) || !q.next()) {
-        const QString error = q.lastError().text();
-        q.finish();
-        DataReport::showErrorDialog(error + QStringLiteral("\r\r\n") + sql, QStringLiteral("RC_foras"));
-        return 0;
-    }
-    const int count = q.value(0).toInt();
-    q.finish();
-    return count;
+    return RCRD_CNT(table, condition, nullptr, QStringLiteral("RC_foras"));
 }
 
 void Tfrmana::closeEvent(QCloseEvent *event)

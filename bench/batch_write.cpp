@@ -86,9 +86,9 @@ int main(int argc, char **argv)
     std::sort(times.begin(), times.end());
     out() << QStringLiteral("  %1 runs: best %2 ms, median %3 ms, worst %4 ms (limit 100 ms)")
                  .arg(times.size())
-                 .arg(times.first() / 1000.0, 0, 'f', 1)
-                 .arg(times.at(times.size() / 2) / 1000.0, 0, 'f', 1)
-                 .arg(times.last() / 1000.0, 0, 'f', 1)
+                 .arg(double(times.first()) / 1000.0, 0, 'f', 1)
+                 .arg(double(times.at(times.size() / 2)) / 1000.0, 0, 'f', 1)
+                 .arg(double(times.last()) / 1000.0, 0, 'f', 1)
           << Qt::endl;
     Database::close();
     return times.at(times.size() / 2) <= 100000 ? 0 : 1;

@@ -143,10 +143,10 @@ int main(int argc, char **argv)
         for (int kind = 0; kind <= 4; ++kind) {
             QElapsedTimer t;
             t.start();
-            Report::PageModel model;
+            Report::PageModel pages;
             if (kind == 0) {
                 fillProfitTable(cards, 1, from, to);
-                model = renderProfit(workTableRows());
+                pages = renderProfit(workTableRows());
             } else {
                 BalanceOptions o;
                 o.kind = kind;
@@ -155,12 +155,12 @@ int main(int argc, char **argv)
                 o.priceColumn = 2;
                 o.addCarryOver = true;
                 fillBalanceTable(cards, o);
-                model = renderBalance(kind, periodText(from, to), workTableRows());
+                pages = renderBalance(kind, periodText(from, to), workTableRows());
             }
-            const QString path = pdfDir + u'/' + model.name + QStringLiteral(".pdf");
+            const QString path = pdfDir + u'/' + pages.name + QStringLiteral(".pdf");
             QString error;
-            const bool written = Report::writePdf(model, path, &error);
-            out() << "  " << path << ": " << model.pageCount() << " pages, " << t.elapsed() << " ms"
+            const bool written = Report::writePdf(pages, path, &error);
+            out() << "  " << path << ": " << pages.pageCount() << " pages, " << t.elapsed() << " ms"
                   << (written ? QString() : QStringLiteral(" FAILED: ") + error) << Qt::endl;
         }
     }

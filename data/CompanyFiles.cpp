@@ -4,6 +4,8 @@
 #include "platform/sqlite/Database.h"
 
 #include <QDir>
+#include <QFileInfo>
+#include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QUuid>
@@ -72,6 +74,31 @@ bool suffixTablesInFile(const QString &file, const QString &code, QString *error
     }
     Database::close(conn);
     return ok;
+}
+
+bool detachFiles(const QStringList &files)
+{
+    QSqlDatabase db = Database::connection();
+    if (!db.isOpen())
+        return true;
+    QSet<QString> targets;
+    for (const QString &f : files)
+        targets.insert(QFileInfo(f).canonicalFilePath());
+    QStringList schemas;
+    {
+        QSqlQuery q(db);
+        if (!q.exec(QStringLiteral("PRAGMA database_list")))
+            return false;
+        while (q.next()) {
+            const QString file = q.value(2).toString();
+            if (!file.isEmpty() && targets.contains(QFileInfo(file).canonicalFilePath()))
+                schemas << q.value(1).toString();
+        }
+    }
+    for (const QString &schema : schemas)
+        if (!Database::detach(db, schema))
+            return false;
+    return true;
 }
 
 } // namespace CompanyFiles

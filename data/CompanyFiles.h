@@ -23,4 +23,8 @@ QStringList companyFiles(const QString &dataDir, const QString &code);
 // (anastokgirisi -> anastokgirisi_5), in one transaction.
 bool suffixTablesInFile(const QString &file, const QString &code, QString *error);
 
+// Detaches from the connection every schema that lives in one of the files, so
+// they can be removed. True when none is left attached (or nothing is open).
+bool detachFiles(const QStringList &files);
+
 } // namespace CompanyFiles

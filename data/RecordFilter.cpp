@@ -1,6 +1,7 @@
 #include "data/RecordFilter.h"
 
 #include "data/TableCatalogue.h"
+#include "platform/sqlite/Database.h"
 #include "platform/text/TurkishText.h"
 
 #include <QDate>
@@ -512,7 +513,7 @@ private:
             const QString folded = trFold(value);
             const QString match =
                 QStringLiteral("trfold(") + col + u") " + opSql(op) + u' ' + bind(folded)
-                + QStringLiteral(" COLLATE TURKCE");
+                + Database::collateTurkish();
             return withNull(col, match, holds(trCompare(QString(), folded), op));
         }
         const bool prefix = value.endsWith(u'*');

@@ -228,9 +228,9 @@ DuplicateCheck checkDuplicate(const SqlValue &value, const QString &column, cons
     return n > ownRows ? DuplicateCheck::Taken : DuplicateCheck::Free;
 }
 
-int RCRD_CNT(const QString &table, const QString &condition, bool *ok)
+int RCRD_CNT(const QString &table, const QString &condition, bool *ok, const QString &label)
 {
-    static const QString kLabel = QStringLiteral("RCRD_CNT");
+    const QString kLabel = label.isEmpty() ? QStringLiteral("RCRD_CNT") : label;
     QString sql = QStringLiteral("SELECT count(*) as RECCNT FROM ") + companyTable(table);
     if (!condition.isEmpty())
         sql += u'\n' + condition;

@@ -74,8 +74,9 @@ int SQLFILTER(const SqlValue &value, const QString &column, const QString &table
 enum class DuplicateCheck { Free, Taken, Failed };
 DuplicateCheck checkDuplicate(const SqlValue &value, const QString &column, const QString &table, int ownRows = 0);
 
-// Row count of the table; condition is SQL from code with its own "WHERE". 0 after an error report.
-int RCRD_CNT(const QString &table, const QString &condition = {}, bool *ok = nullptr);
+// Row count of the table; condition is SQL from code with its own "WHERE". 0 after an error report,
+// labelled "RCRD_CNT" unless the caller names itself.
+int RCRD_CNT(const QString &table, const QString &condition = {}, bool *ok = nullptr, const QString &label = {});
 
 // Inserts one row, the values in the table's stored column order unless
 // columns names them. 1 on success, 0 after an error report.

@@ -8,7 +8,6 @@
 #include "data/Session.h"
 #include "platform/sqlite/Database.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 
@@ -50,7 +49,7 @@ void attachFiles(const Session &context)
 
 } // namespace
 
-void applyCompanySuffix(DataModule &module, const QString &code)
+void applyCompanySuffix(DataModule &module, const QString &code, const Progress &progress)
 {
     for (Dataset *d : module.datasets()) {
         QString error;
@@ -66,21 +65,21 @@ void applyCompanySuffix(DataModule &module, const QString &code)
             DataReport::showErrorBox(QStringLiteral("Hata"), QStringLiteral("Hata Oluşan Tablo > ") + name
                                                                  + QStringLiteral("\r\r\r\nHata > ") + error);
         }
-        // Keeps the window responsive while many datasets are re-pointed.
-        QCoreApplication::processEvents();
+        if (progress)
+            progress();
     }
 }
 
-void setUp(const DataModules &modules, const Session &context)
+void setUp(const DataModules &modules, const Session &context, const Progress &progress)
 {
     attachFiles(context);
     if (modules.tmp)
         for (Dataset *d : modules.tmp->datasets())
             d->setDatabaseName(context.workDir);
     if (modules.datalar)
-        applyCompanySuffix(*modules.datalar, context.companyCode);
+        applyCompanySuffix(*modules.datalar, context.companyCode, progress);
     if (modules.tablolar)
-        applyCompanySuffix(*modules.tablolar, context.companyCode);
+        applyCompanySuffix(*modules.tablolar, context.companyCode, progress);
 }
 
 void DB_CLOSE()

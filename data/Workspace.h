@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <functional>
+
 class DataModule;
 class TDATALAR;
 class TDATA_TABLOLAR;
@@ -18,6 +20,10 @@ struct DataModules
 
 namespace Workspace {
 
+// Called after each dataset is re-pointed, so a caller with a window can let it
+// repaint; the data layer itself never runs the event loop.
+using Progress = std::function<void()>;
+
 inline constexpr char kWorkFileName[] = "gecici.db";
 inline constexpr char kWorkSchema[] = "work";
 
@@ -26,11 +32,11 @@ inline constexpr char kWorkSchema[] = "work";
 // datasets their company names. Runs once per run: the suffix step is not
 // idempotent. Attach failures are reported through DataReport and do not stop
 // the rest.
-void setUp(const DataModules &modules, const Session &context);
+void setUp(const DataModules &modules, const Session &context, const Progress &progress = {});
 
 // The suffix step for one module: tag-2 tables get "_" + code, tag-3 queries
 // have every "%userid" replaced. A dataset that refuses is reported and skipped.
-void applyCompanySuffix(DataModule &module, const QString &code);
+void applyCompanySuffix(DataModule &module, const QString &code, const Progress &progress = {});
 
 // Closes the connection (DB_CLOSE).
 void DB_CLOSE();

@@ -18,7 +18,7 @@ bool readColumn(const QString &table, const QString &column, const QString &seco
     if (!second.isEmpty())
         sql += u',' + second;
     sql += QStringLiteral(" from ") + table + u'_' + session().companyCode + QStringLiteral(" order by ") + column
-        + QStringLiteral(" COLLATE TURKCE");
+        + Database::collateTurkish();
     QSqlQuery q(Database::connection());
     q.setForwardOnly(true);
     if (!q.exec(sql)) {

@@ -122,7 +122,8 @@ void ProgressNotice::step()
         QProgressBar *bar = Tislem_yapiliyordurlan::instance()->ilerle;
         bar->setValue(qMin(bar->value() + 1, bar->maximum()));
     }
-    QCoreApplication::processEvents();
+    // Repaints only: the walk may be writing, and a click let in here would run inside it.
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
 void ProgressNotice::advanceTo(int done)

@@ -36,9 +36,9 @@ private:
 
 // Shows the progress notice over a walk of `maximum` rows for as long as the
 // guard lives, and closes it on every way out of the scope. With no rows the
-// notice is not shown at all. step() advances the bar and lets the event loop
-// run, so the notice repaints and the program stays responsive. The given
-// widgets are disabled meanwhile.
+// notice is not shown at all. step() advances the bar and lets the windows
+// repaint; user input is kept for later. The given widgets are disabled
+// meanwhile.
 class ProgressNotice
 {
 public:

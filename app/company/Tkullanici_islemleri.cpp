@@ -24,7 +24,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSet>
-#include <QSqlQuery>
 #include <QStackedWidget>
 #include <QTime>
 #include <QVBoxLayout>
@@ -72,33 +71,6 @@ QProgressBar *makeProgress(const QString &name)
     bar->setTextVisible(false);
     bar->hide();
     return bar;
-}
-
-// The connection must not hold a company file while it is removed: detach
-// every schema that lives in one of the files.
-bool detachFiles(const QStringList &files)
-{
-    QSqlDatabase db = Database::connection();
-    if (!db.isOpen())
-        return true;
-    QSet<QString> targets;
-    for (const QString &f : files)
-        targets.insert(QFileInfo(f).canonicalFilePath());
-    QStringList schemas;
-    {
-        QSqlQuery q(db);
-        if (!q.exec(QStringLiteral("PRAGMA database_list")))
-            return false;
-        while (q.next()) {
-            const QString file = q.value(2).toString();
-            if (!file.isEmpty() && targets.contains(QFileInfo(file).canonicalFilePath()))
-                schemas << q.value(1).toString();
-        }
-    }
-    for (const QString &schema : schemas)
-        if (!Database::detach(db, schema))
-            return false;
-    return true;
 }
 
 } // namespace
@@ -495,7 +467,7 @@ void Tkullanici_islemleri::deleteCompany()
     m_deleteProgress->setValue(0);
     m_deleteProgress->show();
     CompanyService::DeleteResult result;
-    if (detachFiles(m_files)) {
+    if (CompanyFiles::detachFiles(m_files)) {
         CompanyService::Mover mover;
         if (m_remover) {
             // A test's remover decides whether the file leaves the data folder;

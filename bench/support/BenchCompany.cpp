@@ -196,7 +196,7 @@ bool prepareCompany()
             || !CompanyFiles::suffixTablesInFile(partial, kCode, &error) || !fillCompany(partial)
             || !QFile::rename(partial, target))
             return fail(QStringLiteral("generating ") + target + u' ' + error);
-        out() << "Generated in " << t.elapsed() / 1000.0 << " s" << Qt::endl;
+        out() << "Generated in " << double(t.elapsed()) / 1000.0 << " s" << Qt::endl;
     } else {
         out() << "Reusing " << target << Qt::endl;
     }

@@ -12,6 +12,7 @@
 #include "platform/text/TurkishText.h"
 
 #include <QSqlError>
+#include <QSqlQuery>
 
 namespace MovementStore {
 
@@ -289,6 +290,24 @@ CriticalCheck criticalCheck(const QString &code, Currency exit)
 bool remove(int gizliNo)
 {
     return DELETE_RECORD_(kMovements, gizliNo, QStringLiteral("GIZLI_NO"));
+}
+
+QStringList parties()
+{
+    QStringList out;
+    QSqlQuery q(Database::connection());
+    q.setForwardOnly(true);
+    const QString sql = QStringLiteral("select distinct ISLEMYAPILAN from ")
+        + SqlSupport::companyTable(QStringLiteral("stokhareketi"))
+        + QStringLiteral(" order by ISLEMYAPILAN") + Database::collateTurkish();
+    if (!q.exec(sql)) {
+        SqlSupport::reportError(q.lastError(), sql, QStringLiteral("SQL_SAMUKO"));
+        return out;
+    }
+    while (q.next())
+        out << q.value(0).toString();
+    q.finish();
+    return out;
 }
 
 } // namespace MovementStore

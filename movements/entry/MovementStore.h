@@ -108,4 +108,8 @@ bool remove(int gizliNo);
 // of HModif): texts exactly, numbers at four decimals; KAYNAK is not compared.
 bool differs(const TStokHareketAllOf &typed, const TStokHareketAllOf &baseline);
 
+// The distinct ISLEMYAPILAN values of the movements, in Turkish order (the
+// party list); a failed read is reported and gives none.
+QStringList parties();
+
 } // namespace MovementStore

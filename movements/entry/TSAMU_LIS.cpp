@@ -1,8 +1,7 @@
 #include "movements/entry/TSAMU_LIS.h"
 
-#include "data/SqlSupport.h"
 #include "dialogs/ModalRunner.h"
-#include "platform/sqlite/Database.h"
+#include "movements/entry/MovementStore.h"
 #include "platform/text/TurkishText.h"
 #include "platform/widgets/ScreenKeys.h"
 
@@ -11,8 +10,6 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
-#include <QSqlError>
-#include <QSqlQuery>
 #include <QStringListModel>
 #include <QVBoxLayout>
 
@@ -58,27 +55,9 @@ TSAMU_LIS::TSAMU_LIS(QWidget *parent)
     layout->addLayout(buttons);
 }
 
-QStringList TSAMU_LIS::parties()
-{
-    QStringList out;
-    QSqlQuery q(Database::connection());
-    q.setForwardOnly(true);
-    const QString sql = QStringLiteral("select distinct ISLEMYAPILAN from ")
-        + SqlSupport::companyTable(QStringLiteral("stokhareketi"))
-        + QStringLiteral(" order by ISLEMYAPILAN COLLATE TURKCE");
-    if (!q.exec(sql)) {
-        SqlSupport::reportError(q.lastError(), sql, QStringLiteral("SQL_SAMUKO"));
-        return out;
-    }
-    while (q.next())
-        out << q.value(0).toString();
-    q.finish();
-    return out;
-}
-
 void TSAMU_LIS::load()
 {
-    m_all = parties();
+    m_all = MovementStore::parties();
     filter->clear();
     applyFilter({});
 }

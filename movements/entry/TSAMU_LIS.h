@@ -20,9 +20,6 @@ public:
     // Runs the dialog; true with the chosen value when one was chosen.
     static bool choose(QString *value, QWidget *parent = nullptr);
 
-    // The distinct ISLEMYAPILAN values of the movements, in Turkish order.
-    static QStringList parties();
-
     QLineEdit *filter = nullptr;
     QListView *grid = nullptr;
     QPushButton *sec = nullptr;

@@ -649,10 +649,7 @@ void Tyeni_stok_hareketi::stockDetails()
         Msg::warning(QStringLiteral("\r\nStok Kartına erişilemiyor."), this);
         return;
     }
-    Thareketten_stok_tanimlama *d = Thareketten_stok_tanimlama::instance();
-    d->paramx = QLatin1Char('G');
-    d->ISLEM_GORECEK_STOK_KODU = code;
-    d->execute();
+    Thareketten_stok_tanimlama::openCardDetails(code);
 }
 
 void Tyeni_stok_hareketi::showHelp()

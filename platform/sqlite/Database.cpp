@@ -119,7 +119,7 @@ bool registerTurkishText(QSqlDatabase &db)
     if (!h)
         return false;
     const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
-    return sqlite3_create_collation(h, "TURKCE", SQLITE_UTF8, nullptr, turkishCollation) == SQLITE_OK
+    return sqlite3_create_collation(h, kTurkishCollation, SQLITE_UTF8, nullptr, turkishCollation) == SQLITE_OK
         && sqlite3_create_collation(h, "TRNOCASE", SQLITE_UTF8, nullptr, turkishNoCase) == SQLITE_OK
         && sqlite3_create_function(h, "trupper", 1, flags, nullptr, trUpperFn, nullptr, nullptr) == SQLITE_OK
         && sqlite3_create_function(h, "trfold", 1, flags, nullptr, trFoldFn, nullptr, nullptr) == SQLITE_OK;

@@ -7,6 +7,7 @@
 #include "platform/number/ValueRange.h"
 #include "platform/sqlite/Database.h"
 
+#include <QSqlError>
 #include <QSqlQuery>
 
 namespace BatchLines {
@@ -141,16 +142,24 @@ WriteOutcome write(const QList<BatchLine> &lines, const QDate &date, Direction d
     return out;
 }
 
-bool storeInWorkTable(const QList<BatchLine> &lines)
+bool storeInWorkTable(const QList<BatchLine> &lines, QString *error)
 {
+    const auto fail = [error](const QString &why) {
+        if (error)
+            *error = why;
+        return false;
+    };
     QSqlDatabase db = Database::connection();
     WriteTransaction tx(db);
     if (!tx.isActive())
-        return false;
+        return fail(tx.error());
+    const QString table = SqlSupport::workTable(kWorkTable);
     QSqlQuery del(db);
-    if (!del.exec(QStringLiteral("DELETE FROM HizliHarket")))
-        return false;
+    if (!del.exec(QStringLiteral("DELETE FROM ") + table))
+        return fail(SqlSupport::engineMessage(del.lastError()));
     WorkRowWriter w(kWorkTable);
+    if (!w.isValid())
+        return fail(w.error());
     for (const BatchLine &l : lines) {
         w.set("BARKODNO", l.BARKODNO)
             .set("STOK_KODU", l.STOK_KODU)
@@ -170,9 +179,9 @@ bool storeInWorkTable(const QList<BatchLine> &lines)
             .set("DRM", l.DRM)
             .set("KRITIK", l.KRITIK);
         if (!w.append())
-            return false;
+            return fail(w.error());
     }
-    return tx.commit();
+    return tx.commit() || fail(tx.error());
 }
 
 } // namespace BatchLines

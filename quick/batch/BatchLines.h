@@ -79,7 +79,8 @@ struct WriteOutcome
 WriteOutcome write(const QList<BatchLine> &lines, const QDate &date, Direction direction,
                    const std::function<void(int)> &progress = {});
 
-// Empties HizliHarket and stores the lines there (the work-table copy of the batch).
-bool storeInWorkTable(const QList<BatchLine> &lines);
+// Empties HizliHarket and stores the lines there (the work-table copy of the
+// batch), all or nothing. False with the engine's message in *error on failure.
+bool storeInWorkTable(const QList<BatchLine> &lines, QString *error = nullptr);
 
 } // namespace BatchLines

@@ -796,10 +796,7 @@ void Tyeni_hizli_hareket::stokDetay()
         Msg::warning(QStringLiteral("\r\nStok Kartına erişilemiyor."), this);
         return;
     }
-    Thareketten_stok_tanimlama *d = Thareketten_stok_tanimlama::instance();
-    d->paramx = QLatin1Char('G');
-    d->ISLEM_GORECEK_STOK_KODU = code;
-    d->execute();
+    Thareketten_stok_tanimlama::openCardDetails(code);
 }
 
 void Tyeni_hizli_hareket::saticiListesi()
@@ -854,7 +851,8 @@ void Tyeni_hizli_hareket::hareketleriIsle()
         QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     }
     m_model->setLines(batch);
-    BatchLines::storeInWorkTable(batch);
+    QString copyError;
+    const bool copied = BatchLines::storeInWorkTable(batch, &copyError);
 
     m_topBar->setEnabled(true);
     m_grid->show();
@@ -862,6 +860,10 @@ void Tyeni_hizli_hareket::hareketleriIsle()
     m_grid->setCurrentIndex(m_model->index(0, BatchModel::BARKODNO));
     rememberLine();
 
+    // The movements are written from the lines themselves; the work copy only
+    // feeds the totals and lists, so its failure is told and the batch goes on.
+    if (!copied)
+        Msg::error(QStringLiteral("\r\nHareketler geçici tabloya aktarılamadı.\r\n\r\n") + copyError, this);
     if (missing) {
         Msg::warning(QStringLiteral("\r\nGirmiş olduğunuz hareketlerden bazıları stok modülünde bulunamadı. "
                                     "Bulunamayan satırlar kızmızı olarak imlenmiştir.\r\n\r\nLütfen bilgileri "

@@ -83,6 +83,19 @@ QString StockBrowserModel::title(int column)
     return QString::fromUtf16(kColumns[column].title);
 }
 
+QStringList StockBrowserModel::columnValues(const QString &listSql, const QString &table)
+{
+    QSqlQuery q(Database::connection());
+    q.setForwardOnly(true);
+    QStringList values;
+    if (q.exec(listSql + u' ' + table)) {
+        while (q.next())
+            values.append(q.value(0).toString());
+    }
+    q.finish();
+    return values;
+}
+
 int StockBrowserModel::widthInCharacters(int column)
 {
     return column >= 0 && column < kColumnCount ? kColumns[column].width : 0;
@@ -111,7 +124,7 @@ QString StockBrowserModel::selectText() const
         sql += QStringLiteral(" WHERE ") + m_condition;
     const QString dir = m_descending ? QStringLiteral(" DESC") : QStringLiteral(" ASC");
     sql += QStringLiteral(" ORDER BY ") + m_orderColumn
-        + (isTextColumn(m_orderColumn) ? QStringLiteral(" COLLATE TURKCE") : QString()) + dir
+        + (isTextColumn(m_orderColumn) ? Database::collateTurkish() : QString()) + dir
         + QStringLiteral(", OTOSN") + dir + QStringLiteral(" LIMIT ? OFFSET ?");
     return sql;
 }

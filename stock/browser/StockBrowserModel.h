@@ -24,6 +24,9 @@ public:
     static int shownColumnCount();
     static QString title(int column);
     static int widthInCharacters(int column);
+    // The automatic list's values of a search column: its list query (see
+    // StockSearch::SearchColumn) run over the table. None when it cannot be read.
+    static QStringList columnValues(const QString &listSql, const QString &table);
 
     // The company table read (base name + "_" + code).
     void setTable(const QString &table);

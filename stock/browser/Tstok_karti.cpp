@@ -37,7 +37,6 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
-#include <QSqlQuery>
 #include <QTableView>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -570,22 +569,14 @@ void Tstok_karti::chooseSearchColumn(int index)
     m_searchLabel->setText(searchLabelText(columns.at(index).caption));
     if (!m_autoList->isChecked())
         return;
-    QSqlQuery q(Database::connection());
-    q.setForwardOnly(true);
-    QStringList values;
-    if (q.exec(columns.at(index).listSql + u' ' + SqlSupport::companyTable(QStringLiteral("anastokgirisi")))) {
-        while (q.next())
-            values.append(q.value(0).toString());
-    }
-    q.finish();
+    const QStringList values = StockBrowserModel::columnValues(
+        columns.at(index).listSql, SqlSupport::companyTable(QStringLiteral("anastokgirisi")));
     if (values.isEmpty())
         return;
+    // One fill: the combo box takes 20,000 values at once far faster than one
+    // by one, and nothing typed or clicked runs while it fills.
     ProgressNotice notice(QStringLiteral("Liste oluşturuluyor..."), int(values.size()));
-    for (const QString &v : std::as_const(values)) {
-        m_search->addItem(v);
-        notice.step();
-        QApplication::processEvents();
-    }
+    m_search->addItems(values);
     m_search->setEditText(QString());
 }
 

@@ -252,6 +252,14 @@ void Thareketten_stok_tanimlama::buildUi()
     m_vazgec->installEventFilter(this);
 }
 
+int Thareketten_stok_tanimlama::openCardDetails(const QString &code)
+{
+    Thareketten_stok_tanimlama *d = instance();
+    d->paramx = QLatin1Char('G');
+    d->ISLEM_GORECEK_STOK_KODU = code;
+    return d->execute();
+}
+
 int Thareketten_stok_tanimlama::execute()
 {
     prepare();

@@ -32,6 +32,9 @@ public:
     ~Thareketten_stok_tanimlama() override;
 
     static Thareketten_stok_tanimlama *instance();
+    // Shows the card with this code in viewing mode, modally (the "detail"
+    // command of the movement screens and the lookup list).
+    static int openCardDetails(const QString &code);
 
     // Set by the caller before showing.
     QChar paramx = QLatin1Char('N');     // 'N' new card, 'G' viewing

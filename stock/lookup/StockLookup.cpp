@@ -35,7 +35,7 @@ QString statement(const QString &querySql, const RecordFilter::CompiledFilter &f
         const QRegularExpressionMatch m = orderPattern().match(line);
         if (m.hasMatch()) {
             const QString dir = m.captured(2).compare(u"desc", Qt::CaseInsensitive) == 0 ? u" DESC"_qs : u" ASC"_qs;
-            order = QStringLiteral("ORDER BY ") + m.captured(1) + QStringLiteral(" COLLATE TURKCE") + dir;
+            order = QStringLiteral("ORDER BY ") + m.captured(1) + Database::collateTurkish() + dir;
         } else if (!line.trimmed().isEmpty()) {
             select << line.trimmed();
         }

@@ -288,10 +288,7 @@ void Tstok_sorgulama_listesi::stokDetayBilgi()
     bool ok = false;
     if (m_model->rowCount() > 0 && SQLFILTER(SqlValue(code), kCode, QStringLiteral("anastokgirisi"), 0, &ok) == 1
         && ok) {
-        Thareketten_stok_tanimlama *card = Thareketten_stok_tanimlama::instance();
-        card->paramx = QLatin1Char('G');
-        card->ISLEM_GORECEK_STOK_KODU = code;
-        card->execute();
+        Thareketten_stok_tanimlama::openCardDetails(code);
         return;
     }
     Msg::warning(QStringLiteral("\r\nStok Kartına erişilemiyor."), this);

@@ -11,6 +11,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -47,6 +48,7 @@ class TestWorkspace : public QObject
 private Q_SLOTS:
     void suffixStepFollowsTheTags();
     void datasetThatRefusesIsReportedAndSkipped();
+    void suffixStepLeavesTheEventLoopToItsCaller();
     void setUpReachesCompanyAndWorkTables();
     void closeEndsTheConnection();
 };
@@ -72,6 +74,25 @@ void TestWorkspace::datasetThatRefusesIsReportedAndSkipped()
     QVERIFY(errors.shown.first().startsWith(QStringLiteral("Hata|Hata Oluşan Tablo > Notlar\r\r\r\nHata > ")));
     QCOMPARE(m.dataset(QStringLiteral("notes"))->tableName(), QStringLiteral("Notlar"));
     QCOMPARE(m.dataset(QStringLiteral("busy"))->tableName(), QStringLiteral("gruplar_3"));
+}
+
+void TestWorkspace::suffixStepLeavesTheEventLoopToItsCaller()
+{
+    // Nothing queued may run while datasets are half re-pointed: the step only
+    // reports progress, the caller decides what repaints.
+    bool delivered = false;
+    QTimer::singleShot(0, this, [&delivered] { delivered = true; });
+    SampleModule m;
+    int calls = 0;
+    Workspace::applyCompanySuffix(m, QStringLiteral("12"), [&] {
+        ++calls;
+        QVERIFY(!delivered);
+    });
+    QCOMPARE(calls, int(m.datasets().size()));
+    QVERIFY(!delivered);
+    Workspace::applyCompanySuffix(m, QStringLiteral("13"));
+    QVERIFY(!delivered);
+    QTRY_VERIFY(delivered);
 }
 
 void TestWorkspace::setUpReachesCompanyAndWorkTables()

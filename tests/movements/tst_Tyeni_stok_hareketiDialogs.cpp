@@ -1,4 +1,5 @@
 #include "data/TDATA_TABLOLAR.h"
+#include "movements/entry/MovementStore.h"
 #include "movements/entry/TSAMU_LIS.h"
 #include "movements/entry/Tyeni_stok_hareketi.h"
 #include "platform/number/Formats.h"
@@ -53,7 +54,7 @@ void TestTyeni_stok_hareketiDialogs::partyListNarrowsAndChooses()
     QVERIFY(addOwnMovement(3, 1, 0, 1, QStringLiteral("Ankara")));
     QVERIFY(addOwnMovement(4, 1, 0, 1, QStringLiteral("Ankara")));
     // Distinct, in Turkish order (ı before i).
-    QCOMPARE(TSAMU_LIS::parties(),
+    QCOMPARE(MovementStore::parties(),
              (QStringList{QStringLiteral("Ankara"), QStringLiteral("ızgara"), QStringLiteral("İzmir Ltd")}));
     MessageScript script;
     Tyeni_stok_hareketi w;

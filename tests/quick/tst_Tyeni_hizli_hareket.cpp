@@ -11,6 +11,7 @@
 
 #include "data/Session.h"
 #include "platform/ini/IniFile.h"
+#include "platform/sqlite/Database.h"
 
 #include <QAbstractItemModelTester>
 #include <QApplication>
@@ -123,6 +124,7 @@ private Q_SLOTS:
     void unknownCodeDefinesANewCard();
     void acceptingMarksMissingAndCriticalLines();
     void generalFieldsOverwriteTheLines();
+    void failedWorkCopyIsTold();
     void closingWithLinesAsks();
     void keysChangeTheLine();
     void barcodeCellDropsFreeTextSigns();
@@ -651,6 +653,23 @@ void TestTyeni_hizli_hareket::generalFieldsOverwriteTheLines()
                  .toString(),
              QStringLiteral("8690001,CAY,Ürün CAY,1.0,10.0,10.0,1.0,8.0,0.72,9.72,,0,0 | "
                             "8690002,SEKER,Ürün SEKER,1.0,2.5,0.0,0.0,18.0,0.45,2.95,Satır notu,0,0"));
+}
+
+void TestTyeni_hizli_hareket::failedWorkCopyIsTold()
+{
+    MessageScript script;
+    script.expect(QStringLiteral("Hareketler geçici tabloya aktarılamadı."));
+    Tyeni_hizli_hareket *d = openDialog(0);
+    QVERIFY(d);
+    scan(QStringLiteral("8690001"));
+    QSqlDatabase db = Database::connection();
+    QVERIFY(Database::exec(db, QStringLiteral("DROP TABLE work.HizliHarket")));
+    d->hareketleriIsle();
+    VERIFY_MESSAGES(script);
+    QVERIFY(script.texts().first().contains(QStringLiteral("HizliHarket")));
+    // The lines themselves are whole: the batch is still written from them.
+    QVERIFY(d->hrkf_drm);
+    QCOMPARE(d->writeBatch(BatchLines::Direction::In).written, 1);
 }
 
 void TestTyeni_hizli_hareket::closingWithLinesAsks()

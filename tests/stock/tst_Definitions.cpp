@@ -119,8 +119,8 @@ void TestDefinitions::opensOnlyTheNamedPage()
                 const Dataset *own = page == u"BIRIM" ? c.modules.TBIRIMLER
                     : page == u"SINIF"                ? c.modules.TSINIFLAR
                                                       : c.modules.TGRUP;
-                for (const Dataset *d : {c.modules.TBIRIMLER, c.modules.TSINIFLAR, c.modules.TGRUP})
-                    QCOMPARE(d->isActive(), d == own);
+                for (const Dataset *table : {c.modules.TBIRIMLER, c.modules.TSINIFLAR, c.modules.TGRUP})
+                    QCOMPARE(table->isActive(), table == own);
             }();
             button(dialog, QStringLiteral("cikis") + page)->click();
             return dialog->result();

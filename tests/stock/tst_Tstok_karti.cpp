@@ -415,7 +415,7 @@ void TestTstok_karti::gridLayoutIsStoredOnClose()
     second.show();
     QCOMPARE(second.grid()->horizontalHeader()->visualIndex(2), 0);
     QCOMPARE(second.grid()->columnWidth(2), 333);
-    QVERIFY(second.grid()->isColumnHidden(StockBrowserModel::fieldNames().indexOf(QStringLiteral("OTOSN"))));
+    QVERIFY(second.grid()->isColumnHidden(int(StockBrowserModel::fieldNames().indexOf(QStringLiteral("OTOSN")))));
 }
 
 void TestTstok_karti::openingCards()
@@ -564,8 +564,8 @@ void TestTstok_karti::savedCardShowsAtOnceInItsRow()
     QCOMPARE(b.window.model()->rowCount(), rows);
     QCOMPARE(b.window.currentRow(), row);
     QCOMPARE(grid->verticalScrollBar()->value(), scrolled);
-    const int codeColumn = StockBrowserModel::fieldNames().indexOf(QStringLiteral("STOK_KODU"));
-    const int nameColumn = StockBrowserModel::fieldNames().indexOf(QStringLiteral("CINSI"));
+    const int codeColumn = int(StockBrowserModel::fieldNames().indexOf(QStringLiteral("STOK_KODU")));
+    const int nameColumn = int(StockBrowserModel::fieldNames().indexOf(QStringLiteral("CINSI")));
     QCOMPARE(b.window.model()->index(row, codeColumn).data().toString(), QStringLiteral("YENİ-1"));
     QCOMPARE(b.window.model()->index(row, nameColumn).data().toString(), QStringLiteral("Yeni ad"));
     grabTo(&b.window, QStringLiteral("stok_karti_refreshed"));

@@ -22,6 +22,7 @@ private Q_SLOTS:
     void filterTextsFindTheirCards_data();
     void filterTextsFindTheirCards();
     void displayAndStoredValues();
+    void autoListValues();
 };
 
 void TestTstok_kartiSearch::filterText_data()
@@ -232,6 +233,23 @@ void TestTstok_kartiSearch::displayAndStoredValues()
     QVERIFY(!m.reload());
     QCOMPARE(m.rowCount(), 0);
     QCOMPARE(company.errors, QStringList{QStringLiteral("KAYIT_SORGULA")});
+}
+
+void TestTstok_kartiSearch::autoListValues()
+{
+    CardCompany company;
+    QVERIFY(company.ready);
+    QVERIFY(addCard(1, QStringLiteral("A1"), QStringLiteral("Elma")));
+    QVERIFY(addCard(2, QStringLiteral("A2"), QStringLiteral("Armut")));
+    QVERIFY(addCard(3, QStringLiteral("A3"), QStringLiteral("Elma")));
+    const StockSearch::SearchColumn &name = StockSearch::searchColumns().at(StockSearch::kDefaultSearchColumn);
+    QCOMPARE(name.column, QStringLiteral("CINSI"));
+    QStringList names = StockBrowserModel::columnValues(name.listSql, QStringLiteral("anastokgirisi_7"));
+    names.sort();
+    QCOMPARE(names, (QStringList{QStringLiteral("Armut"), QStringLiteral("Elma")}));
+    // An unreadable table gives no values and no report: the list is only a help.
+    QCOMPARE(StockBrowserModel::columnValues(name.listSql, QStringLiteral("anastokgirisi_99")), QStringList());
+    QVERIFY(company.errors.isEmpty());
 }
 
 VR_TEST(TestTstok_kartiSearch)
