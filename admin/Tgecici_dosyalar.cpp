@@ -1,6 +1,6 @@
 #include "admin/Tgecici_dosyalar.h"
 
-#include "admin/TemporaryTables.h"
+#include "admin/core/TemporaryTables.h"
 #include "data/Session.h"
 #include "dialogs/ModalRunner.h"
 #include "platform/widgets/ScreenKeys.h"

@@ -11,7 +11,7 @@
 #include "bench/support/BenchWindows.h"
 #include "dialogs/Messages.h"
 #include "platform/sqlite/Database.h"
-#include "quick/batch/BatchLines.h"
+#include "quick/core/BatchLines.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -13,7 +13,7 @@
 #include "bench/support/BenchWindows.h"
 #include "data/SqlSupport.h"
 #include "data/StockFigures.h"
-#include "movements/entry/MovementStore.h"
+#include "movements/core/MovementStore.h"
 #include "platform/sqlite/Database.h"
 
 #include <QApplication>

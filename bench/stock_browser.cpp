@@ -18,9 +18,9 @@
 #include "data/Workspace.h"
 #include "dialogs/Messages.h"
 #include "platform/sqlite/Database.h"
-#include "stock/browser/StockBrowserModel.h"
-#include "stock/browser/StockSearch.h"
 #include "stock/browser/Tstok_karti.h"
+#include "stock/core/StockBrowserModel.h"
+#include "stock/core/StockSearch.h"
 
 #include <QAction>
 #include <QApplication>

@@ -15,8 +15,8 @@
 #include "data/Session.h"
 #include "platform/sqlite/Database.h"
 #include "platform/widgets/CurrencyEdit.h"
-#include "stock/card/CardStore.h"
 #include "stock/card/Tyeni_stok_karti.h"
+#include "stock/core/CardStore.h"
 
 #include <QApplication>
 

@@ -14,7 +14,7 @@
 #include "data/TDATA_TABLOLAR.h"
 #include "data/Workspace.h"
 #include "platform/sqlite/Database.h"
-#include "stock/lookup/StockLookup.h"
+#include "stock/core/StockLookup.h"
 #include "stock/lookup/Tstok_sorgulama_listesi.h"
 
 #include <QApplication>

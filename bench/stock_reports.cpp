@@ -17,8 +17,8 @@
 #include "data/WorkTables.h"
 #include "platform/report/ReportPainter.h"
 #include "platform/sqlite/Database.h"
-#include "stock/browser/StockBrowserModel.h"
-#include "stock/reports/StockReports.h"
+#include "stock/core/StockBrowserModel.h"
+#include "stock/core/StockReports.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

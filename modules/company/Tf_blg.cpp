@@ -4,7 +4,7 @@
 #include "data/TableCatalogue.h"
 #include "dialogs/Messages.h"
 #include "dialogs/ModalRunner.h"
-#include "modules/company/CompanyInfoTable.h"
+#include "modules/core/CompanyInfoTable.h"
 #include "platform/widgets/CharFilter.h"
 #include "platform/widgets/ScreenKeys.h"
 

@@ -1,7 +1,7 @@
 #include "movements/entry/TSAMU_LIS.h"
 
 #include "dialogs/ModalRunner.h"
-#include "movements/entry/MovementStore.h"
+#include "movements/core/MovementStore.h"
 #include "platform/text/TurkishText.h"
 #include "platform/widgets/ScreenKeys.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "movements/entry/MovementStore.h"
+#include "movements/core/MovementStore.h"
 
 #include <QHash>
 #include <QWidget>

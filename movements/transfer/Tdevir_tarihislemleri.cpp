@@ -2,7 +2,7 @@
 
 #include "dialogs/Messages.h"
 #include "dialogs/ModalRunner.h"
-#include "movements/transfer/TransferDates.h"
+#include "movements/core/TransferDates.h"
 #include "platform/widgets/BackgroundDrag.h"
 #include "platform/widgets/ScreenKeys.h"
 

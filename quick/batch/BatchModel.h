@@ -1,6 +1,6 @@
 #pragma once
 
-#include "quick/batch/BatchLines.h"
+#include "quick/core/BatchLines.h"
 
 #include <QAbstractTableModel>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "data/Dataset.h"
-#include "quick/batch/BatchLines.h"
+#include "quick/core/BatchLines.h"
 
 #include <QDialog>
 #include <QPointer>

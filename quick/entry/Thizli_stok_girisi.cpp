@@ -4,14 +4,14 @@
 #include "dialogs/Messages.h"
 #include "dialogs/ModalRunner.h"
 #include "dialogs/Tislem_yapiliyordurlan2.h"
-#include "movements/entry/MovementStore.h"
+#include "movements/core/MovementStore.h"
 #include "movements/entry/Tyeni_stok_hareketi.h"
 #include "platform/number/Formats.h"
 #include "platform/widgets/BackgroundDrag.h"
 #include "platform/widgets/ExportDialog.h"
 #include "platform/widgets/ScreenKeys.h"
 #include "quick/batch/Tyeni_hizli_hareket.h"
-#include "quick/entry/QuickEntryDay.h"
+#include "quick/core/QuickEntryDay.h"
 
 #include <QCalendarWidget>
 #include <QCloseEvent>

@@ -6,7 +6,7 @@
 #include "platform/widgets/BackgroundDrag.h"
 #include "platform/widgets/CurrencyEdit.h"
 #include "platform/widgets/ScreenKeys.h"
-#include "quick/exit/QuickExit.h"
+#include "quick/core/QuickExit.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>

@@ -17,11 +17,11 @@
 #include "platform/widgets/ExportDialog.h"
 #include "platform/widgets/GridLayoutStore.h"
 #include "platform/widgets/ScreenKeys.h"
-#include "stock/browser/StockBrowserModel.h"
-#include "stock/browser/StockSearch.h"
 #include "stock/card/Tyeni_stok_karti.h"
+#include "stock/core/StockBrowserModel.h"
+#include "stock/core/StockReports.h"
+#include "stock/core/StockSearch.h"
 #include "stock/reports/StockReportRun.h"
-#include "stock/reports/StockReports.h"
 
 #include <QAction>
 #include <QActionGroup>

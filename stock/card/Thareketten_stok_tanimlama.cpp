@@ -14,7 +14,7 @@
 #include "platform/widgets/CharFilter.h"
 #include "platform/widgets/CurrencyEdit.h"
 #include "platform/widgets/ScreenKeys.h"
-#include "stock/card/CardStore.h"
+#include "stock/core/CardStore.h"
 
 #include <QComboBox>
 #include <QDate>
@@ -449,7 +449,7 @@ void Thareketten_stok_tanimlama::vazgec()
 
 void Thareketten_stok_tanimlama::showLastCard()
 {
-    const CardStore::ScreenMessage m = CardStore::lastCardMessage();
+    const ScreenMessage m = CardStore::lastCardMessage();
     Msg::box(m.caption, m.text, Msg::Kind::Information, Msg::Ok, Msg::NoButton, this);
 }
 

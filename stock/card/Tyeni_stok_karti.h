@@ -1,6 +1,6 @@
 #pragma once
 
-#include "stock/card/CardStore.h"
+#include "stock/core/CardStore.h"
 
 #include <QHash>
 #include <QWidget>

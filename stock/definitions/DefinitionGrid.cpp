@@ -1,7 +1,7 @@
 #include "stock/definitions/DefinitionGrid.h"
 
 #include "platform/widgets/CharFilter.h"
-#include "stock/definitions/DefinitionListModel.h"
+#include "stock/core/DefinitionListModel.h"
 
 #include <QHeaderView>
 #include <QKeyEvent>

@@ -7,7 +7,7 @@
 #include "platform/widgets/BackgroundDrag.h"
 #include "platform/widgets/ScreenKeys.h"
 #include "stock/definitions/DefinitionGrid.h"
-#include "stock/definitions/DefinitionListModel.h"
+#include "stock/core/DefinitionListModel.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>

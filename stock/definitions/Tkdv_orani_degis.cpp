@@ -5,7 +5,7 @@
 #include "dialogs/ModalRunner.h"
 #include "platform/number/Formats.h"
 #include "platform/widgets/ScreenKeys.h"
-#include "stock/definitions/VatRateTable.h"
+#include "stock/core/VatRateTable.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

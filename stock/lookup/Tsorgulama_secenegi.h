@@ -1,6 +1,6 @@
 #pragma once
 
-#include "stock/lookup/QueryCondition.h"
+#include "stock/core/QueryCondition.h"
 
 #include <QDialog>
 #include <QStringList>

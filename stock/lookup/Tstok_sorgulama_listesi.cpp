@@ -9,7 +9,7 @@
 #include "platform/widgets/BackgroundDrag.h"
 #include "platform/widgets/ScreenKeys.h"
 #include "stock/card/Thareketten_stok_tanimlama.h"
-#include "stock/lookup/StockLookup.h"
+#include "stock/core/StockLookup.h"
 
 #include <QComboBox>
 #include <QCoreApplication>

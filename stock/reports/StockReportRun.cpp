@@ -7,8 +7,8 @@
 #include "dialogs/Ttarih_secimi_3.h"
 #include "platform/widgets/ExportDialog.h"
 #include "platform/widgets/ReportPreview.h"
+#include "stock/core/StockReports.h"
 #include "stock/definitions/Tfiyatbelirle.h"
-#include "stock/reports/StockReports.h"
 
 #include <QPointer>
 

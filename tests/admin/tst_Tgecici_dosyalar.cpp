@@ -1,4 +1,4 @@
-#include "admin/TemporaryTables.h"
+#include "admin/core/TemporaryTables.h"
 #include "admin/Tgecici_dosyalar.h"
 #include "data/Session.h"
 #include "dialogs/ModalRunner.h"

@@ -8,7 +8,7 @@
 #include "data/CompanyList.h"
 #include "data/Session.h"
 #include "data/Workspace.h"
-#include "quick/batch/BatchLines.h"
+#include "quick/core/BatchLines.h"
 
 #include <QCoreApplication>
 

@@ -1,5 +1,5 @@
+#include "movements/core/TransferDates.h"
 #include "movements/transfer/Tdevir_tarihislemleri.h"
-#include "movements/transfer/TransferDates.h"
 #include "support/MessageScript.h"
 #include "support/ModalScope.h"
 #include "support/TestRegistry.h"

@@ -1,4 +1,4 @@
-#include "movements/entry/MovementStore.h"
+#include "movements/core/MovementStore.h"
 #include "movements/entry/Tyeni_stok_hareketi.h"
 #include "platform/number/Formats.h"
 #include "platform/widgets/CurrencyEdit.h"

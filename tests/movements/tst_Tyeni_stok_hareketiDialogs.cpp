@@ -1,5 +1,5 @@
 #include "data/TDATA_TABLOLAR.h"
-#include "movements/entry/MovementStore.h"
+#include "movements/core/MovementStore.h"
 #include "movements/entry/TSAMU_LIS.h"
 #include "movements/entry/Tyeni_stok_hareketi.h"
 #include "platform/number/Formats.h"

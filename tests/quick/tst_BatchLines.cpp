@@ -1,7 +1,7 @@
 #include "data/SqlSupport.h"
 #include "platform/number/Formats.h"
-#include "quick/batch/BatchLines.h"
 #include "quick/batch/BatchModel.h"
+#include "quick/core/BatchLines.h"
 #include "support/TestRegistry.h"
 #include "tst_QuickFixture.h"
 

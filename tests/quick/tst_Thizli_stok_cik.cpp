@@ -1,7 +1,7 @@
 #include "data/Session.h"
 #include "platform/ini/IniFile.h"
 #include "platform/widgets/CurrencyEdit.h"
-#include "quick/exit/QuickExit.h"
+#include "quick/core/QuickExit.h"
 #include "quick/exit/Thizli_stok_cik.h"
 #include "support/MessageScript.h"
 #include "support/TestRegistry.h"

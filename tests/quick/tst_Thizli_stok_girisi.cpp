@@ -1,6 +1,6 @@
 #include "movements/entry/Tyeni_stok_hareketi.h"
 #include "platform/widgets/ExportDialog.h"
-#include "quick/entry/QuickEntryDay.h"
+#include "quick/core/QuickEntryDay.h"
 #include "quick/entry/Thizli_stok_girisi.h"
 #include "support/MessageScript.h"
 #include "support/ModalScope.h"

@@ -1,5 +1,5 @@
+#include "stock/core/DefinitionListModel.h"
 #include "stock/definitions/DefinitionGrid.h"
-#include "stock/definitions/DefinitionListModel.h"
 #include "stock/definitions/Tbirimler_formu.h"
 #include "support/MessageScript.h"
 #include "support/TestRegistry.h"

@@ -8,7 +8,7 @@
 #include "support/ModalScope.h"
 #include "support/TestCompany.h"
 #include "support/TestRegistry.h"
-#include "tst_CardStoreFixture.h"
+#include "tst_CardScreenFixture.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -1,13 +1,13 @@
 #include "data/RecordFilter.h"
 #include "platform/sqlite/Database.h"
 #include "platform/widgets/CurrencyEdit.h"
-#include "stock/lookup/QueryCondition.h"
+#include "stock/core/QueryCondition.h"
 #include "stock/lookup/Tsorgulama_secenegi.h"
 #include "support/MessageScript.h"
 #include "support/ModalScope.h"
 #include "support/TestCompany.h"
 #include "support/TestRegistry.h"
-#include "tst_CardStoreFixture.h"
+#include "tst_CardScreenFixture.h"
 
 #include <QComboBox>
 #include <QDateEdit>

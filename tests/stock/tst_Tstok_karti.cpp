@@ -3,13 +3,13 @@
 #include "platform/widgets/CurrencyEdit.h"
 #include "platform/widgets/ExportDialog.h"
 #include "platform/widgets/ReportPreview.h"
-#include "stock/browser/StockBrowserModel.h"
 #include "stock/browser/Tstok_karti.h"
 #include "stock/card/Tyeni_stok_karti.h"
+#include "stock/core/StockBrowserModel.h"
 #include "support/MessageScript.h"
 #include "support/ModalScope.h"
 #include "support/TestRegistry.h"
-#include "tst_CardStoreFixture.h"
+#include "tst_CardScreenFixture.h"
 
 #include <QAbstractItemModelTester>
 #include <QAction>

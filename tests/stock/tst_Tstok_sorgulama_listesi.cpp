@@ -2,13 +2,13 @@
 #include "data/Workspace.h"
 #include "platform/sqlite/Database.h"
 #include "stock/card/Thareketten_stok_tanimlama.h"
-#include "stock/lookup/StockLookup.h"
+#include "stock/core/StockLookup.h"
 #include "stock/lookup/Tstok_sorgulama_listesi.h"
 #include "support/MessageScript.h"
 #include "support/ModalScope.h"
 #include "support/TestCompany.h"
 #include "support/TestRegistry.h"
-#include "tst_CardStoreFixture.h"
+#include "tst_CardScreenFixture.h"
 
 #include <QAbstractItemModelTester>
 #include <QComboBox>

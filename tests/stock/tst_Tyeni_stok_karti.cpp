@@ -7,7 +7,7 @@
 #include "support/MessageScript.h"
 #include "support/ModalScope.h"
 #include "support/TestRegistry.h"
-#include "tst_CardStoreFixture.h"
+#include "tst_CardScreenFixture.h"
 
 #include <QAccessible>
 #include <QAction>

@@ -1,11 +1,19 @@
 #include "support/TestRegistry.h"
 
-#include <QApplication>
 #include <QTest>
 
 #include <algorithm>
 #include <cstring>
 #include <memory>
+
+// The widget-free layers' tests link no Widgets (see tests/CMakeLists.txt).
+#ifdef QT_WIDGETS_LIB
+#include <QApplication>
+using TestApplication = QApplication;
+#else
+#include <QGuiApplication>
+using TestApplication = QGuiApplication;
+#endif
 
 namespace TestRegistry {
 
@@ -34,7 +42,7 @@ const std::vector<std::pair<const char *, Factory>> &all()
 int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
-    QApplication app(argc, argv);
+    TestApplication app(argc, argv);
     QStringList args = app.arguments();
     QStringList only;
     for (qsizetype at = args.indexOf(QStringLiteral("-class")); at > 0 && at + 1 < args.size();

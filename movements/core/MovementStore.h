@@ -1,7 +1,7 @@
 #pragma once
 
+#include "data/EditorState.h"
 #include "data/StockRecords.h"
-#include "stock/card/CardStore.h" // TRECTYPE
 
 #include <QString>
 #include <QStringList>
@@ -79,12 +79,6 @@ SaveOutcome write(const TStokHareketAllOf &prepared, const TStokHareketAllOf &ba
 SaveOutcome save(const TStokHareketAllOf &typed, const TStokHareketAllOf &baseline, TRECTYPE state,
                  bool otherModule = false);
 
-struct ScreenMessage
-{
-    QString caption; // "Dikkat", or empty for a warning dialog
-    QString text;
-    bool errorIcon = false;
-};
 ScreenMessage saveMessage(SaveResult result);
 
 // The critical-level questions for an exit of `exit` from the stock, in the

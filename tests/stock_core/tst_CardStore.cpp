@@ -1,5 +1,5 @@
 #include "platform/number/Formats.h"
-#include "stock/card/CardStore.h"
+#include "stock/core/CardStore.h"
 #include "support/TestRegistry.h"
 #include "tst_CardStoreFixture.h"
 

@@ -1,4 +1,4 @@
-#include "stock/browser/StockBrowserModel.h"
+#include "stock/core/StockBrowserModel.h"
 
 #include "data/DataReport.h"
 #include "platform/sqlite/Database.h"

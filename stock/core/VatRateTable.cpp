@@ -1,4 +1,4 @@
-#include "stock/definitions/VatRateTable.h"
+#include "stock/core/VatRateTable.h"
 
 #include "data/SingleRowTable.h"
 

@@ -1,4 +1,4 @@
-#include "stock/card/CardStore.h"
+#include "stock/core/CardStore.h"
 
 #include "data/RecordHelpers.h"
 #include "data/Session.h"

@@ -1,4 +1,4 @@
-#include "stock/lookup/QueryCondition.h"
+#include "stock/core/QueryCondition.h"
 
 #include "platform/number/Formats.h"
 #include "platform/text/TurkishText.h"

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/EditorState.h"
 #include "data/StockFigures.h"
 #include "data/StockRecords.h"
 
@@ -7,9 +8,6 @@
 #include <QString>
 
 #include <memory>
-
-// The state of an editor screen: not stored yet, a stored row, or read only.
-enum TRECTYPE { NEW__, EDIT__, LOOK__ };
 
 // Loading, checking, saving and deleting one stock card (a row of
 // anastokgirisi) and computing what the card shows beside its fields. No
@@ -68,13 +66,6 @@ QString rangeMessage(const TStokValueAllOf &card, QString *column = nullptr);
 
 // Title and text of the message the screen shows for a result (empty for
 // Saved, Unchanged and OutOfRange, whose text is in the outcome). The title is empty for the plain warning dialogs.
-struct ScreenMessage
-{
-    QString caption; // "Dikkat", or empty for a warning dialog
-    QString text;
-    bool errorIcon = false; // error icon instead of a warning
-    bool question = false;  // Yes/No with No preselected
-};
 // A failed count reads as the failure of the save it stopped (insert or update).
 ScreenMessage saveMessage(SaveResult result, TRECTYPE state = NEW__);
 

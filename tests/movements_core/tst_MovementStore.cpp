@@ -1,7 +1,7 @@
-#include "movements/entry/MovementStore.h"
+#include "movements/core/MovementStore.h"
 #include "platform/number/Formats.h"
 #include "support/TestRegistry.h"
-#include "tst_MovementFixture.h"
+#include "tst_MovementStoreFixture.h"
 
 #include <QSqlDriver>
 #include <QTest>

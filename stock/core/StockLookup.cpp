@@ -1,4 +1,4 @@
-#include "stock/lookup/StockLookup.h"
+#include "stock/core/StockLookup.h"
 
 #include "data/Dataset.h"
 #include "data/RecordFilter.h"

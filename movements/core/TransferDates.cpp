@@ -1,4 +1,4 @@
-#include "movements/transfer/TransferDates.h"
+#include "movements/core/TransferDates.h"
 
 #include "data/SingleRowTable.h"
 #include "data/SqlSupport.h"

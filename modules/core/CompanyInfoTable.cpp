@@ -1,4 +1,4 @@
-#include "modules/company/CompanyInfoTable.h"
+#include "modules/core/CompanyInfoTable.h"
 
 #include "data/SingleRowTable.h"
 

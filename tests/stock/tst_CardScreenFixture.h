@@ -1,20 +1,15 @@
 #pragma once
 
+// The card fixture (company 7 entered, card and movement writers) and the
+// helpers of the stock screen tests.
+#include "../stock_core/tst_CardStoreFixture.h"
+
 #include "data/DataReport.h"
-#include "data/StockRecords.h"
-#include "platform/sqlite/Database.h"
-#include "support/TestCompany.h"
 #include "support/TestWidgets.h"
 
-#include <QSqlQuery>
 #include <QStringList>
 #include <QTest>
-#include <QVariant>
 #include <QWidget>
-
-// Company 7 entered, with the card and movement writers and the recorder of
-// the data layer's error reports (support/TestCompany.h).
-using CardCompany = TestCompany;
 
 // Helpers of the stock screen tests. Their own namespace, so a test file with
 // local helpers of the same names still builds; take them in with using.

@@ -1,4 +1,4 @@
-#include "movements/entry/MovementStore.h"
+#include "movements/core/MovementStore.h"
 
 #include "data/RecordHelpers.h"
 #include "data/RowWriters.h"

@@ -1,4 +1,4 @@
-#include "admin/TemporaryTables.h"
+#include "admin/core/TemporaryTables.h"
 
 #include <QDir>
 #include <QFile>

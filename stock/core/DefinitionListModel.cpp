@@ -1,4 +1,4 @@
-#include "stock/definitions/DefinitionListModel.h"
+#include "stock/core/DefinitionListModel.h"
 
 #include "platform/sqlite/Database.h"
 

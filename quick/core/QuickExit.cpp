@@ -1,7 +1,7 @@
-#include "quick/exit/QuickExit.h"
+#include "quick/core/QuickExit.h"
 
 #include "data/RecordHelpers.h"
-#include "movements/entry/MovementStore.h"
+#include "movements/core/MovementStore.h"
 
 namespace QuickExit {
 

@@ -1,4 +1,4 @@
-#include "quick/entry/QuickEntryDay.h"
+#include "quick/core/QuickEntryDay.h"
 
 #include "data/RecordHelpers.h"
 #include "data/SqlSupport.h"

@@ -1,4 +1,4 @@
-#include "stock/browser/StockSearch.h"
+#include "stock/core/StockSearch.h"
 
 #include "platform/text/TurkishText.h"
 

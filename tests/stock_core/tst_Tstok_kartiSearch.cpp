@@ -1,7 +1,7 @@
 #include "data/RecordFilter.h"
 #include "platform/sqlite/Database.h"
-#include "stock/browser/StockBrowserModel.h"
-#include "stock/browser/StockSearch.h"
+#include "stock/core/StockBrowserModel.h"
+#include "stock/core/StockSearch.h"
 #include "support/TestRegistry.h"
 #include "tst_CardStoreFixture.h"
 

@@ -3,7 +3,7 @@
 #include "data/WorkTables.h"
 #include "platform/report/ReportPainter.h"
 #include "platform/sqlite/Database.h"
-#include "stock/reports/StockReports.h"
+#include "stock/core/StockReports.h"
 #include "support/TestCompany.h"
 #include "support/TestRegistry.h"
 

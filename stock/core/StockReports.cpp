@@ -1,4 +1,4 @@
-#include "stock/reports/StockReports.h"
+#include "stock/core/StockReports.h"
 
 #include "data/RecordHelpers.h"
 #include "data/SqlSupport.h"
@@ -7,7 +7,7 @@
 #include "data/WriteTransaction.h"
 #include "platform/report/Paginator.h"
 #include "platform/sqlite/Database.h"
-#include "stock/browser/StockBrowserModel.h"
+#include "stock/core/StockBrowserModel.h"
 
 #include <QAbstractItemModel>
 #include <QHash>

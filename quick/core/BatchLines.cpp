@@ -1,4 +1,4 @@
-#include "quick/batch/BatchLines.h"
+#include "quick/core/BatchLines.h"
 
 #include "data/RecordHelpers.h"
 #include "data/RowWriters.h"
