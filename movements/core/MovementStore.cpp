@@ -152,7 +152,7 @@ SaveOutcome prepare(const TStokHareketAllOf &typed, bool otherModule)
 QString rangeMessage(const TStokHareketAllOf &m, QString *column)
 {
     // In the order of the fields on the screen, so the first one typed wrong is named.
-    const struct { const char *column; ValueKind kind; Currency value; const char16_t *caption; } numbers[] = {
+    return firstRangeMessage({
         {"GIREN", ValueKind::Quantity, m.GIREN, u"Giren miktar"},
         {"CIKAN", ValueKind::Quantity, m.CIKAN, u"Çıkan miktar"},
         {"FIYAT", ValueKind::Price, m.FIYAT, u"Fiyat"},
@@ -161,16 +161,7 @@ QString rangeMessage(const TStokHareketAllOf &m, QString *column)
         {"KDV", ValueKind::Rate, m.KDV, u"KDV oranı"},
         {"KDV_TUT", ValueKind::Amount, m.KDV_TUT, u"KDV tutarı"},
         {"TUTAR", ValueKind::Amount, m.TUTAR, u"Tutar"},
-    };
-    for (const auto &n : numbers) {
-        const QString message = ::rangeMessage(n.kind, n.value, QString::fromUtf16(n.caption));
-        if (!message.isEmpty()) {
-            if (column)
-                *column = QString::fromLatin1(n.column);
-            return message;
-        }
-    }
-    return {};
+    }, column);
 }
 
 SaveOutcome write(const TStokHareketAllOf &prepared, const TStokHareketAllOf &baseline, TRECTYPE state)

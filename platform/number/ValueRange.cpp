@@ -32,3 +32,16 @@ QString rangeMessage(ValueKind kind, Currency value, const QString &caption)
 {
     return inRange(kind, value) ? QString() : QStringLiteral("\r\n") + rangeText(kind, caption);
 }
+
+QString firstRangeMessage(std::initializer_list<RangedField> fields, QString *column)
+{
+    for (const RangedField &f : fields) {
+        const QString message = rangeMessage(f.kind, f.value, QString::fromUtf16(f.caption));
+        if (!message.isEmpty()) {
+            if (column)
+                *column = QString::fromLatin1(f.column);
+            return message;
+        }
+    }
+    return {};
+}

@@ -222,7 +222,7 @@ SaveOutcome save(const TStokValueAllOf &typed, const TStokValueAllOf &baseline, 
 
 QString rangeMessage(const TStokValueAllOf &c, QString *column)
 {
-    const struct { const char *column; ValueKind kind; Currency value; const char16_t *caption; } numbers[] = {
+    return firstRangeMessage({
         {"FIYAT1", ValueKind::Price, c.FIYAT1, u"Fiyat 1"},
         {"FIYAT2", ValueKind::Price, c.FIYAT2, u"Fiyat 2"},
         {"FIYAT3", ValueKind::Price, c.FIYAT3, u"Fiyat 3"},
@@ -232,16 +232,7 @@ QString rangeMessage(const TStokValueAllOf &c, QString *column)
         {"ISKONTO", ValueKind::Rate, c.ISKONTO, u"İskonto oranı"},
         {"YILB_MIK", ValueKind::Quantity, c.YILB_MIK, u"Yılbaşı devir miktarı"},
         {"YILB_TUT", ValueKind::Amount, c.YILB_TUT, u"Yılbaşı devir tutarı"},
-    };
-    for (const auto &n : numbers) {
-        const QString message = ::rangeMessage(n.kind, n.value, QString::fromUtf16(n.caption));
-        if (!message.isEmpty()) {
-            if (column)
-                *column = QString::fromLatin1(n.column);
-            return message;
-        }
-    }
-    return {};
+    }, column);
 }
 
 ScreenMessage saveMessage(SaveResult result, TRECTYPE state)
