@@ -833,22 +833,16 @@ void Tyeni_hizli_hareket::hareketleriIsle()
     m_topBar->setEnabled(false);
     m_grid->hide();
 
-    const QString aciklama = m_aciklama->text().trimmed();
-    const QString party = m_party->text().trimmed();
-    bool missing = false;
-    bool critical = false;
-    for (BatchLine &l : batch) {
-        if (!aciklama.isEmpty())
-            l.ACIKLAMA1 = m_aciklama->text();
-        if (!party.isEmpty())
-            l.ISLEMYAPILAN = m_party->text();
-        l.DRM = SQLFILTER(SqlValue::exact(l.STOK_KODU), QStringLiteral("STOK_KODU"), kCards, 0) < 1;
-        Currency balance, level;
-        l.KRITIK = checkCritical && GetStokBakiye(l.STOK_KODU, balance, level) && !level.isZero()
-            && !l.MIKTAR.isZero() && (level > balance || level > balance - l.MIKTAR);
-        missing = missing || l.DRM;
-        critical = critical || l.KRITIK;
-        QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    const BatchLines::Examination examined
+        = BatchLines::examine(batch, m_aciklama->text(), m_party->text(), checkCritical, [](int) {
+              QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+          });
+    if (!examined.ok) {
+        // The balance read failed and was reported: nothing is marked or copied.
+        m_topBar->setEnabled(true);
+        m_grid->show();
+        m_grid->setFocus();
+        return;
     }
     m_model->setLines(batch);
     QString copyError;
@@ -864,14 +858,14 @@ void Tyeni_hizli_hareket::hareketleriIsle()
     // feeds the totals and lists, so its failure is told and the batch goes on.
     if (!copied)
         Msg::error(QStringLiteral("\r\nHareketler geçici tabloya aktarılamadı.\r\n\r\n") + copyError, this);
-    if (missing) {
+    if (examined.missing) {
         Msg::warning(QStringLiteral("\r\nGirmiş olduğunuz hareketlerden bazıları stok modülünde bulunamadı. "
                                     "Bulunamayan satırlar kızmızı olarak imlenmiştir.\r\n\r\nLütfen bilgileri "
                                     "doğrulayın."),
                      this);
         return;
     }
-    if (critical
+    if (examined.critical
         && Msg::box(QStringLiteral("Kritik Stok Seviyesi"),
                     QStringLiteral("\r\nKritik stok seviyesinde stok kayıt/kayıtları bulundu.\r\n\r\nişlemi "
                                    "durdurmak ister misiniz?"),

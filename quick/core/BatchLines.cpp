@@ -4,6 +4,7 @@
 #include "data/RowWriters.h"
 #include "data/SqlSupport.h"
 #include "data/WriteTransaction.h"
+#include "movements/core/MovementStore.h"
 #include "platform/number/ValueRange.h"
 #include "platform/sqlite/Database.h"
 
@@ -139,6 +140,37 @@ WriteOutcome write(const QList<BatchLine> &lines, const QDate &date, Direction d
     }
     if (!batch.commit())
         nothingWritten();
+    return out;
+}
+
+Examination examine(QList<BatchLine> &lines, const QString &aciklama, const QString &party, bool checkCritical,
+                    const std::function<void(int)> &progress)
+{
+    Examination out;
+    const bool newDescription = !aciklama.trimmed().isEmpty();
+    const bool newParty = !party.trimmed().isEmpty();
+    for (int i = 0; i < lines.size(); ++i) {
+        BatchLine &l = lines[i];
+        if (newDescription)
+            l.ACIKLAMA1 = aciklama;
+        if (newParty)
+            l.ISLEMYAPILAN = party;
+        l.DRM = SQLFILTER(SqlValue::exact(l.STOK_KODU), QStringLiteral("STOK_KODU"), QStringLiteral("anastokgirisi"), 0)
+            < 1;
+        l.KRITIK = false;
+        if (checkCritical && !l.MIKTAR.isZero()) {
+            const MovementStore::CriticalCheck check = MovementStore::criticalCheck(l.STOK_KODU, l.MIKTAR);
+            if (!check.ok) {
+                out.ok = false;
+                return out;
+            }
+            l.KRITIK = !check.questions.isEmpty();
+        }
+        out.missing = out.missing || l.DRM;
+        out.critical = out.critical || l.KRITIK;
+        if (progress)
+            progress(i);
+    }
     return out;
 }
 

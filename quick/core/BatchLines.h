@@ -62,6 +62,20 @@ QString valueError(const QString &column, Currency value);
 // outside the amount range; empty when every value fits.
 QString rangeError(const BatchLine &line);
 
+struct Examination
+{
+    bool missing = false;  // some line's code names no card (DRM)
+    bool critical = false; // some line's stock is, or would fall, under its critical level (KRITIK)
+    bool ok = true;        // false when a balance could not be read (reported); the batch stops there
+};
+
+// Marks each line before the batch is written: the description and party typed
+// below the grid replace the lines' own when given; DRM when no card has the
+// line's code; KRITIK, when checkCritical, by the movement store's critical
+// rule (a line with no quantity is never critical). progress(i) after line i.
+Examination examine(QList<BatchLine> &lines, const QString &aciklama, const QString &party, bool checkCritical,
+                    const std::function<void(int)> &progress = {});
+
 enum class Direction { In, Out };
 
 struct WriteOutcome

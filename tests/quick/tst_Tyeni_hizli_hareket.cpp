@@ -9,6 +9,7 @@
 #include "support/TestRegistry.h"
 #include "tst_QuickFixture.h"
 
+#include "data/DataReport.h"
 #include "data/Session.h"
 #include "platform/ini/IniFile.h"
 #include "platform/sqlite/Database.h"
@@ -125,6 +126,7 @@ private Q_SLOTS:
     void acceptingMarksMissingAndCriticalLines();
     void generalFieldsOverwriteTheLines();
     void failedWorkCopyIsTold();
+    void failedBalanceReadStopsTheBatch();
     void closingWithLinesAsks();
     void keysChangeTheLine();
     void barcodeCellDropsFreeTextSigns();
@@ -670,6 +672,30 @@ void TestTyeni_hizli_hareket::failedWorkCopyIsTold()
     // The lines themselves are whole: the batch is still written from them.
     QVERIFY(d->hrkf_drm);
     QCOMPARE(d->writeBatch(BatchLines::Direction::In).written, 1);
+}
+
+void TestTyeni_hizli_hareket::failedBalanceReadStopsTheBatch()
+{
+    // With the critical check on, a balance that cannot be read is reported
+    // and the batch goes no further: passing it would skip the warning unseen.
+    MessageScript script;
+    QList<QString> labels;
+    DataReport::setErrorDialog([&labels](const QString &, const QString &label) { labels << label; });
+    Tyeni_hizli_hareket *d = openDialog(1);
+    QVERIFY(d);
+    d->findChild<QCheckBox *>(QStringLiteral("kritikKontrol"))->setChecked(true);
+    scan(QStringLiteral("8690001"));
+    QSqlDatabase db = Database::connection();
+    QVERIFY(Database::exec(db, QStringLiteral("ALTER TABLE stokhareketi_7 RENAME TO kayip")));
+    d->hareketleriIsle();
+    DataReport::setErrorDialog({});
+    QVERIFY(Database::exec(db, QStringLiteral("ALTER TABLE kayip RENAME TO stokhareketi_7")));
+    VERIFY_MESSAGES(script);
+    QCOMPARE(labels, QList<QString>{QStringLiteral("GetStokBakiye")});
+    QVERIFY(!d->hrkf_drm);
+    QVERIFY(d->isVisible());
+    QVERIFY(d->grid()->isVisible());
+    QCOMPARE(d->lines().size(), 1);
 }
 
 void TestTyeni_hizli_hareket::closingWithLinesAsks()
