@@ -15,8 +15,8 @@ struct ReminderSettings
 {
     QString SONYEDEKLEME; // as stored, "dd.mm.yyyy" or empty
     QString SONBAKIM;
-    bool YE = false;      // do not remind about backups
-    bool BA = false;      // do not remind about maintenance
+    bool YE = false; // do not remind about backups
+    bool BA = false; // do not remind about maintenance
     int yedek_gun = 7;
     int bakim_gun = 28;
 
@@ -25,12 +25,12 @@ struct ReminderSettings
 
 struct ReminderCheck
 {
-    bool stopped = false;          // both reminders switched off: nothing read or written
-    QString writeSONYEDEKLEME;     // non-empty: the date text to store
+    bool stopped = false;      // both reminders switched off: nothing read or written
+    QString writeSONYEDEKLEME; // non-empty: the date text to store
     QString writeSONBAKIM;
     int backupDays = 0;
     int maintenanceDays = 0;
-    QString text;                  // empty: nothing to show
+    QString text; // empty: nothing to show
 };
 
 // What the check finds for these settings on this day. A stored date that

@@ -11,8 +11,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-Tbakimyedekuyari::Tbakimyedekuyari(QWidget *parent)
-    : QDialog(parent)
+Tbakimyedekuyari::Tbakimyedekuyari(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("bakimyedekuyari"));
     setWindowTitle(QStringLiteral("// U Y A R I \\\\"));

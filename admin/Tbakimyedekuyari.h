@@ -13,7 +13,7 @@ class Tbakimyedekuyari : public QDialog
 public:
     explicit Tbakimyedekuyari(QWidget *parent = nullptr);
 
-    void setMessage(const QString &text);   // "\r\n" as line breaks
+    void setMessage(const QString &text); // "\r\n" as line breaks
     QString message() const;
     void setFlags(bool ye, bool ba);
 

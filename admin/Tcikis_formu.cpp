@@ -19,8 +19,7 @@ const QString kOtoYedek = QStringLiteral("OTOYEDEK");
 
 } // namespace
 
-Tcikis_formu::Tcikis_formu(QWidget *parent)
-    : QDialog(parent)
+Tcikis_formu::Tcikis_formu(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("cikis_formu"));
     setWindowTitle(QStringLiteral("Çıkış"));

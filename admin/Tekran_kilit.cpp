@@ -42,8 +42,7 @@ Tekran_kilit::Terminator &terminator()
 
 } // namespace
 
-Tekran_kilit::Tekran_kilit(QWidget *parent)
-    : QDialog(parent)
+Tekran_kilit::Tekran_kilit(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("ekran_kilit"));
     setWindowTitle(QStringLiteral("Program Kilit Formu"));
@@ -173,8 +172,9 @@ void Tekran_kilit::markWrong()
 void Tekran_kilit::tamam()
 {
     if (m_tries >= kMaxTries) {
-        Msg::warning(QStringLiteral("\r\nDeneme hakkınız kalmadı.\r\n\r\nProgramı sonlandırmaktan başka şansınız kalmadı."),
-                     this);
+        Msg::warning(
+            QStringLiteral("\r\nDeneme hakkınız kalmadı.\r\n\r\nProgramı sonlandırmaktan başka şansınız kalmadı."),
+            this);
         return;
     }
     if (tryPassword()) {

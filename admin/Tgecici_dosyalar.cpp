@@ -15,8 +15,7 @@
 #include <QShowEvent>
 #include <QVBoxLayout>
 
-Tgecici_dosyalar::Tgecici_dosyalar(QWidget *parent)
-    : QDialog(parent)
+Tgecici_dosyalar::Tgecici_dosyalar(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("gecici_dosyalar"));
     setWindowTitle(QStringLiteral("Geçici Dosyalar"));

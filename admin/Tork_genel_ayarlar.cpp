@@ -48,8 +48,7 @@ int priceIndex(const IniFile &ini, const QString &key)
 
 } // namespace
 
-Tork_genel_ayarlar::Tork_genel_ayarlar(QWidget *parent)
-    : QDialog(parent)
+Tork_genel_ayarlar::Tork_genel_ayarlar(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("ork_genel_ayarlar"));
     setWindowTitle(QStringLiteral("Ayarlar"));
@@ -66,12 +65,14 @@ Tork_genel_ayarlar::Tork_genel_ayarlar(QWidget *parent)
     faturaLayout->addWidget(m_ay2);
     faturaLayout->addWidget(m_ay4);
 
-    auto *bugun = new QGroupBox(QStringLiteral("Uyarı Sistemi ( Aktif Günde Olanları Kullanıcı Girişinde Bildir )"), this);
+    auto *bugun = new QGroupBox(QStringLiteral("Uyarı Sistemi ( Aktif Günde Olanları Kullanıcı Girişinde Bildir )"),
+                                this);
     m_ay9 = makeCheck("AY9", QStringLiteral("Notlar && Açıklamalar"), bugun);
     auto *bugunLayout = new QVBoxLayout(bugun);
     bugunLayout->addWidget(m_ay9);
 
-    auto *ileri = new QGroupBox(QStringLiteral("Uyarı Sistemi ( X Gün Sonra Olanları Kullanıcı Girişinde Bildir )"), this);
+    auto *ileri = new QGroupBox(QStringLiteral("Uyarı Sistemi ( X Gün Sonra Olanları Kullanıcı Girişinde Bildir )"),
+                                this);
     m_gun5 = new QSpinBox(ileri);
     m_gun5->setObjectName(QStringLiteral("GUN5"));
     m_gun5->setRange(0, 99);
@@ -109,7 +110,8 @@ Tork_genel_ayarlar::Tork_genel_ayarlar(QWidget *parent)
     layout->addLayout(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
-    for (QWidget *handle : {static_cast<QWidget *>(fatura), static_cast<QWidget *>(bugun), static_cast<QWidget *>(ileri)})
+    for (QWidget *handle :
+         {static_cast<QWidget *>(fatura), static_cast<QWidget *>(bugun), static_cast<QWidget *>(ileri)})
         drag->addHandle(handle);
     for (QLabel *label : findChildren<QLabel *>())
         drag->addHandle(label);
@@ -148,10 +150,8 @@ bool Tork_genel_ayarlar::saveSettings()
     IniFile ini(session().settingsPath());
     const bool ok = ini.writeInteger(kGenel, QStringLiteral("FIY6"), FIY6())
         && ini.writeInteger(kGenel, QStringLiteral("FIY5"), FIY5())
-        && ini.writeBool(kGenel, QStringLiteral("AY1"), AY1())
-        && ini.writeBool(kGenel, QStringLiteral("AY2"), AY2())
-        && ini.writeBool(kGenel, QStringLiteral("AY4"), AY4())
-        && ini.writeBool(kGenel, QStringLiteral("AY9"), AY9())
+        && ini.writeBool(kGenel, QStringLiteral("AY1"), AY1()) && ini.writeBool(kGenel, QStringLiteral("AY2"), AY2())
+        && ini.writeBool(kGenel, QStringLiteral("AY4"), AY4()) && ini.writeBool(kGenel, QStringLiteral("AY9"), AY9())
         && ini.writeInteger(kCek, QStringLiteral("GUN5"), GUN5());
     if (!ok)
         reportSettingsWriteFailure(ini.path(), this);
@@ -169,10 +169,31 @@ void Tork_genel_ayarlar::showModal()
     runModal(this);
 }
 
-int Tork_genel_ayarlar::FIY6() const { return m_fiy6->currentIndex(); }
-int Tork_genel_ayarlar::FIY5() const { return m_fiy5->currentIndex(); }
-bool Tork_genel_ayarlar::AY1() const { return m_ay1->isChecked(); }
-bool Tork_genel_ayarlar::AY2() const { return m_ay2->isChecked(); }
-bool Tork_genel_ayarlar::AY4() const { return m_ay4->isChecked(); }
-bool Tork_genel_ayarlar::AY9() const { return m_ay9->isChecked(); }
-int Tork_genel_ayarlar::GUN5() const { return m_gun5->value(); }
+int Tork_genel_ayarlar::FIY6() const
+{
+    return m_fiy6->currentIndex();
+}
+int Tork_genel_ayarlar::FIY5() const
+{
+    return m_fiy5->currentIndex();
+}
+bool Tork_genel_ayarlar::AY1() const
+{
+    return m_ay1->isChecked();
+}
+bool Tork_genel_ayarlar::AY2() const
+{
+    return m_ay2->isChecked();
+}
+bool Tork_genel_ayarlar::AY4() const
+{
+    return m_ay4->isChecked();
+}
+bool Tork_genel_ayarlar::AY9() const
+{
+    return m_ay9->isChecked();
+}
+int Tork_genel_ayarlar::GUN5() const
+{
+    return m_gun5->value();
+}

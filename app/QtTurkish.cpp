@@ -121,8 +121,7 @@ QString QtTurkish::Supplement::translate(const char *context, const char *source
     return QString();
 }
 
-QtTurkish::QtTurkish(QObject *parent)
-    : QObject(parent)
+QtTurkish::QtTurkish(QObject *parent) : QObject(parent)
 {
     // Dates and sizes in Qt's dialogs follow the default locale.
     QLocale::setDefault(QLocale(QLocale::Turkish, QLocale::Turkey));
@@ -158,14 +157,30 @@ QString QtTurkish::styleName(const QString &style)
         const char16_t *turkish;
     };
     static constexpr Word kWords[] = {
-        {"Book", u"Normal"},          {"Regular", u"Normal"},          {"Roman", u"Normal"},
-        {"Normal", u"Normal"},        {"Bold", u"Kalın"},              {"Italic", u"İtalik"},
-        {"Oblique", u"Eğik"},         {"Light", u"Açık"},              {"Thin", u"İnce"},
-        {"Medium", u"Orta"},          {"Black", u"Siyah"},             {"Heavy", u"Koyu"},
-        {"Condensed", u"Dar"},        {"Expanded", u"Geniş"},          {"ExtraLight", u"Fazla Açık"},
-        {"UltraLight", u"Fazla Açık"}, {"SemiBold", u"Yarı Kalın"},    {"DemiBold", u"Yarı Kalın"},
-        {"ExtraBold", u"Fazla Kalın"}, {"UltraBold", u"Fazla Kalın"},  {"SemiCondensed", u"Yarı Dar"},
-        {"Semi", u"Yarı"},            {"Demi", u"Yarı"},               {"Extra", u"Fazla"},
+        {"Book", u"Normal"},
+        {"Regular", u"Normal"},
+        {"Roman", u"Normal"},
+        {"Normal", u"Normal"},
+        {"Bold", u"Kalın"},
+        {"Italic", u"İtalik"},
+        {"Oblique", u"Eğik"},
+        {"Light", u"Açık"},
+        {"Thin", u"İnce"},
+        {"Medium", u"Orta"},
+        {"Black", u"Siyah"},
+        {"Heavy", u"Koyu"},
+        {"Condensed", u"Dar"},
+        {"Expanded", u"Geniş"},
+        {"ExtraLight", u"Fazla Açık"},
+        {"UltraLight", u"Fazla Açık"},
+        {"SemiBold", u"Yarı Kalın"},
+        {"DemiBold", u"Yarı Kalın"},
+        {"ExtraBold", u"Fazla Kalın"},
+        {"UltraBold", u"Fazla Kalın"},
+        {"SemiCondensed", u"Yarı Dar"},
+        {"Semi", u"Yarı"},
+        {"Demi", u"Yarı"},
+        {"Extra", u"Fazla"},
         {"Ultra", u"Fazla"},
     };
     QStringList words = style.split(u' ', Qt::SkipEmptyParts);

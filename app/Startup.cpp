@@ -39,9 +39,8 @@ public:
 
 void installErrorReporters()
 {
-    DataReport::setErrorBox([](const QString &caption, const QString &text) {
-        Msg::box(caption, text, Msg::Kind::Error);
-    });
+    DataReport::setErrorBox(
+        [](const QString &caption, const QString &text) { Msg::box(caption, text, Msg::Kind::Error); });
     installErrorForm();
 }
 

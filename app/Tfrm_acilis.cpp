@@ -6,8 +6,7 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
-Tfrm_acilis::Tfrm_acilis(QWidget *parent)
-    : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint)
+Tfrm_acilis::Tfrm_acilis(QWidget *parent) : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint)
 {
     setObjectName(QStringLiteral("frm_acilis"));
     setWindowTitle(QStringLiteral("DEZI + VAVERU"));

@@ -49,7 +49,10 @@ namespace {
 const QString kNotReady = QStringLiteral("Bu ekran henüz hazır değil.");
 const QString kDesignedFont = QStringLiteral("MS Sans Serif");
 
-QString coolbar() { return QStringLiteral("Coolbar"); }
+QString coolbar()
+{
+    return QStringLiteral("Coolbar");
+}
 
 // Starts one of the maker's programs from the program directory, or says it is missing.
 void startProgram(const QString &exe)
@@ -70,8 +73,9 @@ void bringUp(QWidget *screen)
 } // namespace
 
 Tfrmana::Tfrmana(QWidget *parent)
-    : QMainWindow(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                              | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint)
+    : QMainWindow(parent,
+                  Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
+                      | Qt::WindowCloseButtonHint)
 {
     setObjectName(QStringLiteral("frmana"));
     setWindowTitle(captionFor(session().companyName));
@@ -215,7 +219,8 @@ void Tfrmana::buildMenus()
 
     QMenu *moves = m_menu->addMenu(QStringLiteral("Stok Hareket işlemleri"));
     moves->setToolTipsVisible(true);
-    addItem(moves, QStringLiteral("YeniStokHareketi"), QStringLiteral("Yeni Stok Hareketi"), [this] { openNewMovement(); });
+    addItem(moves, QStringLiteral("YeniStokHareketi"), QStringLiteral("Yeni Stok Hareketi"),
+            [this] { openNewMovement(); });
     addItem(moves, QStringLiteral("KayitliHareketler"), QStringLiteral("Kayıtlı Stok Hareketleri && Raporlar"));
     addItem(moves, QStringLiteral("TopluGirisCikis"), QStringLiteral("Toplu Stok Giriş/Çıkış"),
             [this] { openQuickEntry(); });
@@ -249,7 +254,8 @@ void Tfrmana::buildMenus()
 
     QMenu *other = m_menu->addMenu(QStringLiteral("Diğer İşlemler"));
     other->setToolTipsVisible(true);
-    addItem(other, QStringLiteral("EkranKilitle"), QStringLiteral("Ekran Kilitle"), [this] { Tekran_kilit::lock(this); });
+    addItem(other, QStringLiteral("EkranKilitle"), QStringLiteral("Ekran Kilitle"),
+            [this] { Tekran_kilit::lock(this); });
 
     QMenu *settings = m_menu->addMenu(QStringLiteral("Ayarlar"));
     settings->setToolTipsVisible(true);
@@ -345,8 +351,7 @@ void Tfrmana::firstShowing()
         showNormal();
     fitToScreenTop();
     // Repaints only: a click must not reach a screen while its datasets are half re-pointed.
-    Workspace::setUp(m_modules, session(),
-                     [] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); });
+    Workspace::setUp(m_modules, session(), [] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); });
     writeSettingsTemplate(session());
     readToolbarSettings();
     m_generalSettings->loadSettings();
@@ -405,9 +410,18 @@ void Tfrmana::applyToolbarFont(const QString &family, int pointSize, int style)
     f.setFamily(family);
     f.setPointSize(pointSize > 0 && pointSize < 100 ? pointSize : 8);
     switch (style) {
-    case 1: f.setBold(true); f.setItalic(false); break;
-    case 2: f.setBold(false); f.setItalic(true); break;
-    case 3: f.setBold(true); f.setItalic(true); break;
+    case 1:
+        f.setBold(true);
+        f.setItalic(false);
+        break;
+    case 2:
+        f.setBold(false);
+        f.setItalic(true);
+        break;
+    case 3:
+        f.setBold(true);
+        f.setItalic(true);
+        break;
     default: break; // leaves the style as designed
     }
     m_menu->setFont(f);

@@ -67,8 +67,8 @@ int main(int argc, char **argv)
 
     const int count = 1000;
     const QList<BatchLine> batch = makeBatch(count);
-    out() << "\nWriting a batch of " << count << " lines (one transaction, a savepoint per line, synchronous=FULL):"
-          << Qt::endl;
+    out() << "\nWriting a batch of " << count
+          << " lines (one transaction, a savepoint per line, synchronous=FULL):" << Qt::endl;
     QList<qint64> times;
     for (int run = 0; run < 7; ++run) {
         const qint64 before = lastNumber();

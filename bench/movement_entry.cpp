@@ -24,7 +24,8 @@ namespace {
 
 int movementOf(const QString &code)
 {
-    return scalar(QStringLiteral("SELECT MAX(GIZLI_NO) FROM stokhareketi_%1 WHERE STOK_KODU = '%2'").arg(kCode, code)).toInt();
+    return scalar(QStringLiteral("SELECT MAX(GIZLI_NO) FROM stokhareketi_%1 WHERE STOK_KODU = '%2'").arg(kCode, code))
+        .toInt();
 }
 
 void benchLoading(const QList<Pick> &picks)

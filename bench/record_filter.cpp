@@ -43,11 +43,10 @@ double timed(const std::function<void()> &work)
 
 QString word(std::mt19937 &rng)
 {
-    static const QStringList syllables{QStringLiteral("ma"),
-                                       QStringLiteral("ke"), QStringLiteral("çi"), QStringLiteral("ış"),
-                                       QStringLiteral("ğa"), QStringLiteral("lo"), QStringLiteral("tü"),
-                                       QStringLiteral("se"), QStringLiteral("rö"), QStringLiteral("İn"),
-                                       QStringLiteral("Mu"), QStringLiteral("ba")};
+    static const QStringList syllables{QStringLiteral("ma"), QStringLiteral("ke"), QStringLiteral("çi"),
+                                       QStringLiteral("ış"), QStringLiteral("ğa"), QStringLiteral("lo"),
+                                       QStringLiteral("tü"), QStringLiteral("se"), QStringLiteral("rö"),
+                                       QStringLiteral("İn"), QStringLiteral("Mu"), QStringLiteral("ba")};
     QString w;
     const int n = 2 + int(rng() % 3);
     for (int i = 0; i < n; ++i)
@@ -127,8 +126,8 @@ int main(int argc, char **argv)
     out() << "compile (lists and search): "
           << timed([&] { RecordFilter::compile(lists + QStringLiteral(" and (CINSI ='M*')"), columns); }) << " ms"
           << Qt::endl;
-    for (const char *column : {"STOK_KODU", "CINSI", "ACIKLAMA1", "ACIKLAMA2", "ACIKLAMA3", "OZELKOD1",
-                                  "OZELKOD2", "RAFNO", "GOZNO"}) {
+    for (const char *column :
+         {"STOK_KODU", "CINSI", "ACIKLAMA1", "ACIKLAMA2", "ACIKLAMA3", "OZELKOD1", "OZELKOD2", "RAFNO", "GOZNO"}) {
         const QString text = lists + QStringLiteral(" and (%1 ='M*')").arg(QLatin1String(column));
         int first = 0, all = 0;
         const double ms1 = timed([&] { first = rows(text, QStringLiteral("ORDER BY STOK_KODU ASC"), 60); });
@@ -151,8 +150,7 @@ int main(int argc, char **argv)
         q.setForwardOnly(true);
         q.exec(QStringLiteral("SELECT * FROM anastokgirisi_1 WHERE BIRIMI IN ('ADET','KG') AND SINIFI IN ('A','B') "
                               "AND trfold(CINSI) GLOB 'M*' ORDER BY STOK_KODU"));
-        while (q.next()) {
-        }
+        while (q.next()) { }
     });
     out() << "M* on CINSI, all, through trfold alone: " << foldOnly << " ms" << Qt::endl;
     const double exact = timed([&] { rows(QStringLiteral("(BARKODNO ='869000012345')"), {}, 0); });

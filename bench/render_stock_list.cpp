@@ -40,8 +40,8 @@ int main(int argc, char **argv)
         const QString path = QDir(folder).filePath(stockListName(list) + QStringLiteral(".pdf"));
         QString error;
         const bool ok = Report::writePdf(model, path, &error);
-        std::printf("%-13s %5d cards %3d pages  paginate %4lld ms  pdf %4lld ms  %s\n",
-                    qPrintable(stockListName(list)), cards, model.pageCount(), paginated, timer.elapsed() - paginated,
+        std::printf("%-13s %5d cards %3d pages  paginate %4lld ms  pdf %4lld ms  %s\n", qPrintable(stockListName(list)),
+                    cards, model.pageCount(), paginated, timer.elapsed() - paginated,
                     ok ? qPrintable(path) : qPrintable(error));
     }
     return 0;

@@ -76,8 +76,8 @@ QString ms(const Timing &t)
 QString verdict(const Timing &t, double limit)
 {
     return t.wallMs <= limit ? QStringLiteral("within")
-        : t.cpuMs <= limit ? QStringLiteral("within on cpu, machine busy")
-                           : QStringLiteral("OVER");
+        : t.cpuMs <= limit   ? QStringLiteral("within on cpu, machine busy")
+                             : QStringLiteral("OVER");
 }
 
 void tick(QListWidget *list, const QString &entry, bool on)
@@ -223,8 +223,8 @@ int main(int argc, char **argv)
                 ++reads;
             }
         });
-        out() << "\nScrolling to the end: " << reads << " reads, " << ms(all) << " in all, slowest read " << ms(worstRead)
-              << Qt::endl;
+        out() << "\nScrolling to the end: " << reads << " reads, " << ms(all) << " in all, slowest read "
+              << ms(worstRead) << Qt::endl;
         Q_EMIT header->sectionClicked(0);
     }
     const Timing last = meanTime(1, [&] {

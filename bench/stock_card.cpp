@@ -46,7 +46,8 @@ void benchOpening(const QList<Pick> &picks, Tyeni_stok_karti &window)
                                 "      editor window GooSRecord           %7 %8")
                      .arg(p.what, p.code)
                      .arg(p.movements)
-                     .arg(CurrToSQL(f.balance), store.text(), verdict(store, limit), screen.text(), verdict(screen, limit))
+                     .arg(CurrToSQL(f.balance), store.text(), verdict(store, limit), screen.text(),
+                          verdict(screen, limit))
               << Qt::endl;
     }
 }
@@ -116,7 +117,8 @@ void benchSaving(const QList<Pick> &picks, Tyeni_stok_karti &window)
     });
     for (const TStokValueAllOf &c : std::as_const(made))
         CardStore::remove(c);
-    out() << QStringLiteral("  new card (number drawn + insert)  %1 %2").arg(insert.text(), verdict(insert, 20)) << Qt::endl;
+    out() << QStringLiteral("  new card (number drawn + insert)  %1 %2").arg(insert.text(), verdict(insert, 20))
+          << Qt::endl;
 }
 
 } // namespace

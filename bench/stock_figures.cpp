@@ -43,8 +43,7 @@ void printPlan(const QString &title, const QString &sql, const QVariantList &val
 // One card's figures as the card screen asks for them, through the routines.
 bool cardFiguresByRoutines(const QString &code, StockCardFigures &f)
 {
-    return GetStokBakiye(code, f.balance, f.critical)
-        && GetStokOrtalama(QStringLiteral("GIREN"), code, {}, f.entries)
+    return GetStokBakiye(code, f.balance, f.critical) && GetStokOrtalama(QStringLiteral("GIREN"), code, {}, f.entries)
         && GetStokOrtalama(QStringLiteral("CIKAN"), code, {}, f.exits) && GetStokSonHareket(code, f.last)
         && GetStokEnuEnP(code, f.extremes);
 }
@@ -124,7 +123,8 @@ QList<CardRow> loadCards()
     q.setForwardOnly(true);
     q.exec(QStringLiteral("SELECT STOK_KODU, YILB_MIK, KRITIK FROM anastokgirisi_%1 ORDER BY STOK_KODU").arg(kCode));
     while (q.next())
-        cards.append({q.value(0).toString(), SqlSupport::storedCurrency(q.value(1)), SqlSupport::storedCurrency(q.value(2))});
+        cards.append(
+            {q.value(0).toString(), SqlSupport::storedCurrency(q.value(1)), SqlSupport::storedCurrency(q.value(2))});
     q.finish();
     return cards;
 }
@@ -138,7 +138,8 @@ QString ratio(const Timing &figure, const Timing &floor)
 
 void benchAllCards()
 {
-    out() << "\nAll " << kCards << " cards: balance, entry and exit totals (as the balance reports need them):" << Qt::endl;
+    out() << "\nAll " << kCards
+          << " cards: balance, entry and exit totals (as the balance reports need them):" << Qt::endl;
     const QString table = QStringLiteral("stokhareketi_") + kCode;
     const QString covering = table + QStringLiteral(" INDEXED BY ") + StockFigureSql::coveringIndex();
     const QList<QPair<QDate, QDate>> periods = {{QDate(), QDate()}, {QDate(2022, 1, 1), QDate(2022, 12, 31)}};
@@ -151,7 +152,8 @@ void benchAllCards()
         // The floors: one plain pass over the covering index, and the same sums
         // grouped by stock in one pass over it.
         const QString scanSql = QStringLiteral("SELECT sum(GIREN) FROM ") + covering + where;
-        const QString groupedSql = QStringLiteral("SELECT STOK_KODU, SUM(GIREN), SUM(CIKAN), SUM(TUTAR), COUNT(*) FROM ")
+        const QString groupedSql = QStringLiteral(
+                                       "SELECT STOK_KODU, SUM(GIREN), SUM(CIKAN), SUM(TUTAR), COUNT(*) FROM ")
             + covering + where + QStringLiteral(" GROUP BY STOK_KODU");
 
         Currency total;
@@ -170,8 +172,8 @@ void benchAllCards()
             }
         };
         const int rounds = 5;
-        const QList<Timing> t = bestTimes(rounds, {[&] { readThrough(scanSql, values); },
-                                                   [&] { readThrough(groupedSql, values); }, figure});
+        const QList<Timing> t = bestTimes(
+            rounds, {[&] { readThrough(scanSql, values); }, [&] { readThrough(groupedSql, values); }, figure});
         const Timing &scan = t.at(0), &grouped = t.at(1), &pass = t.at(2);
         const bool met = pass.wallMs <= 2.5 * grouped.wallMs || pass.cpuMs <= 2.5 * grouped.cpuMs;
         out() << QStringLiteral("  %1 (best of %2 rounds):\n"
@@ -181,7 +183,8 @@ void benchAllCards()
                      .arg(what)
                      .arg(rounds)
                      .arg(pass.text(), CurrToSQL(total), scan.text(), ratio(pass, scan), grouped.text(),
-                          ratio(pass, grouped), met ? QStringLiteral("(target 2.5: met)") : QStringLiteral("(target 2.5: MISSED)"))
+                          ratio(pass, grouped),
+                          met ? QStringLiteral("(target 2.5: met)") : QStringLiteral("(target 2.5: MISSED)"))
               << Qt::endl;
         printPlan(QStringLiteral("the pass"), StockFigureSql::allStockTotals(period), values);
         printPlan(QStringLiteral("floor (a)"), scanSql, values);

@@ -166,7 +166,10 @@ int main(int argc, char **argv)
               << QString::number(s.worst, 'f', 2) << " (cpu " << QString::number(s.worstCpu, 'f', 2) << ")" << Qt::endl;
     }
     out() << "\nWorst key: " << QString::number(worst, 'f', 2) << " ms wall, " << QString::number(worstCpu, 'f', 2)
-          << " ms cpu (limit 50 ms) -> " << (worst <= 50 ? "within" : worstCpu <= 50 ? "within on cpu, machine busy" : "OVER")
+          << " ms cpu (limit 50 ms) -> "
+          << (worst <= 50          ? "within"
+                  : worstCpu <= 50 ? "within on cpu, machine busy"
+                                   : "OVER")
           << Qt::endl;
 
     QVariantList values;

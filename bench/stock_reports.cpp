@@ -35,7 +35,8 @@ namespace {
 int workRows()
 {
     QSqlQuery q(Database::connection());
-    return q.exec(QStringLiteral("SELECT COUNT(*) FROM ") + SqlSupport::workTable(QStringLiteral("bakiyerporu"))) && q.next()
+    return q.exec(QStringLiteral("SELECT COUNT(*) FROM ") + SqlSupport::workTable(QStringLiteral("bakiyerporu")))
+            && q.next()
         ? q.value(0).toInt()
         : -1;
 }
@@ -57,8 +58,8 @@ int main(int argc, char **argv)
     QElapsedTimer listing;
     listing.start();
     const QList<ListedCard> cards = listedCards(&model);
-    out() << "Listed cards: " << cards.size() << " (read from the browser's model in "
-          << listing.elapsed() << " ms, before the report starts)" << Qt::endl;
+    out() << "Listed cards: " << cards.size() << " (read from the browser's model in " << listing.elapsed()
+          << " ms, before the report starts)" << Qt::endl;
 
     // The time limits are set for 1,000,000 movements; on a bigger file only
     // the ratio to the floor is held.
@@ -76,10 +77,12 @@ int main(int argc, char **argv)
         const QString where = period ? QStringLiteral(" WHERE TARIHI BETWEEN ? AND ?") : QString();
         const QVariantList values = period ? QVariantList{from.toString(Qt::ISODate), to.toString(Qt::ISODate)}
                                            : QVariantList{};
-        const QString groupedSql = QStringLiteral("SELECT STOK_KODU, SUM(GIREN), SUM(CIKAN), SUM(TUTAR), COUNT(*) FROM ")
+        const QString groupedSql = QStringLiteral(
+                                       "SELECT STOK_KODU, SUM(GIREN), SUM(CIKAN), SUM(TUTAR), COUNT(*) FROM ")
             + covering + where + QStringLiteral(" GROUP BY STOK_KODU");
         out() << "\n" << (period ? "Year 2022" : "All movements") << " (best of 3 rounds):" << Qt::endl;
-        QList<std::function<void()>> steps{[&] { readThrough(groupedSql, values); }, [&] {
+        QList<std::function<void()>> steps{[&] { readThrough(groupedSql, values); },
+                                           [&] {
                                                QHash<QString, StockTotals> totals;
                                                ReadTransaction read;
                                                GetAllStockTotals(totals, from, to);
@@ -114,8 +117,9 @@ int main(int argc, char **argv)
                          .arg(k.text(8, 1))
                          .arg(ratio, 0, 'f', 2)
                          .arg(cpuRatio, 0, 'f', 2)
-                         .arg(QStringLiteral("(%1: %2)").arg(timeLimits ? QStringLiteral("0.5 s, 2.5x") : QStringLiteral("2.5x"),
-                                                             met ? QStringLiteral("met") : QStringLiteral("MISSED")))
+                         .arg(QStringLiteral("(%1: %2)")
+                                  .arg(timeLimits ? QStringLiteral("0.5 s, 2.5x") : QStringLiteral("2.5x"),
+                                       met ? QStringLiteral("met") : QStringLiteral("MISSED")))
                   << Qt::endl;
         }
         out() << "  rows of the last fill: " << workRows() << Qt::endl;
@@ -130,8 +134,12 @@ int main(int argc, char **argv)
                                           }});
         const bool met = !timeLimits || t.first().wallMs <= 1000;
         allMet = allMet && met;
-        out() << "  " << (from.isValid() ? "year 2022    " : "all movements") << "  " << t.first().text(8, 1) << "  rows "
-              << workRows() << (!timeLimits ? "" : met ? "  (1 s: met)" : "  (1 s: MISSED)") << Qt::endl;
+        out() << "  " << (from.isValid() ? "year 2022    " : "all movements") << "  " << t.first().text(8, 1)
+              << "  rows " << workRows()
+              << (!timeLimits ? ""
+                      : met   ? "  (1 s: met)"
+                              : "  (1 s: MISSED)")
+              << Qt::endl;
     }
     out() << (allMet ? "\nAll targets met." : "\nSome target MISSED.") << Qt::endl;
 

@@ -52,7 +52,8 @@ bool suffixTablesInFile(const QString &file, const QString &code, QString *error
         QStringList tables;
         {
             QSqlQuery q(db);
-            ok = q.exec(QStringLiteral("SELECT name FROM sqlite_schema WHERE type='table' AND name NOT LIKE 'sqlite_%'"));
+            ok = q.exec(
+                QStringLiteral("SELECT name FROM sqlite_schema WHERE type='table' AND name NOT LIKE 'sqlite_%'"));
             while (ok && q.next())
                 tables << q.value(0).toString();
             if (!ok && error)

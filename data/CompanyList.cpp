@@ -46,7 +46,8 @@ QList<CompanyRow> load(bool *ok)
 {
     QList<CompanyRow> rows;
     QSqlQuery q(Database::connection());
-    const bool ran = q.exec(QStringLiteral("SELECT rowid, KOD, AD, SIFRE, SIFRE2, GSORU, S_SOR, SGRS FROM kblg ORDER BY rowid"));
+    const bool ran = q.exec(
+        QStringLiteral("SELECT rowid, KOD, AD, SIFRE, SIFRE2, GSORU, S_SOR, SGRS FROM kblg ORDER BY rowid"));
     while (ran && q.next()) {
         CompanyRow r;
         r.rowId = q.value(0).toLongLong();
@@ -73,10 +74,11 @@ bool isEmpty()
 
 bool append(const CompanyRow &row)
 {
-    return run(QStringLiteral("INSERT INTO kblg (KOD, AD, SIFRE, SIFRE2, GSORU, S_SOR, SGRS) VALUES (?, ?, ?, ?, ?, ?, ?)"),
-               {row.KOD, row.AD, row.SIFRE, row.SIFRE2.isEmpty() ? QVariant() : QVariant(row.SIFRE2), row.GSORU,
-                row.S_SOR ? 1 : 0,
-                row.SGRS.isValid() ? QVariant(row.SGRS.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))) : QVariant()});
+    return run(
+        QStringLiteral("INSERT INTO kblg (KOD, AD, SIFRE, SIFRE2, GSORU, S_SOR, SGRS) VALUES (?, ?, ?, ?, ?, ?, ?)"),
+        {row.KOD, row.AD, row.SIFRE, row.SIFRE2.isEmpty() ? QVariant() : QVariant(row.SIFRE2), row.GSORU,
+         row.S_SOR ? 1 : 0,
+         row.SGRS.isValid() ? QVariant(row.SGRS.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))) : QVariant()});
 }
 
 bool setPassword(qint64 rowId, const QString &digest, const QString &reminder)

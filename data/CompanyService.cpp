@@ -188,7 +188,8 @@ bool isWholeCompanyFile(const QString &file, const QString &code, QString *error
             *error = QStringLiteral("Dosya bulunamadı.");
         return false;
     }
-    const bool isCompanySet = CompanyFiles::perCompanyFileName(QString::fromLatin1(TableCatalogue::kTemplateFileName), code)
+    const bool isCompanySet = CompanyFiles::perCompanyFileName(QString::fromLatin1(TableCatalogue::kTemplateFileName),
+                                                               code)
         == QFileInfo(file).fileName();
     // A plain connection: the check must not change the file it looks at
     // (the program's own opening would switch its journal mode).
@@ -239,7 +240,10 @@ CreateResult create(const NewCompany &company, const Folders &folders, const Pro
 
     const QDir templates(folders.templateDir);
     const QStringList names = templates.entryList(QDir::Files, QDir::Name);
-    struct Prepared { QString scratch, target; };
+    struct Prepared
+    {
+        QString scratch, target;
+    };
     QList<Prepared> prepared;
     QStringList placed;
 

@@ -58,8 +58,8 @@ PasswordMatch matchPassword(const CompanyRow &row, const QString &password);
 
 struct NewCompany
 {
-    QString number;   // the company code, digits
-    QString name;     // trimmed by validate()
+    QString number; // the company code, digits
+    QString name;   // trimmed by validate()
     QString password;
     QString reminder;
 };
@@ -67,14 +67,14 @@ struct NewCompany
 // The checks before creation, in the order the dialog makes them.
 enum class CreateCheck {
     Ok,
-    BadNumber,       // empty, not digits or beyond a signed 32-bit integer
+    BadNumber, // empty, not digits or beyond a signed 32-bit integer
     NoName,
     NoPassword,
-    NameTaken,       // ignoring Turkish case
+    NameTaken, // ignoring Turkish case
     NumberTaken,
-    FolderExists,    // program folder + number is a directory
-    NoTemplate,      // the template folder is missing or holds no file
-    ListUnreadable,  // the company list could not be read: nothing can be checked
+    FolderExists,   // program folder + number is a directory
+    NoTemplate,     // the template folder is missing or holds no file
+    ListUnreadable, // the company list could not be read: nothing can be checked
 };
 
 // A company number is digits only and fits a signed 32-bit integer; the code
@@ -87,8 +87,8 @@ CreateCheck validate(NewCompany &company, const Folders &folders);
 struct CreateResult
 {
     bool created = false;
-    QString failedFile; // the company file (its final path) that could not be made
-    QString detail;     // the reason, for the message
+    QString failedFile;      // the company file (its final path) that could not be made
+    QString detail;          // the reason, for the message
     bool listFailed = false; // the files were made but the row could not be written
 };
 

@@ -17,8 +17,14 @@ ErrorBox &errorBox()
 }
 } // namespace
 
-void setErrorDialog(ErrorDialog fn) { errorDialog() = std::move(fn); }
-void setErrorBox(ErrorBox fn) { errorBox() = std::move(fn); }
+void setErrorDialog(ErrorDialog fn)
+{
+    errorDialog() = std::move(fn);
+}
+void setErrorBox(ErrorBox fn)
+{
+    errorBox() = std::move(fn);
+}
 
 void showErrorDialog(const QString &text, const QString &label)
 {

@@ -1,9 +1,7 @@
 #include "data/Dataset.h"
 
 Dataset::Dataset(Kind kind, const QString &name, int tag, const QString &tableOrSql, QObject *module)
-    : QObject(module)
-    , m_kind(kind)
-    , m_tag(tag)
+    : QObject(module), m_kind(kind), m_tag(tag)
 {
     setObjectName(name);
     if (kind == Kind::Table)

@@ -86,10 +86,19 @@ public:
     QString message;
 };
 
-bool isNameStart(QChar c) { return c.isLetter() || c == u'_'; }
-bool isNameChar(QChar c) { return c.isLetterOrNumber() || c == u'_'; }
+bool isNameStart(QChar c)
+{
+    return c.isLetter() || c == u'_';
+}
+bool isNameChar(QChar c)
+{
+    return c.isLetterOrNumber() || c == u'_';
+}
 
-QString at(qsizetype pos) { return QStringLiteral(" (konum %1)").arg(pos + 1); }
+QString at(qsizetype pos)
+{
+    return QStringLiteral(" (konum %1)").arg(pos + 1);
+}
 
 std::vector<Token> tokenize(const QString &s)
 {
@@ -183,8 +192,8 @@ std::vector<Token> tokenize(const QString &s)
             t.text = s.mid(i, j - i);
             const QString upper = t.text.toUpper();
             t.type = (upper == u"AND" || upper == u"OR" || upper == u"NOT" || upper == u"TRUE" || upper == u"FALSE")
-                         ? Tok::Word
-                         : Tok::Name;
+                ? Tok::Word
+                : Tok::Name;
             if (t.type == Tok::Word)
                 t.text = upper;
             i = j;
@@ -202,7 +211,8 @@ std::vector<Token> tokenize(const QString &s)
 class Parser
 {
 public:
-    Parser(std::vector<Token> tokens, const QList<Column> &columns) : m_tokens(std::move(tokens)), m_columns(columns) {}
+    Parser(std::vector<Token> tokens, const QList<Column> &columns)
+        : m_tokens(std::move(tokens)), m_columns(columns) { }
 
     std::unique_ptr<Node> parseAll()
     {
@@ -286,7 +296,7 @@ private:
             throw ParseError{QStringLiteral("Karşılaştırma işareti bekleniyor") + at(op.pos)};
         const Token value = take();
         const bool isValue = value.type == Tok::String || value.type == Tok::Number
-                             || (value.type == Tok::Word && (value.text == u"TRUE" || value.text == u"FALSE"));
+            || (value.type == Tok::Word && (value.text == u"TRUE" || value.text == u"FALSE"));
         if (!isValue)
             throw ParseError{QStringLiteral("Değer bekleniyor") + at(value.pos)};
         auto node = std::make_unique<Node>();
@@ -391,7 +401,7 @@ QDate parseDate(const QString &text)
 class Generator
 {
 public:
-    explicit Generator(bool ranges) : m_ranges(ranges) {}
+    explicit Generator(bool ranges) : m_ranges(ranges) { }
 
     // The condition of a node, in brackets of its own unless `inOr` says it
     // is a term of an OR chain, where an AND chain needs none.
@@ -499,8 +509,7 @@ private:
             if (b < 0)
                 throw ParseError{QStringLiteral("TRUE ya da FALSE bekleniyor,") + where};
             if (node.op != Op::Eq && node.op != Op::Ne)
-                throw ParseError{QStringLiteral("Mantıksal alan yalnız = ya da <> ile karşılaştırılır,")
-                                 + where};
+                throw ParseError{QStringLiteral("Mantıksal alan yalnız = ya da <> ile karşılaştırılır,") + where};
             return withNull(col, col + u' ' + opSql(node.op) + u' ' + bind(b), holds(0 - b, node.op));
         }
         }
@@ -511,8 +520,7 @@ private:
     {
         if (op != Op::Eq && op != Op::Ne) {
             const QString folded = trFold(value);
-            const QString match =
-                QStringLiteral("trfold(") + col + u") " + opSql(op) + u' ' + bind(folded)
+            const QString match = QStringLiteral("trfold(") + col + u") " + opSql(op) + u' ' + bind(folded)
                 + Database::collateTurkish();
             return withNull(col, match, holds(trCompare(QString(), folded), op));
         }

@@ -44,9 +44,9 @@ inline constexpr int kMaxComparisons = 4000;
 
 struct Column
 {
-    QString name;                       // as filter texts write it
+    QString name; // as filter texts write it
     ColumnKind kind = ColumnKind::Text;
-    QString sql;                        // expression put into SQL (from code); empty: name
+    QString sql; // expression put into SQL (from code); empty: name
 };
 
 struct CompiledFilter
@@ -56,7 +56,7 @@ struct CompiledFilter
     QVariantList values; // bound to the placeholders in order (a text the engine would
                          // misread as UTF-16 goes as UTF-8 bytes, which the condition casts back)
     bool ok = false;
-    QString error;       // why the text was refused (Turkish, with the position)
+    QString error; // why the text was refused (Turkish, with the position)
 
     bool isEmpty() const { return ok && where.isEmpty(); }
 };

@@ -166,8 +166,8 @@ int GetRecordIDValue(const QString &counterTable, bool *ok)
     return countOf(sql, kLabel, ok);
 }
 
-bool GetLastRecordInf(const QString &table, const QString &columnA, const QString &columnB,
-                      const QString &keyColumn, QString *a, QString *b)
+bool GetLastRecordInf(const QString &table, const QString &columnA, const QString &columnB, const QString &keyColumn,
+                      QString *a, QString *b)
 {
     static const QString kLabel = QStringLiteral("GetLastRecordInf");
     bool ok = false;
@@ -189,8 +189,8 @@ bool GetLastRecordInf(const QString &table, const QString &columnA, const QStrin
     return !row.isEmpty();
 }
 
-Currency GetFieldValueR(const QString &table, const QString &keyColumn, const QString &key,
-                        const QString &valueColumn, qint64 keyNumber, bool *ok)
+Currency GetFieldValueR(const QString &table, const QString &keyColumn, const QString &key, const QString &valueColumn,
+                        qint64 keyNumber, bool *ok)
 {
     static const QString kLabel = QStringLiteral("GetFieldValueR");
     setOk(ok, false);
@@ -210,8 +210,8 @@ Currency GetFieldValueR(const QString &table, const QString &keyColumn, const QS
 int SQLFILTER(const SqlValue &value, const QString &column, const QString &table, int op, bool *ok)
 {
     static const QString kLabel = QStringLiteral("SQLFILTER");
-    const QString sql = QStringLiteral("SELECT COUNT(*) AS RECC FROM ") + companyTable(table) + QStringLiteral(" WHERE ")
-        + column + filterOperator(op) + value.literal();
+    const QString sql = QStringLiteral("SELECT COUNT(*) AS RECC FROM ") + companyTable(table)
+        + QStringLiteral(" WHERE ") + column + filterOperator(op) + value.literal();
     if (!namesKnown(table, {column}, sql, kLabel)) {
         setOk(ok, false);
         return 0;
@@ -245,8 +245,8 @@ static int insertRow(const QStringList &literals, const QString &table, const QS
                      const QStringList &columns)
 {
     static const QString kLabel = QStringLiteral("InsertSQL");
-    const QString sql = QStringLiteral("INSERT INTO ") + companyTable(table) + columnList + QStringLiteral(" VALUES( \n")
-        + literals.join(QStringLiteral(",\n")) + QStringLiteral("\n);");
+    const QString sql = QStringLiteral("INSERT INTO ") + companyTable(table) + columnList
+        + QStringLiteral(" VALUES( \n") + literals.join(QStringLiteral(",\n")) + QStringLiteral("\n);");
     if (!namesKnown(table, columns, sql, kLabel))
         return 0;
     return run(sql, kLabel) ? 1 : 0;
@@ -258,8 +258,8 @@ int InsertSQL(const SqlValues &values, const QString &table, const QStringList &
     literals.reserve(values.size());
     for (const SqlValue &v : values)
         literals << v.literal(true);
-    const QString columnList =
-        columns.isEmpty() ? QString() : QStringLiteral(" (") + columns.join(QStringLiteral(", ")) + u')';
+    const QString columnList = columns.isEmpty() ? QString()
+                                                 : QStringLiteral(" (") + columns.join(QStringLiteral(", ")) + u')';
     return insertRow(literals, table, columnList, columns);
 }
 
@@ -303,8 +303,7 @@ bool Update_SimpleSQL(const QString &sql)
     return run(sql, QStringLiteral("Update_SimpleSQL"));
 }
 
-bool Update_SimpleSQL(const QString &table, const SqlAssignments &items, const QString &keyColumn,
-                      const SqlValue &key)
+bool Update_SimpleSQL(const QString &table, const SqlAssignments &items, const QString &keyColumn, const SqlValue &key)
 {
     static const QString kLabel = QStringLiteral("Update_SimpleSQL");
     QStringList written, columns{keyColumn};
@@ -333,7 +332,8 @@ bool DELETE_RECORD_(const QString &table, qint64 key, const QString &keyColumn)
             return true;
         message = engineMessage(q.lastError());
     }
-    DataReport::showErrorBox(QStringLiteral("Hata"), QStringLiteral("Hata Oluştu [DELETE_RECORD_] :\r\n\r\n") + message);
+    DataReport::showErrorBox(QStringLiteral("Hata"),
+                             QStringLiteral("Hata Oluştu [DELETE_RECORD_] :\r\n\r\n") + message);
     return false;
 }
 

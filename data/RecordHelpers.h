@@ -3,8 +3,8 @@
 #include "data/SqlValue.h"
 #include "data/StockRecords.h"
 #include "platform/number/Currency.h"
-#include "platform/number/Formats.h"     // DateToSQL
-#include "platform/text/TurkishText.h"   // ClearSQLText, TRUpperCase, TRUpCaseChar, quoteSql
+#include "platform/number/Formats.h"   // DateToSQL
+#include "platform/text/TurkishText.h" // ClearSQLText, TRUpperCase, TRUpCaseChar, quoteSql
 
 #include <QString>
 #include <QStringList>
@@ -53,13 +53,13 @@ int GetRecordIDValue(const QString &counterTable, bool *ok = nullptr);
 // from "ref_" + table, looked up in keyColumn), as text. Outputs are emptied
 // when no row has that number and left unchanged after an error report.
 // Returns true when a row was read.
-bool GetLastRecordInf(const QString &table, const QString &columnA, const QString &columnB,
-                      const QString &keyColumn, QString *a, QString *b);
+bool GetLastRecordInf(const QString &table, const QString &columnA, const QString &columnB, const QString &keyColumn,
+                      QString *a, QString *b);
 
 // valueColumn of the first row whose keyColumn equals the key text, or the key
 // number when it is 1 or more. 0 when no row matches and after an error report.
-Currency GetFieldValueR(const QString &table, const QString &keyColumn, const QString &key,
-                        const QString &valueColumn, qint64 keyNumber = 0, bool *ok = nullptr);
+Currency GetFieldValueR(const QString &table, const QString &keyColumn, const QString &key, const QString &valueColumn,
+                        qint64 keyNumber = 0, bool *ok = nullptr);
 
 // Number of rows whose column compares with the value: op 0 " = ", 1 " != ",
 // 2 " Like " (so "%" and "_" are wildcards), any other " = ". Texts are
@@ -96,8 +96,7 @@ int Update_SQL_(const SqlLiterals &items, const QString &table, qint64 key, cons
 bool Update_SimpleSQL(const QString &sql);
 // Updates every row whose keyColumn equals key (texts quoted, not cleaned):
 //   "Update T_code SET A = v , B = w Where K = key". False after an error report.
-bool Update_SimpleSQL(const QString &table, const SqlAssignments &items, const QString &keyColumn,
-                      const SqlValue &key);
+bool Update_SimpleSQL(const QString &table, const SqlAssignments &items, const QString &keyColumn, const SqlValue &key);
 
 // Deletes the rows whose keyColumn equals key. On failure shows its own error
 // message ("Hata Oluştu [DELETE_RECORD_] :" and the engine's message) and returns false.

@@ -33,9 +33,7 @@ qsizetype findColumn(const TableCatalogue::Table &table, const char *column, qsi
 // --- TableRow ------------------------------------------------------------------------------
 
 TableRow::TableRow(const TableCatalogue::Table &table, Texts texts)
-    : m_table(&table)
-    , m_texts(texts)
-    , m_values(table.columns.size())
+    : m_table(&table), m_texts(texts), m_values(table.columns.size())
 {
 }
 
@@ -101,8 +99,7 @@ int insertMovement(const TStokHareketAllOf &m, TableRow::Texts texts)
 
 // --- WorkRowWriter -------------------------------------------------------------------------
 
-WorkRowWriter::WorkRowWriter(const QString &workTable)
-    : m_table(TableCatalogue::findWorkTable(workTable))
+WorkRowWriter::WorkRowWriter(const QString &workTable) : m_table(TableCatalogue::findWorkTable(workTable))
 {
     if (!m_table) {
         m_error = QStringLiteral("no such work table in the table catalogue: ") + workTable;
@@ -121,10 +118,9 @@ WorkRowWriter::WorkRowWriter(const QString &workTable)
     m_set = QList<bool>(m_table->columns.size(), false);
     m_firstBound = m_bindPosition.indexOf(0);
     m_next = m_firstBound;
-    m_insert = std::make_unique<Database::Statement>(QStringLiteral("INSERT INTO ")
-                                                     + SqlSupport::workTable(m_table->name) + QStringLiteral(" (")
-                                                     + names.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (")
-                                                     + marks.join(u',') + u')');
+    m_insert = std::make_unique<Database::Statement>(
+        QStringLiteral("INSERT INTO ") + SqlSupport::workTable(m_table->name) + QStringLiteral(" (")
+        + names.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (") + marks.join(u',') + u')');
 }
 
 WorkRowWriter::~WorkRowWriter() = default;

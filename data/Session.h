@@ -12,8 +12,8 @@
 // test class runs in a process of its own, so nothing leaks between classes.
 struct Session
 {
-    QString programDir;   // always ends with '/'
-    QString workDir;      // programDir + "tsfdb/"
+    QString programDir; // always ends with '/'
+    QString workDir;    // programDir + "tsfdb/"
 
     QString displayFormat = QStringLiteral("#,###0.###");
     QString autoBackupFolder = QStringLiteral("C:\\DE5 OTO Yedek\\");

@@ -24,8 +24,8 @@ Reading read(const QString &table, const QStringList &columns)
     r.values = QVariantList(columns.size());
     QSqlQuery q(Database::connection());
     q.setForwardOnly(true);
-    r.sql = QStringLiteral("SELECT %1 FROM \"%2\" ORDER BY rowid LIMIT 1")
-                .arg(columns.join(QStringLiteral(", ")), table);
+    r.sql =
+        QStringLiteral("SELECT %1 FROM \"%2\" ORDER BY rowid LIMIT 1").arg(columns.join(QStringLiteral(", ")), table);
     if (!q.exec(r.sql)) {
         r.error = q.lastError();
         q.finish();

@@ -12,9 +12,9 @@ namespace SingleRowTable {
 
 struct Reading
 {
-    bool ok = false;      // false: error and sql say what failed
+    bool ok = false; // false: error and sql say what failed
     bool hasRow = false;
-    QVariantList values;  // one per column; null values when there is no row
+    QVariantList values; // one per column; null values when there is no row
     QSqlError error;
     QString sql;
 };

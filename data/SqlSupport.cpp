@@ -86,8 +86,7 @@ bool inTransaction(QSqlDatabase &db)
 
 } // namespace SqlSupport
 
-ReadTransaction::ReadTransaction(QSqlDatabase db)
-    : m_db(db.isValid() ? db : Database::connection())
+ReadTransaction::ReadTransaction(QSqlDatabase db) : m_db(db.isValid() ? db : Database::connection())
 {
     if (!m_db.isOpen() || SqlSupport::inTransaction(m_db))
         return;

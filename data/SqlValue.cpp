@@ -6,23 +6,17 @@
 QString SqlValue::literal(bool routineCleans) const
 {
     switch (m_kind) {
-    case Kind::Null:
-        return QStringLiteral("NULL");
+    case Kind::Null: return QStringLiteral("NULL");
     case Kind::Text: {
         // Both drop the control characters first (dropControlChars).
         const bool clean = m_cleaning == Cleaning::Clean || (m_cleaning == Cleaning::ByRoutine && routineCleans);
         return quoteSql(clean ? ClearSQLText(m_text, false) : m_text);
     }
-    case Kind::Currency:
-        return CurrToSQL(::Currency::fromScaled(m_number));
-    case Kind::Date:
-        return DateToSQL(m_date);
-    case Kind::DateTime:
-        return DateTimeToSQL(m_dateTime);
-    case Kind::Logical:
-        return m_number ? QStringLiteral("true") : QStringLiteral("false");
-    case Kind::Integer:
-        return QString::number(m_number);
+    case Kind::Currency: return CurrToSQL(::Currency::fromScaled(m_number));
+    case Kind::Date: return DateToSQL(m_date);
+    case Kind::DateTime: return DateTimeToSQL(m_dateTime);
+    case Kind::Logical: return m_number ? QStringLiteral("true") : QStringLiteral("false");
+    case Kind::Integer: return QString::number(m_number);
     }
     return QStringLiteral("NULL");
 }

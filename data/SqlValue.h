@@ -38,17 +38,20 @@ public:
     enum class Cleaning { ByRoutine, Clean, Keep };
 
     SqlValue() = default; // NULL
-    SqlValue(const QString &text) : m_kind(Kind::Text), m_text(text) {}
-    SqlValue(const char *utf8) : SqlValue(QString::fromUtf8(utf8)) {}
-    SqlValue(const char16_t *text) : SqlValue(QString::fromUtf16(text)) {}
-    SqlValue(::Currency value) : m_kind(Kind::Currency), m_number(value.scaled()) {}
-    SqlValue(const QDate &date) : m_kind(Kind::Date), m_date(date) {}
-    SqlValue(const QDateTime &dateTime) : m_kind(Kind::DateTime), m_dateTime(dateTime) {}
-    SqlValue(bool value) : m_kind(Kind::Logical), m_number(value ? 1 : 0) {}
+    SqlValue(const QString &text) : m_kind(Kind::Text), m_text(text) { }
+    SqlValue(const char *utf8) : SqlValue(QString::fromUtf8(utf8)) { }
+    SqlValue(const char16_t *text) : SqlValue(QString::fromUtf16(text)) { }
+    SqlValue(::Currency value) : m_kind(Kind::Currency), m_number(value.scaled()) { }
+    SqlValue(const QDate &date) : m_kind(Kind::Date), m_date(date) { }
+    SqlValue(const QDateTime &dateTime) : m_kind(Kind::DateTime), m_dateTime(dateTime) { }
+    SqlValue(bool value) : m_kind(Kind::Logical), m_number(value ? 1 : 0) { }
     template <std::integral T>
-        requires(!std::same_as<T, bool> && !std::same_as<T, char> && !std::same_as<T, char8_t>
-                 && !std::same_as<T, char16_t> && !std::same_as<T, char32_t> && !std::same_as<T, wchar_t>)
-    SqlValue(T value) : m_kind(Kind::Integer), m_number(qint64(value))
+    requires(
+        !std::same_as<
+            T,
+            bool> && !std::same_as<T, char> && !std::same_as<T, char8_t> && !std::same_as<T, char16_t> && !std::same_as<T, char32_t> && !std::same_as<T, wchar_t>)
+        SqlValue(T value)
+        : m_kind(Kind::Integer), m_number(qint64(value))
     {
     }
     template <typename T>
@@ -68,7 +71,7 @@ public:
     QString literal(bool routineCleans = false) const;
 
 private:
-    SqlValue(const QString &text, Cleaning cleaning) : m_kind(Kind::Text), m_cleaning(cleaning), m_text(text) {}
+    SqlValue(const QString &text, Cleaning cleaning) : m_kind(Kind::Text), m_cleaning(cleaning), m_text(text) { }
 
     Kind m_kind = Kind::Null;
     Cleaning m_cleaning = Cleaning::ByRoutine;
@@ -91,10 +94,8 @@ class SqlLiterals
 public:
     // A template, so that no braced list of texts turns into SqlLiterals unasked.
     template <typename List>
-        requires std::same_as<List, QStringList>
-    explicit SqlLiterals(const List &items) : m_items(items)
-    {
-    }
+    requires std::same_as<List, QStringList>
+    explicit SqlLiterals(const List &items) : m_items(items) { }
     const QStringList &items() const { return m_items; }
 
 private:

@@ -111,8 +111,9 @@ QString StockFigureSql::balance()
 
 QString StockFigureSql::totals(const QString &quantityColumn, const QString &condition)
 {
-    return QStringLiteral("select SUM(") + quantityColumn + QStringLiteral(") AS GC, TOTAL(TUTAR) AS GCT, TOTAL(TUTAR) / SUM(")
-        + quantityColumn + QStringLiteral(") AS GCO, COUNT(*) AS ROWC from ") + movementTable()
+    return QStringLiteral("select SUM(") + quantityColumn
+        + QStringLiteral(") AS GC, TOTAL(TUTAR) AS GCT, TOTAL(TUTAR) / SUM(") + quantityColumn
+        + QStringLiteral(") AS GCO, COUNT(*) AS ROWC from ") + movementTable()
         + QStringLiteral("\nWhere (STOK_KODU = ?) and ( ") + quantityColumn + QStringLiteral(" <> 0 )") + condition;
 }
 
@@ -480,7 +481,8 @@ bool GetStokSonHareket(const QString &stockCode, TStokSonHareket &out)
     StockFigures f;
     if (f.lastMovements(stockCode, out))
         return true;
-    DataReport::showErrorDialog(f.lastError() + QStringLiteral("\r\r\n") + f.lastSql(), QStringLiteral("GetStokSonHareket"));
+    DataReport::showErrorDialog(f.lastError() + QStringLiteral("\r\r\n") + f.lastSql(),
+                                QStringLiteral("GetStokSonHareket"));
     return false;
 }
 
@@ -489,7 +491,8 @@ bool GetStokEnuEnP(const QString &stockCode, TStokEnuEnP &out)
     StockFigures f;
     if (f.extremes(stockCode, out))
         return true;
-    DataReport::showErrorDialog(f.lastError() + QStringLiteral("\r\r\n") + f.lastSql(), QStringLiteral("GetStokEnuEnP"));
+    DataReport::showErrorDialog(f.lastError() + QStringLiteral("\r\r\n") + f.lastSql(),
+                                QStringLiteral("GetStokEnuEnP"));
     return false;
 }
 

@@ -1,7 +1,6 @@
 #include "data/TDATALAR.h"
 
-TDATALAR::TDATALAR(QObject *parent)
-    : DataModule(parent)
+TDATALAR::TDATALAR(QObject *parent) : DataModule(parent)
 {
     setObjectName(QStringLiteral("DATALAR"));
     tf_blg = table(QStringLiteral("tf_blg"), 2, QStringLiteral("firmablg"));

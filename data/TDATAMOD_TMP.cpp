@@ -1,7 +1,6 @@
 #include "data/TDATAMOD_TMP.h"
 
-TDATAMOD_TMP::TDATAMOD_TMP(QObject *parent)
-    : DataModule(parent)
+TDATAMOD_TMP::TDATAMOD_TMP(QObject *parent) : DataModule(parent)
 {
     setObjectName(QStringLiteral("DATAMOD_TMP"));
     SQL_TMP = query(QStringLiteral("SQL_TMP"), 0);

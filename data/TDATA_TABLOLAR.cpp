@@ -1,7 +1,6 @@
 #include "data/TDATA_TABLOLAR.h"
 
-TDATA_TABLOLAR::TDATA_TABLOLAR(QObject *parent)
-    : DataModule(parent)
+TDATA_TABLOLAR::TDATA_TABLOLAR(QObject *parent) : DataModule(parent)
 {
     setObjectName(QStringLiteral("DATA_TABLOLAR"));
     TBIRIMLER = table(QStringLiteral("TBIRIMLER"), 2, QStringLiteral("birimtanimlari"));
@@ -18,9 +17,10 @@ TDATA_TABLOLAR::TDATA_TABLOLAR(QObject *parent)
                                          "ORDER BY GIZLI_NO ASC;"));
     THIZLISTHAR = query(QStringLiteral("THIZLISTHAR"), 3,
                         QStringLiteral("SELECT * FROM stokhareketi_%userid\nWhere TARIHI = :SHT"));
-    SQL_STOKHAR = query(QStringLiteral("SQL_STOKHAR"), 3,
-                        QStringLiteral("SELECT STOK_KODU,CINSI,TARIHI, GIREN, CIKAN, FIYAT, TUTAR, ISLEMYAPILAN, "
-                                       "ACIKLAMA1\nFROM stokhareketi_%userid\nWHERE STOK_KODU = :SKN \nORDER BY TARIHI"));
+    SQL_STOKHAR = query(
+        QStringLiteral("SQL_STOKHAR"), 3,
+        QStringLiteral("SELECT STOK_KODU,CINSI,TARIHI, GIREN, CIKAN, FIYAT, TUTAR, ISLEMYAPILAN, "
+                       "ACIKLAMA1\nFROM stokhareketi_%userid\nWHERE STOK_KODU = :SKN \nORDER BY TARIHI"));
     SQL_SAMUKO = query(QStringLiteral("SQL_SAMUKO"), 3,
                        QStringLiteral("select distinct ISLEMYAPILAN from stokhareketi_%userid\norder by ISLEMYAPILAN"));
     STOK_KONTROL = query(QStringLiteral("STOK_KONTROL"), 5);

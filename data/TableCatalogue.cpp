@@ -15,15 +15,39 @@ namespace TableCatalogue {
 
 namespace {
 
-Column column(const char *name, ColumnType type, int size = 0) { return {QString::fromLatin1(name), type, size, name}; }
-Column alpha(const char *name, int size) { return column(name, ColumnType::Alpha, size); }
-Column number(const char *name) { return column(name, ColumnType::Number); }
-Column integer(const char *name) { return column(name, ColumnType::Integer); }
-Column date(const char *name) { return column(name, ColumnType::Date); }
-Column logical(const char *name) { return column(name, ColumnType::Logical); }
-Column autoinc(const char *name) { return column(name, ColumnType::AutoIncrement); }
+Column column(const char *name, ColumnType type, int size = 0)
+{
+    return {QString::fromLatin1(name), type, size, name};
+}
+Column alpha(const char *name, int size)
+{
+    return column(name, ColumnType::Alpha, size);
+}
+Column number(const char *name)
+{
+    return column(name, ColumnType::Number);
+}
+Column integer(const char *name)
+{
+    return column(name, ColumnType::Integer);
+}
+Column date(const char *name)
+{
+    return column(name, ColumnType::Date);
+}
+Column logical(const char *name)
+{
+    return column(name, ColumnType::Logical);
+}
+Column autoinc(const char *name)
+{
+    return column(name, ColumnType::AutoIncrement);
+}
 
-Index index(const char *name, QStringList columns) { return {QString::fromLatin1(name), std::move(columns)}; }
+Index index(const char *name, QStringList columns)
+{
+    return {QString::fromLatin1(name), std::move(columns)};
+}
 
 Table counter(const char *name)
 {
@@ -34,26 +58,63 @@ QList<Table> buildCatalogue()
 {
     QList<Table> t;
     t.append({QStringLiteral("anastokgirisi"),
-              {number("OTOSN"), alpha("STOK_KODU", 22), alpha("CINSI", 75), alpha("BIRIMI", 7),
-               alpha("SINIFI", 10), alpha("GRUBU", 15), alpha("ACIKLAMA1", 40), alpha("ACIKLAMA2", 40),
-               alpha("ACIKLAMA3", 40), number("FIYAT1"), number("FIYAT2"), number("FIYAT3"), number("FIYAT4"),
-               number("KRITIK"), number("KDV"), number("ISKONTO"), alpha("RESADI", 255), alpha("OZELKOD1", 22),
-               alpha("OZELKOD2", 22), number("YILB_MIK"), number("YILB_TUT"), alpha("RAFNO", 20),
-               alpha("GOZNO", 20), alpha("BARKODNO", 25), date("KYTR")},
+              {number("OTOSN"),
+               alpha("STOK_KODU", 22),
+               alpha("CINSI", 75),
+               alpha("BIRIMI", 7),
+               alpha("SINIFI", 10),
+               alpha("GRUBU", 15),
+               alpha("ACIKLAMA1", 40),
+               alpha("ACIKLAMA2", 40),
+               alpha("ACIKLAMA3", 40),
+               number("FIYAT1"),
+               number("FIYAT2"),
+               number("FIYAT3"),
+               number("FIYAT4"),
+               number("KRITIK"),
+               number("KDV"),
+               number("ISKONTO"),
+               alpha("RESADI", 255),
+               alpha("OZELKOD1", 22),
+               alpha("OZELKOD2", 22),
+               number("YILB_MIK"),
+               number("YILB_TUT"),
+               alpha("RAFNO", 20),
+               alpha("GOZNO", 20),
+               alpha("BARKODNO", 25),
+               date("KYTR")},
               // Codes are not unique in storage: the editor checks them, and two cards may share one.
               {index("ix_anastok_kod", {QStringLiteral("STOK_KODU")}),
                index("ix_anastok_barkod", {QStringLiteral("BARKODNO")}),
                index("ix_anastok_otosn", {QStringLiteral("OTOSN")})}});
     t.append({QStringLiteral("stokhareketi"),
-              {number("GIZLI_NO"), alpha("STOK_KODU", 22), alpha("CINSI", 75), date("TARIHI"),
-               alpha("ISLEMYAPILAN", 40), alpha("ACIKLAMA1", 40), alpha("EVRAKNO", 15), number("GIREN"),
-               number("CIKAN"), number("FIYAT"), number("TUTAR"), number("ISKONTO"), number("KDV"),
-               alpha("ISLEMCINSI", 10), alpha("OZELNO", 6), number("ISK_TUT"), number("KDV_TUT"),
-               alpha("KAYNAK", 20), alpha("KOD1", 20), number("KOD2"), logical("NORMAL_DEGIL"),
-               alpha("BIRIMI", 10), number("USATIS_SATIR_ID")},
+              {number("GIZLI_NO"),
+               alpha("STOK_KODU", 22),
+               alpha("CINSI", 75),
+               date("TARIHI"),
+               alpha("ISLEMYAPILAN", 40),
+               alpha("ACIKLAMA1", 40),
+               alpha("EVRAKNO", 15),
+               number("GIREN"),
+               number("CIKAN"),
+               number("FIYAT"),
+               number("TUTAR"),
+               number("ISKONTO"),
+               number("KDV"),
+               alpha("ISLEMCINSI", 10),
+               alpha("OZELNO", 6),
+               number("ISK_TUT"),
+               number("KDV_TUT"),
+               alpha("KAYNAK", 20),
+               alpha("KOD1", 20),
+               number("KOD2"),
+               logical("NORMAL_DEGIL"),
+               alpha("BIRIMI", 10),
+               number("USATIS_SATIR_ID")},
               // The covering index serves every per-stock figure without touching the rows.
-              {index("ix_hareket_stok", {QStringLiteral("STOK_KODU"), QStringLiteral("TARIHI"), QStringLiteral("GIREN"),
-                                         QStringLiteral("CIKAN"), QStringLiteral("TUTAR")}),
+              {index("ix_hareket_stok",
+                     {QStringLiteral("STOK_KODU"), QStringLiteral("TARIHI"), QStringLiteral("GIREN"),
+                      QStringLiteral("CIKAN"), QStringLiteral("TUTAR")}),
                index("ix_hareket_gizli", {QStringLiteral("GIZLI_NO")}),
                index("ix_hareket_tarih", {QStringLiteral("TARIHI")})}});
     t.append({QStringLiteral("birimtanimlari"), {alpha("BIRIMADI", 10)}, {}});
@@ -62,8 +123,8 @@ QList<Table> buildCatalogue()
     t.append({QStringLiteral("kdvoran"), {number("KDV_ORANI")}, {}});
     t.append({QStringLiteral("devirtarih"), {date("HAREKET_DEVRI"), date("YILLIK_DEVIR")}, {}});
     t.append({QStringLiteral("Notlar"),
-              {number("SN"), date("TARIH"), integer("UDAY"), integer("UMON"), integer("UYEA"),
-               alpha("ACIKLAMA", 240), logical("DURUM")},
+              {number("SN"), date("TARIH"), integer("UDAY"), integer("UMON"), integer("UYEA"), alpha("ACIKLAMA", 240),
+               logical("DURUM")},
               {index("ix_notlar_sn", {QStringLiteral("SN")})}});
     t.append({QStringLiteral("Adresler"),
               {autoinc("SN"), alpha("ADI_SOYADI", 40), alpha("UNVANI", 30), alpha("VD", 35), alpha("VNO", 35),
@@ -72,16 +133,16 @@ QList<Table> buildCatalogue()
                alpha("WWW", 35), alpha("FAKS", 15)},
               {}});
     t.append({QStringLiteral("firmablg"),
-              {alpha("YETKILI_ADI_SOYADI", 40), alpha("UNVANI", 40), alpha("FIRMA_ADI", 150),
-               alpha("FIRMAADRESI", 100), alpha("FIRMAADRESI2", 100), alpha("FIRMA_TEL1", 20),
-               alpha("FIRMA_TEL2", 20), alpha("FIRMA_TEL3", 20), alpha("FAX1", 20), alpha("FAX2", 20)},
+              {alpha("YETKILI_ADI_SOYADI", 40), alpha("UNVANI", 40), alpha("FIRMA_ADI", 150), alpha("FIRMAADRESI", 100),
+               alpha("FIRMAADRESI2", 100), alpha("FIRMA_TEL1", 20), alpha("FIRMA_TEL2", 20), alpha("FIRMA_TEL3", 20),
+               alpha("FAX1", 20), alpha("FAX2", 20)},
               {}});
     t.append({QStringLiteral("Para_Kuru"), {date("KAYIT_TARIHI"), number("USD"), number("EURO")}, {}});
     // The cash book: record number, movement date, then the line's particulars.
     t.append({QStringLiteral("Kasam"),
               {number("REC_ID"), date("TARIHI"), alpha("ACIKLAMA", 40), alpha("EVRAKNO", 15), number("GIREN"),
-               number("CIKAN"), alpha("ISLEMYAPILAN", 40), alpha("STOK_KODU", 22), number("MIKTAR"),
-               number("FIYAT"), alpha("KAYNAK", 20), alpha("KOD1", 20), number("KOD2")},
+               number("CIKAN"), alpha("ISLEMYAPILAN", 40), alpha("STOK_KODU", 22), number("MIKTAR"), number("FIYAT"),
+               alpha("KAYNAK", 20), alpha("KOD1", 20), number("KOD2")},
               {}});
     t.append({QStringLiteral("satilan_urunler"),
               {number("REC_ID"), alpha("URUN_KODU", 22), alpha("URUN_ADI", 75), date("TARIHI"), number("MIKTAR"),
@@ -102,9 +163,9 @@ QList<Table> buildWorkTables()
     QList<Table> t;
     t.append({QStringLiteral("HizliHarket"),
               {alpha("BARKODNO", 25), alpha("STOK_KODU", 22), alpha("CINSI", 75), alpha("ACIKLAMA1", 40),
-               alpha("ISLEMYAPILAN", 40), alpha("EVRAKNO", 15), number("MIKTAR"), alpha("BIRIMI", 10),
-               number("FIYAT"), number("TUTAR"), number("ISKONTO"), number("KDV"), number("ISK_TUT"),
-               number("KDV_TUT"), alpha("OZELNO", 6), logical("DRM"), logical("KRITIK")},
+               alpha("ISLEMYAPILAN", 40), alpha("EVRAKNO", 15), number("MIKTAR"), alpha("BIRIMI", 10), number("FIYAT"),
+               number("TUTAR"), number("ISKONTO"), number("KDV"), number("ISK_TUT"), number("KDV_TUT"),
+               alpha("OZELNO", 6), logical("DRM"), logical("KRITIK")},
               {}});
     t.append({QStringLiteral("bakiyerporu"),
               {autoinc("REC_ID"), alpha("STOKKODU", 25), alpha("STOKADI", 75), number("DEVIRMIK"), number("DEVIRTUT"),

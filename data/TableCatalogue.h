@@ -15,8 +15,8 @@ struct Column
 {
     QString name;
     ColumnType type;
-    int size = 0;                // characters, for Alpha
-    const char *key = nullptr;   // the name as code spells it: the row writers compare it per value
+    int size = 0;              // characters, for Alpha
+    const char *key = nullptr; // the name as code spells it: the row writers compare it per value
 };
 
 struct Index
@@ -58,8 +58,8 @@ bool checkNames(const QString &baseName, const QStringList &columns, QString *er
 QString createTableSql(const Table &table, const QString &physicalName);
 
 // The company list; created with exactly this text when missing.
-inline constexpr char kCreateKblgSql[] =
-    "CREATE TABLE kblg (KOD CHAR(10),AD CHAR(30),SIFRE CHAR(50),SIFRE2 CHAR(50),GSORU CHAR(50),S_SOR BOOLEAN,SGRS TIMESTAMP);";
+inline constexpr char kCreateKblgSql[] = "CREATE TABLE kblg (KOD CHAR(10),AD CHAR(30),SIFRE CHAR(50),SIFRE2 "
+                                         "CHAR(50),GSORU CHAR(50),S_SOR BOOLEAN,SGRS TIMESTAMP);";
 
 inline constexpr char kTemplateFileName[] = "sirket.db";
 

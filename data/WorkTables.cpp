@@ -161,10 +161,7 @@ bool readQuickLineTotals(const TDATAMOD_TMP &module, QuickLineTotals &out, QStri
     return true;
 }
 
-BakiyeRowWriter::BakiyeRowWriter()
-    : m_writer(std::make_unique<WorkRowWriter>(QStringLiteral("bakiyerporu")))
-{
-}
+BakiyeRowWriter::BakiyeRowWriter() : m_writer(std::make_unique<WorkRowWriter>(QStringLiteral("bakiyerporu"))) { }
 
 BakiyeRowWriter::~BakiyeRowWriter() = default;
 

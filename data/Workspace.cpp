@@ -62,8 +62,9 @@ void applyCompanySuffix(DataModule &module, const QString &code, const Progress 
         }
         if (!ok) {
             const QString name = d->kind() == Dataset::Kind::Table ? d->tableName() : d->objectName();
-            DataReport::showErrorBox(QStringLiteral("Hata"), QStringLiteral("Hata Oluşan Tablo > ") + name
-                                                                 + QStringLiteral("\r\r\r\nHata > ") + error);
+            DataReport::showErrorBox(QStringLiteral("Hata"),
+                                     QStringLiteral("Hata Oluşan Tablo > ") + name + QStringLiteral("\r\r\r\nHata > ")
+                                         + error);
         }
         if (progress)
             progress();

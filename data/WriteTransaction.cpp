@@ -16,14 +16,10 @@ QString nextSavepointName()
 
 } // namespace
 
-WriteTransaction::WriteTransaction(QSqlDatabase db)
-    : WriteTransaction(QString(), db)
-{
-}
+WriteTransaction::WriteTransaction(QSqlDatabase db) : WriteTransaction(QString(), db) { }
 
 WriteTransaction::WriteTransaction(const QString &label, QSqlDatabase db)
-    : m_db(db.isValid() ? db : Database::connection())
-    , m_label(label)
+    : m_db(db.isValid() ? db : Database::connection()), m_label(label)
 {
     if (!m_db.isOpen()) {
         m_error = QStringLiteral("Veri tabanı bağlantısı açık değil.");

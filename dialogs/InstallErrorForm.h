@@ -5,4 +5,7 @@
 
 // Makes the data layer's error reports show the error dialog. Called once at
 // start-up by the program (its caller links the data layer; this library does not).
-inline void installErrorForm() { DataReport::setErrorDialog(&Terror_form::showError); }
+inline void installErrorForm()
+{
+    DataReport::setErrorDialog(&Terror_form::showError);
+}

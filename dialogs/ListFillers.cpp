@@ -11,8 +11,7 @@
 namespace {
 
 // The column's values (and the second column's, when named) in Turkish order.
-bool readColumn(const QString &table, const QString &column, const QString &second, QStringList *items,
-                QString *error)
+bool readColumn(const QString &table, const QString &column, const QString &second, QStringList *items, QString *error)
 {
     QString sql = QStringLiteral("Select ") + column;
     if (!second.isEmpty())

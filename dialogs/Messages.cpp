@@ -125,10 +125,7 @@ bool isTypedText(const QKeyEvent *k)
 class KeyGuard : public QObject
 {
 public:
-    KeyGuard(QMessageBox *box, bool withdrawOnScan)
-        : m_box(box)
-        , m_withdraw(withdrawOnScan)
-        , m_opened(guardNow())
+    KeyGuard(QMessageBox *box, bool withdrawOnScan) : m_box(box), m_withdraw(withdrawOnScan), m_opened(guardNow())
     {
         qApp->installEventFilter(this);
     }

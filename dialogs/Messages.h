@@ -24,7 +24,7 @@ struct Message
     QString text;
     Buttons buttons = Ok;
     Button defaultButton = NoButton;
-    bool password = false;   // input boxes: echo as '*'
+    bool password = false; // input boxes: echo as '*'
     QString inputDefault;
     // For a question its caller can put again later: a scan that arrives
     // while it is open takes it away unanswered (Answer::button NoButton).

@@ -5,7 +5,7 @@
 
 // The one instance of a dialog that lives for the whole run: made on first use,
 // freed when the event loop ends.
-template<typename T>
+template <typename T>
 T *sharedInstance()
 {
     static QPointer<T> instance;

@@ -12,8 +12,7 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
-Terror_form::Terror_form(QWidget *parent)
-    : QDialog(parent)
+Terror_form::Terror_form(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("error_form"));
     setWindowTitle(QStringLiteral("Hata Oluştu"));

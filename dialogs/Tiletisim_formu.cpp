@@ -24,8 +24,7 @@ QString pageHtml()
 
 } // namespace
 
-Tiletisim_formu::Tiletisim_formu(QWidget *parent)
-    : QDialog(parent)
+Tiletisim_formu::Tiletisim_formu(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("iletisim_formu"));
     setWindowTitle(QStringLiteral("Didudazi İletişim"));

@@ -36,8 +36,7 @@ protected:
 
 } // namespace
 
-Tkritik_miktar_sec::Tkritik_miktar_sec(QWidget *parent)
-    : QDialog(parent)
+Tkritik_miktar_sec::Tkritik_miktar_sec(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("kritik_miktar_sec"));
     setWindowTitle(QStringLiteral("Miktar Belirleyiniz"));

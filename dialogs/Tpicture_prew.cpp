@@ -15,8 +15,7 @@ namespace {
 constexpr int kFrame = 2;
 }
 
-Tpicture_prew::Tpicture_prew(QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint)
+Tpicture_prew::Tpicture_prew(QWidget *parent) : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint)
 {
     setObjectName(QStringLiteral("picture_prew"));
     setWindowTitle(QStringLiteral("Resim Gösterici"));

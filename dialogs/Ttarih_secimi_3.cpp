@@ -25,8 +25,7 @@ QDateEdit *datePicker(const QString &name, QWidget *parent)
 
 } // namespace
 
-Ttarih_secimi_3::Ttarih_secimi_3(QWidget *parent)
-    : QDialog(parent)
+Ttarih_secimi_3::Ttarih_secimi_3(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("tarih_secimi_3"));
     setWindowTitle(QStringLiteral("Tarih Aralığı Belirleyin"));

@@ -26,8 +26,7 @@ QString pageHtml()
 
 } // namespace
 
-Tucretsiz_yazilimlar_icin_bilgi::Tucretsiz_yazilimlar_icin_bilgi(QWidget *parent)
-    : QDialog(parent)
+Tucretsiz_yazilimlar_icin_bilgi::Tucretsiz_yazilimlar_icin_bilgi(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("ucretsiz_yazilimlar_icin_bilgi"));
     setWindowTitle(QStringLiteral("Bilgi:"));

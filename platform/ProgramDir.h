@@ -6,7 +6,7 @@
 // so that the rule itself can be tried without touching the machine.
 struct ProgramDirSources
 {
-    QString home;                      // ZEZUZUR_HOME
+    QString home; // ZEZUZUR_HOME
     QString executableDir;
     bool executableDirWritable = false;
     bool executableDirHasData = false; // holds a company list already

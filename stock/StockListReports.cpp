@@ -9,8 +9,14 @@ namespace {
 
 const QString kHeading = QStringLiteral(" S T O K   L İ S T E S İ ");
 
-Column stokKodu() { return Column::text(QStringLiteral("Stok Kodu"), QStringLiteral("STOK_KODU"), 32); }
-Column cinsi(double width) { return Column::text(QStringLiteral("Cinsi"), QStringLiteral("CINSI"), width); }
+Column stokKodu()
+{
+    return Column::text(QStringLiteral("Stok Kodu"), QStringLiteral("STOK_KODU"), 32);
+}
+Column cinsi(double width)
+{
+    return Column::text(QStringLiteral("Cinsi"), QStringLiteral("CINSI"), width);
+}
 Column price(int n)
 {
     return Column::number(QStringLiteral("%1.Fiyat").arg(n), QStringLiteral("FIYAT%1").arg(n), 24);
@@ -62,15 +68,17 @@ Layout stockListLayout(StockList list)
     case StockList::STOK_LISTE_2:
         layout.title = QStringLiteral("Stok Listesi (Detaylı)");
         layout.orientation = Orientation::Landscape;
-        layout.columns = {stokKodu(), cinsi(62), birimi, sinifi,
+        layout.columns = {stokKodu(),
+                          cinsi(62),
+                          birimi,
+                          sinifi,
                           Column::text(QStringLiteral("Açıklama - 1"), QStringLiteral("ACIKLAMA1"), 45),
                           Column::text(QStringLiteral("Açıklama - 2"), QStringLiteral("ACIKLAMA2"), 45),
                           Column::text(QStringLiteral("Açıklama - 3"), QStringLiteral("ACIKLAMA3"), 45)};
         break;
     case StockList::STOKLIS1X:
         layout.title = QStringLiteral("Stok Listesi (Raf,Göz,Barkod)");
-        layout.columns = {stokKodu(), cinsi(64),
-                          Column::text(QStringLiteral("Raf No"), QStringLiteral("RAFNO"), 22),
+        layout.columns = {stokKodu(), cinsi(64), Column::text(QStringLiteral("Raf No"), QStringLiteral("RAFNO"), 22),
                           Column::text(QStringLiteral("Göz No"), QStringLiteral("GOZNO"), 22),
                           Column::text(QStringLiteral("Barkod No"), QStringLiteral("BARKODNO"), 36)};
         break;
@@ -81,7 +89,12 @@ Layout stockListLayout(StockList list)
     case StockList::STOK_LISTE_4:
         layout.title = QStringLiteral("Stok Fiyat Listesi (Detaylı)");
         layout.orientation = Orientation::Landscape;
-        layout.columns = {stokKodu(), cinsi(70), price(1), price(2), price(3), price(4),
+        layout.columns = {stokKodu(),
+                          cinsi(70),
+                          price(1),
+                          price(2),
+                          price(3),
+                          price(4),
                           Column::text(QStringLiteral("Açıklama"), QStringLiteral("ACIKLAMA1"), 62)};
         break;
     }

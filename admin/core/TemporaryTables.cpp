@@ -17,8 +17,8 @@ void findIn(const QString &directory, QStringList *found)
             found->append(QDir::toNativeSeparators(file.absoluteFilePath()));
     // A link back up the tree would never end, and one elsewhere leads outside
     // the program directory.
-    const QFileInfoList subdirs =
-        dir.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System | QDir::NoSymLinks, QDir::Name);
+    const QFileInfoList subdirs = dir.entryInfoList(
+        QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System | QDir::NoSymLinks, QDir::Name);
     for (const QFileInfo &sub : subdirs)
         findIn(sub.absoluteFilePath(), found);
 }

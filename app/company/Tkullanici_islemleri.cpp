@@ -93,7 +93,8 @@ Tkullanici_islemleri::Tkullanici_islemleri(Page page, const CompanyRow &selected
 
     // Enter moves on like Tab and, on a page's last field, runs the page's button.
     enterMovesOn({m_sirketNo, m_sirketAdi, m_parola, m_hatirlatma}, &Tkullanici_islemleri::createCompany);
-    enterMovesOn({m_eskiParola, m_yeniParola, m_parolaDogrula, m_sifreHatirlatma}, &Tkullanici_islemleri::changePassword);
+    enterMovesOn({m_eskiParola, m_yeniParola, m_parolaDogrula, m_sifreHatirlatma},
+                 &Tkullanici_islemleri::changePassword);
     enterMovesOn({m_yeniAd}, &Tkullanici_islemleri::renameCompany);
 
     auto *layout = new QVBoxLayout(this);
@@ -113,17 +114,15 @@ Tkullanici_islemleri::Tkullanici_islemleri(Page page, const CompanyRow &selected
         m_pages->setCurrentIndex(2);
         m_yeniAd->setFocus();
         break;
-    case Page::Sil:
-        m_pages->setCurrentIndex(3);
-        break;
+    case Page::Sil: m_pages->setCurrentIndex(3); break;
     }
 }
 
 bool Tkullanici_islemleri::run(Page page, const CompanyRow &selected, QWidget *parent)
 {
     if (page == Page::Yeni_Kullanici && !CompanyList::isEmpty()) {
-        Msg::box(QStringLiteral("Dikkat !"), QStringLiteral("\r\nSistem Bir Şirket İle çalışabilir !"), Msg::Kind::Warning,
-                 Msg::Ok, Msg::Ok, parent);
+        Msg::box(QStringLiteral("Dikkat !"), QStringLiteral("\r\nSistem Bir Şirket İle çalışabilir !"),
+                 Msg::Kind::Warning, Msg::Ok, Msg::Ok, parent);
         return false;
     }
     Tkullanici_islemleri dialog(page, selected, parent);
@@ -150,7 +149,8 @@ void Tkullanici_islemleri::setRemover(std::function<bool(const QString &)> remov
 }
 
 // The row under a page: its action button and "İptal", which closes without a change.
-void Tkullanici_islemleri::addPageButtons(QBoxLayout *page, const QString &caption, void (Tkullanici_islemleri::*action)())
+void Tkullanici_islemleri::addPageButtons(QBoxLayout *page, const QString &caption,
+                                          void (Tkullanici_islemleri::*action)())
 {
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
@@ -262,9 +262,8 @@ QWidget *Tkullanici_islemleri::buildDeletePage()
     m_dosyaListesi->setMaximumHeight(m_dosyaListesi->fontMetrics().height() * 7);
     for (const QString &file : std::as_const(m_files))
         m_dosyaListesi->addItem(native(file));
-    QLabel *caption =
-        makeLabel(QStringLiteral("Silinecek Kullanıcı Dosyaları  [ %1 Dosya ] :").arg(m_files.size()),
-                  QStringLiteral("dosyaBaslik"));
+    QLabel *caption = makeLabel(QStringLiteral("Silinecek Kullanıcı Dosyaları  [ %1 Dosya ] :").arg(m_files.size()),
+                                QStringLiteral("dosyaBaslik"));
     caption->setBuddy(m_dosyaListesi);
     m_dosyaListesi->setAccessibleName(caption->text());
     layout->addWidget(caption);
@@ -333,8 +332,7 @@ void Tkullanici_islemleri::createCompany()
     m_sirketAdi->setText(company.name);
 
     switch (check) {
-    case CompanyService::CreateCheck::Ok:
-        break;
+    case CompanyService::CreateCheck::Ok: break;
     case CompanyService::CreateCheck::BadNumber:
         Msg::box(QStringLiteral("Dikkat"), QStringLiteral("\r\nŞirket Numarası sayısal bilgi içermeli."),
                  Msg::Kind::Warning, Msg::Ok, Msg::Ok, this);
@@ -349,11 +347,13 @@ void Tkullanici_islemleri::createCompany()
         m_parola->setFocus();
         return;
     case CompanyService::CreateCheck::NameTaken:
-        Msg::error(QStringLiteral("\r\nOLUŞTURMAK İSTEDİĞİNİZ ŞİRKET ADI MEVCUT.\r\nFARKLI BİR ŞİRKET ADI GİRİNİZ."), this);
+        Msg::error(QStringLiteral("\r\nOLUŞTURMAK İSTEDİĞİNİZ ŞİRKET ADI MEVCUT.\r\nFARKLI BİR ŞİRKET ADI GİRİNİZ."),
+                   this);
         m_sirketAdi->setFocus();
         return;
     case CompanyService::CreateCheck::NumberTaken:
-        Msg::error(QStringLiteral("\r\nOLUŞTURMAK İSTEDİĞİNİZ ŞİRKET NO MEVCUT.\r\nFARKLI BİR ŞİRKET NO GİRİNİZ."), this);
+        Msg::error(QStringLiteral("\r\nOLUŞTURMAK İSTEDİĞİNİZ ŞİRKET NO MEVCUT.\r\nFARKLI BİR ŞİRKET NO GİRİNİZ."),
+                   this);
         m_sirketAdi->setFocus();
         return;
     case CompanyService::CreateCheck::ListUnreadable:
@@ -404,11 +404,8 @@ void Tkullanici_islemleri::changePassword()
         Msg::error(QStringLiteral("\r\nGİRDİĞİNİZ ŞİFRELER BİRBİRİNİ TUTMUYOR."), this);
         m_yeniParola->setFocus();
         return;
-    case CompanyService::PasswordChange::Failed:
-        Msg::error(QStringLiteral("\r\nŞifre değiştirilemedi."), this);
-        return;
-    case CompanyService::PasswordChange::Changed:
-        break;
+    case CompanyService::PasswordChange::Failed: Msg::error(QStringLiteral("\r\nŞifre değiştirilemedi."), this); return;
+    case CompanyService::PasswordChange::Changed: break;
     }
     showResult(QStringLiteral("Sonuç : Şifreniz başarıyla değiştirildi..."));
 }
@@ -437,24 +434,24 @@ void Tkullanici_islemleri::deleteCompany()
         Msg::box(QStringLiteral("Dikkat"), QStringLiteral("\r\nGeçici dizin oluşturulamadı...\r\n") + native(backupDir),
                  Msg::Kind::Warning, Msg::Ok, Msg::Ok, this);
         return;
-    case CompanyService::BackupFolder::Ready:
-        break;
+    case CompanyService::BackupFolder::Ready: break;
     }
     if (m_AKTIFKNO.isEmpty()) {
         Msg::warning(QStringLiteral("\r\nKullanıcı koduna erişilemedi."), this);
         return;
     }
     QString password;
-    if (!Msg::input(QStringLiteral("@@Parola?"), QStringLiteral("Şirketi silebilmeniz için\rKullanıcı parolasını giriniz."),
-                    &password, true, this))
+    if (!Msg::input(QStringLiteral("@@Parola?"),
+                    QStringLiteral("Şirketi silebilmeniz için\rKullanıcı parolasını giriniz."), &password, true, this))
         return;
     // Only the first password may delete the company, not the second.
     if (CompanyService::matchPassword(m_row, password) != CompanyService::PasswordMatch::First) {
         Msg::error(QStringLiteral("\r\nPAROLA DOĞRULANAMADI..."), this);
         return;
     }
-    if (Msg::box(QStringLiteral("Dikkat !!!"), QStringLiteral("\r\nAktif Şirket Silinecek\r\n\r\nİşlemi onatlıyor musunuz?"),
-                 Msg::Kind::Warning, Msg::Buttons(Msg::Yes) | Msg::No, Msg::No, this)
+    if (Msg::box(QStringLiteral("Dikkat !!!"),
+                 QStringLiteral("\r\nAktif Şirket Silinecek\r\n\r\nİşlemi onatlıyor musunuz?"), Msg::Kind::Warning,
+                 Msg::Buttons(Msg::Yes) | Msg::No, Msg::No, this)
         != Msg::Yes)
         return;
     // Yes here keeps the company, so it is the safe answer to preselect.
@@ -519,4 +516,3 @@ void Tkullanici_islemleri::done(int result)
     m_deleteProgress->hide();
     QDialog::done(result);
 }
-

@@ -8,8 +8,8 @@
 namespace {
 
 const char *const kKeys[LoginColours::RoleCount] = {
-    "mcizgirenk", "myazirenk", "myazirenkuzerinde", "pzemin", "petiket",
-    "peditcolor", "digeretiketrenk", "tanimlikulyazi", "tanimlikulzemin",
+    "mcizgirenk", "myazirenk",       "myazirenkuzerinde", "pzemin",          "petiket",
+    "peditcolor", "digeretiketrenk", "tanimlikulyazi",    "tanimlikulzemin",
 };
 
 const char16_t *const kCaptions[LoginColours::RoleCount] = {

@@ -4,10 +4,7 @@
 #include <QPainter>
 
 LoginTextButton::LoginTextButton(const QString &text, QWidget *parent)
-    : QAbstractButton(parent)
-    , m_line(Qt::gray)
-    , m_text(Qt::white)
-    , m_hover(Qt::yellow)
+    : QAbstractButton(parent), m_line(Qt::gray), m_text(Qt::white), m_hover(Qt::yellow)
 {
     setText(text);
     setCursor(Qt::PointingHandCursor);

@@ -88,8 +88,7 @@ public:
 
 } // namespace
 
-Tsifreyigirin::Tsifreyigirin(QWidget *parent)
-    : QDialog(parent)
+Tsifreyigirin::Tsifreyigirin(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("sifreyigirin"));
     new BackgroundDrag(this); // dragged by its background
@@ -105,7 +104,6 @@ Tsifreyigirin::Tsifreyigirin(QWidget *parent)
     buildWidgets();
     applyColours();
     layoutForWidth();
-
 }
 
 Tsifreyigirin::~Tsifreyigirin() = default;
@@ -167,8 +165,10 @@ void Tsifreyigirin::buildWidgets()
         const char16_t *text;
     };
     const ButtonDef defs[] = {
-        {"giris", u"ŞİRKET GİRİŞİ"},         {"yenisirket", u"YENİ ŞİRKET OLUŞTUR"},
-        {"sifredegistir", u"ŞİFRE DEĞİŞTİR"}, {"iletisim", u"İLETİŞİM FORMU"},
+        {"giris", u"ŞİRKET GİRİŞİ"},
+        {"yenisirket", u"YENİ ŞİRKET OLUŞTUR"},
+        {"sifredegistir", u"ŞİFRE DEĞİŞTİR"},
+        {"iletisim", u"İLETİŞİM FORMU"},
         {"hakkinda", u"HAKKINDA"},
     };
     int y = kListY;
@@ -247,8 +247,7 @@ void Tsifreyigirin::buildWidgets()
     m_panel->hide();
 
     m_slide = new QVariantAnimation(this);
-    connect(m_slide, &QVariantAnimation::valueChanged, this,
-            [this](const QVariant &v) { resize(v.toInt(), kHeight); });
+    connect(m_slide, &QVariantAnimation::valueChanged, this, [this](const QVariant &v) { resize(v.toInt(), kHeight); });
     connect(m_slide, &QVariantAnimation::finished, this, [this] {
         const bool wide = width() > kWideThreshold;
         m_operations->setVisible(wide);
@@ -289,8 +288,7 @@ void Tsifreyigirin::layoutForWidth()
     m_widen->setGeometry(right - 22, 160, 16, 56);
 
     const bool panel = !m_panel->isHidden();
-    m_list->setGeometry(kListX, kListY, kListWidth,
-                        (panel ? kListBottom - kPanelHeight - 8 : kListBottom) - kListY);
+    m_list->setGeometry(kListX, kListY, kListWidth, (panel ? kListBottom - kPanelHeight - 8 : kListBottom) - kListY);
 
     QPainterPath outline;
     outline.addRoundedRect(QRectF(content.adjusted(0, 0, 1, 1)), kCornerRadius, kCornerRadius);
@@ -599,8 +597,8 @@ void Tsifreyigirin::showReminder()
 {
     if (!hasCompanies())
         return;
-    Msg::box(QStringLiteral("Gizlis Sorunuz"), currentCompany()->GSORU, Msg::Kind::Information, Msg::Ok,
-             Msg::NoButton, this);
+    Msg::box(QStringLiteral("Gizlis Sorunuz"), currentCompany()->GSORU, Msg::Kind::Information, Msg::Ok, Msg::NoButton,
+             this);
 }
 
 void Tsifreyigirin::openCompanyDialog(Tkullanici_islemleri::Page page)
@@ -657,13 +655,9 @@ bool Tsifreyigirin::eventFilter(QObject *watched, QEvent *event)
         if (w && w->window() == this) {
             switch (static_cast<QKeyEvent *>(event)->key()) {
             case Qt::Key_Return:
-            case Qt::Key_Enter:
-                login();
-                return true;
-            case Qt::Key_Escape:
-                return true; // only the close button and F12 cancel the login
-            default:
-                break;
+            case Qt::Key_Enter: login(); return true;
+            case Qt::Key_Escape: return true; // only the close button and F12 cancel the login
+            default: break;
             }
         }
         return false;

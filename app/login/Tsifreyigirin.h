@@ -91,7 +91,7 @@ private:
     QLabel *m_passwordLabel = nullptr;
     QLineEdit *m_password = nullptr;
     LoginTextButton *m_reminder = nullptr;
-    QList<LoginTextButton *> m_buttons;   // the five main buttons, in column order
+    QList<LoginTextButton *> m_buttons; // the five main buttons, in column order
     LoginTextButton *m_minimise = nullptr;
     LoginTextButton *m_close = nullptr;
     LoginTextButton *m_widen = nullptr;

@@ -82,8 +82,10 @@ bool fillCompany(const QString &file)
         auto money = [&](double lo, double hi) { return std::round((lo + unit(rng) * (hi - lo)) * 100) / 100; };
 
         QSqlQuery card(db);
-        card.prepare(QStringLiteral("INSERT INTO anastokgirisi_%1 VALUES (?,?,?,'ADET','S1','G1','','','',?,?,?,?,?,18,0,"
-                                    "'','','',?,?,'R','G',?,'2021-01-01')").arg(kCode));
+        card.prepare(
+            QStringLiteral("INSERT INTO anastokgirisi_%1 VALUES (?,?,?,'ADET','S1','G1','','','',?,?,?,?,?,18,0,"
+                           "'','','',?,?,'R','G',?,'2021-01-01')")
+                .arg(kCode));
         std::vector<double> basePrice(kCards);
         for (int i = 0; i < kCards && ok; ++i) {
             basePrice[size_t(i)] = money(1, 500);
@@ -109,15 +111,18 @@ bool fillCompany(const QString &file)
         const int days = int(first.daysTo(QDate(2023, 12, 31))) + 1;
 
         QSqlQuery move(db);
-        move.prepare(QStringLiteral("INSERT INTO stokhareketi_%1 VALUES (?,?,?,?,'Cari','','E',?,?,?,?,0,18,'NORMAL','',"
-                                    "0,?,'Stok','',0,0,'ADET',0)").arg(kCode));
+        move.prepare(
+            QStringLiteral("INSERT INTO stokhareketi_%1 VALUES (?,?,?,?,'Cari','','E',?,?,?,?,0,18,'NORMAL','',"
+                           "0,?,'Stok','',0,0,'ADET',0)")
+                .arg(kCode));
         const qint64 step = std::max<qint64>(200000, kMovements / 10);
         for (qint64 n = 1; n <= kMovements && ok; ++n) {
             const double u = unit(rng);
             const int stock = order[size_t(std::min(kCards - 1, int(u * u * kCards)))];
             const bool entry = unit(rng) < 0.6;
             const double quantity = 1 + std::floor(unit(rng) * 50);
-            const double price = std::round(basePrice[size_t(stock - 1)] * (entry ? 1.0 : 1.3) * (0.9 + 0.2 * unit(rng)) * 100) / 100;
+            const double price =
+                std::round(basePrice[size_t(stock - 1)] * (entry ? 1.0 : 1.3) * (0.9 + 0.2 * unit(rng)) * 100) / 100;
             const double net = std::round(quantity * price * 100) / 100;
             const double vat = std::round(net * 18) / 100;
             move.addBindValue(n);
@@ -133,8 +138,10 @@ bool fillCompany(const QString &file)
             if (n % step == 0)
                 out() << "  " << n << " movements" << Qt::endl;
         }
-        ok = ok && Database::exec(db, QStringLiteral("INSERT INTO ref_anastokgirisi_%1 VALUES (%2)").arg(kCode).arg(kCards))
-            && Database::exec(db, QStringLiteral("INSERT INTO ref_stokhareketi_%1 VALUES (%2)").arg(kCode).arg(kMovements))
+        ok = ok
+            && Database::exec(db, QStringLiteral("INSERT INTO ref_anastokgirisi_%1 VALUES (%2)").arg(kCode).arg(kCards))
+            && Database::exec(db,
+                              QStringLiteral("INSERT INTO ref_stokhareketi_%1 VALUES (%2)").arg(kCode).arg(kMovements))
             && tx.commit();
         out() << "  building the indexes" << Qt::endl;
         for (const QString &sql : std::as_const(indexSql))
@@ -186,7 +193,8 @@ bool prepareCompany()
     const QString target = ctx.dataDir() + u'/'
         + CompanyFiles::perCompanyFileName(QString::fromLatin1(TableCatalogue::kTemplateFileName), kCode);
     if (!QFile::exists(target)) {
-        out() << "Generating " << kCards << " cards and " << kMovements << " movements in " << ctx.programDir << Qt::endl;
+        out() << "Generating " << kCards << " cards and " << kMovements << " movements in " << ctx.programDir
+              << Qt::endl;
         QElapsedTimer t;
         t.start();
         // Built under another name, so an interrupted run is not taken for data.
@@ -303,7 +311,8 @@ QList<Pick> pickCards()
     QList<QPair<QString, int>> all;
     QSqlQuery q(Database::connection());
     q.setForwardOnly(true);
-    q.exec(QStringLiteral("SELECT STOK_KODU, COUNT(*) AS n FROM stokhareketi_%1 GROUP BY STOK_KODU ORDER BY n DESC").arg(kCode));
+    q.exec(QStringLiteral("SELECT STOK_KODU, COUNT(*) AS n FROM stokhareketi_%1 GROUP BY STOK_KODU ORDER BY n DESC")
+               .arg(kCode));
     while (q.next())
         all.append({q.value(0).toString(), q.value(1).toInt()});
     q.finish();
@@ -313,7 +322,8 @@ QList<Pick> pickCards()
     picks.append({QStringLiteral("busiest card"), all.first().first, all.first().second});
     picks.append({QStringLiteral("median card"), all.at(all.size() / 2).first, all.at(all.size() / 2).second});
     for (Pick &p : picks)
-        p.otosn = scalar(QStringLiteral("SELECT OTOSN FROM anastokgirisi_%1 WHERE STOK_KODU = '%2'").arg(kCode, p.code)).toInt();
+        p.otosn = scalar(QStringLiteral("SELECT OTOSN FROM anastokgirisi_%1 WHERE STOK_KODU = '%2'").arg(kCode, p.code))
+                      .toInt();
     return picks;
 }
 

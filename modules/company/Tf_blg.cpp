@@ -39,8 +39,7 @@ QPushButton *makeButton(const QString &caption, const QString &name)
 
 } // namespace
 
-Tf_blg::Tf_blg(const QString &table, QWidget *parent)
-    : QDialog(parent), m_table(table)
+Tf_blg::Tf_blg(const QString &table, QWidget *parent) : QDialog(parent), m_table(table)
 {
     setObjectName(QStringLiteral("f_blg"));
     setWindowTitle(QStringLiteral("Firma Bilgileri"));
@@ -48,9 +47,15 @@ Tf_blg::Tf_blg(const QString &table, QWidget *parent)
 
     // Captions in column order; the second address line sits under the first, without its own.
     const QStringList captions = {
-        QStringLiteral("Yetkili Adı Soyadı"), QStringLiteral("Ünvanı"),    QStringLiteral("Firma Adı"),
-        QStringLiteral("Firma Adresi"),       QString(),                   QStringLiteral("Telefon 1"),
-        QStringLiteral("Telefon 2"),          QStringLiteral("Telefon 3"), QStringLiteral("Faks 1"),
+        QStringLiteral("Yetkili Adı Soyadı"),
+        QStringLiteral("Ünvanı"),
+        QStringLiteral("Firma Adı"),
+        QStringLiteral("Firma Adresi"),
+        QString(),
+        QStringLiteral("Telefon 1"),
+        QStringLiteral("Telefon 2"),
+        QStringLiteral("Telefon 3"),
+        QStringLiteral("Faks 1"),
         QStringLiteral("Faks 2"),
     };
     auto *grid = new QGridLayout;

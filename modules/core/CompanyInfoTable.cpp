@@ -7,9 +7,15 @@ namespace CompanyInfoTable {
 const QStringList &columns()
 {
     static const QStringList names = {
-        QStringLiteral("YETKILI_ADI_SOYADI"), QStringLiteral("UNVANI"),     QStringLiteral("FIRMA_ADI"),
-        QStringLiteral("FIRMAADRESI"),        QStringLiteral("FIRMAADRESI2"), QStringLiteral("FIRMA_TEL1"),
-        QStringLiteral("FIRMA_TEL2"),         QStringLiteral("FIRMA_TEL3"), QStringLiteral("FAX1"),
+        QStringLiteral("YETKILI_ADI_SOYADI"),
+        QStringLiteral("UNVANI"),
+        QStringLiteral("FIRMA_ADI"),
+        QStringLiteral("FIRMAADRESI"),
+        QStringLiteral("FIRMAADRESI2"),
+        QStringLiteral("FIRMA_TEL1"),
+        QStringLiteral("FIRMA_TEL2"),
+        QStringLiteral("FIRMA_TEL3"),
+        QStringLiteral("FAX1"),
         QStringLiteral("FAX2"),
     };
     return names;

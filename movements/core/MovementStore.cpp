@@ -32,10 +32,15 @@ QString stored(const QString &column, const QString &text)
 
 void storeTexts(TStokHareketAllOf &m)
 {
-    for (auto [column, field] : std::initializer_list<std::pair<const char *, QString *>>{
-             {"STOK_KODU", &m.STOK_KODU}, {"CINSI", &m.CINSI}, {"ISLEMYAPILAN", &m.ISLEMYAPILAN},
-             {"ACIKLAMA1", &m.ACIKLAMA1}, {"EVRAKNO", &m.EVRAKNO}, {"ISLEMCINSI", &m.ISLEMCINSI},
-             {"OZELNO", &m.OZELNO}, {"BIRIMI", &m.BIRIMI}})
+    for (auto [column, field] :
+         std::initializer_list<std::pair<const char *, QString *>>{{"STOK_KODU", &m.STOK_KODU},
+                                                                   {"CINSI", &m.CINSI},
+                                                                   {"ISLEMYAPILAN", &m.ISLEMYAPILAN},
+                                                                   {"ACIKLAMA1", &m.ACIKLAMA1},
+                                                                   {"EVRAKNO", &m.EVRAKNO},
+                                                                   {"ISLEMCINSI", &m.ISLEMCINSI},
+                                                                   {"OZELNO", &m.OZELNO},
+                                                                   {"BIRIMI", &m.BIRIMI}})
         *field = stored(QString::fromLatin1(column), *field);
 }
 
@@ -114,10 +119,10 @@ void computeAmounts(TStokHareketAllOf &m)
 bool differs(const TStokHareketAllOf &t, const TStokHareketAllOf &b)
 {
     return t.STOK_KODU != b.STOK_KODU || t.CINSI != b.CINSI || t.ISLEMYAPILAN != b.ISLEMYAPILAN
-        || t.ACIKLAMA1 != b.ACIKLAMA1 || t.EVRAKNO != b.EVRAKNO || t.BIRIMI != b.BIRIMI
-        || t.ISLEMCINSI != b.ISLEMCINSI || t.OZELNO != b.OZELNO || t.TARIHI != b.TARIHI || t.GIREN != b.GIREN
-        || t.CIKAN != b.CIKAN || t.FIYAT != b.FIYAT || t.ISKONTO != b.ISKONTO || t.ISK_TUT != b.ISK_TUT
-        || t.KDV != b.KDV || t.KDV_TUT != b.KDV_TUT || t.TUTAR != b.TUTAR;
+        || t.ACIKLAMA1 != b.ACIKLAMA1 || t.EVRAKNO != b.EVRAKNO || t.BIRIMI != b.BIRIMI || t.ISLEMCINSI != b.ISLEMCINSI
+        || t.OZELNO != b.OZELNO || t.TARIHI != b.TARIHI || t.GIREN != b.GIREN || t.CIKAN != b.CIKAN
+        || t.FIYAT != b.FIYAT || t.ISKONTO != b.ISKONTO || t.ISK_TUT != b.ISK_TUT || t.KDV != b.KDV
+        || t.KDV_TUT != b.KDV_TUT || t.TUTAR != b.TUTAR;
 }
 
 SaveOutcome prepare(const TStokHareketAllOf &typed, bool otherModule)
@@ -152,16 +157,18 @@ SaveOutcome prepare(const TStokHareketAllOf &typed, bool otherModule)
 QString rangeMessage(const TStokHareketAllOf &m, QString *column)
 {
     // In the order of the fields on the screen, so the first one typed wrong is named.
-    return firstRangeMessage({
-        {"GIREN", ValueKind::Quantity, m.GIREN, u"Giren miktar"},
-        {"CIKAN", ValueKind::Quantity, m.CIKAN, u"Çıkan miktar"},
-        {"FIYAT", ValueKind::Price, m.FIYAT, u"Fiyat"},
-        {"ISKONTO", ValueKind::Rate, m.ISKONTO, u"İskonto oranı"},
-        {"ISK_TUT", ValueKind::Amount, m.ISK_TUT, u"İskonto tutarı"},
-        {"KDV", ValueKind::Rate, m.KDV, u"KDV oranı"},
-        {"KDV_TUT", ValueKind::Amount, m.KDV_TUT, u"KDV tutarı"},
-        {"TUTAR", ValueKind::Amount, m.TUTAR, u"Tutar"},
-    }, column);
+    return firstRangeMessage(
+        {
+            {"GIREN", ValueKind::Quantity, m.GIREN, u"Giren miktar"},
+            {"CIKAN", ValueKind::Quantity, m.CIKAN, u"Çıkan miktar"},
+            {"FIYAT", ValueKind::Price, m.FIYAT, u"Fiyat"},
+            {"ISKONTO", ValueKind::Rate, m.ISKONTO, u"İskonto oranı"},
+            {"ISK_TUT", ValueKind::Amount, m.ISK_TUT, u"İskonto tutarı"},
+            {"KDV", ValueKind::Rate, m.KDV, u"KDV oranı"},
+            {"KDV_TUT", ValueKind::Amount, m.KDV_TUT, u"KDV tutarı"},
+            {"TUTAR", ValueKind::Amount, m.TUTAR, u"Tutar"},
+        },
+        column);
 }
 
 SaveOutcome write(const TStokHareketAllOf &prepared, const TStokHareketAllOf &baseline, TRECTYPE state)
@@ -213,8 +220,7 @@ SaveOutcome write(const TStokHareketAllOf &prepared, const TStokHareketAllOf &ba
     return o;
 }
 
-SaveOutcome save(const TStokHareketAllOf &typed, const TStokHareketAllOf &baseline, TRECTYPE state,
-                 bool otherModule)
+SaveOutcome save(const TStokHareketAllOf &typed, const TStokHareketAllOf &baseline, TRECTYPE state, bool otherModule)
 {
     SaveOutcome o = prepare(typed, otherModule);
     if (o.result != SaveResult::Saved)
@@ -289,8 +295,8 @@ QStringList parties()
     QSqlQuery q(Database::connection());
     q.setForwardOnly(true);
     const QString sql = QStringLiteral("select distinct ISLEMYAPILAN from ")
-        + SqlSupport::companyTable(QStringLiteral("stokhareketi"))
-        + QStringLiteral(" order by ISLEMYAPILAN") + Database::collateTurkish();
+        + SqlSupport::companyTable(QStringLiteral("stokhareketi")) + QStringLiteral(" order by ISLEMYAPILAN")
+        + Database::collateTurkish();
     if (!q.exec(sql)) {
         SqlSupport::reportError(q.lastError(), sql, QStringLiteral("SQL_SAMUKO"));
         return out;

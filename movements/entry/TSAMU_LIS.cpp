@@ -13,8 +13,7 @@
 #include <QStringListModel>
 #include <QVBoxLayout>
 
-TSAMU_LIS::TSAMU_LIS(QWidget *parent)
-    : QDialog(parent)
+TSAMU_LIS::TSAMU_LIS(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("SAMU_LIS"));
     setWindowTitle(QStringLiteral("Kayıtlı Ürün Satıcı/Ürün Alıcı bilgisi"));

@@ -52,8 +52,7 @@ void warningBox(const QString &text, QWidget *parent, Msg::Kind icon = Msg::Kind
 
 } // namespace
 
-Tyeni_stok_hareketi::Tyeni_stok_hareketi(QWidget *parent)
-    : QWidget(parent, Qt::Window)
+Tyeni_stok_hareketi::Tyeni_stok_hareketi(QWidget *parent) : QWidget(parent, Qt::Window)
 {
     setObjectName(QStringLiteral("yeni_stok_hareketi"));
     setWindowTitle(QStringLiteral("Yeni Stok Hareketi"));
@@ -150,9 +149,9 @@ void Tyeni_stok_hareketi::build()
         const char *name;
         const char16_t *text;
         int row, column;
-    } numbers[] = {{"Q7", u"Giren Miktar", 6, 0},  {"Q8", u"Çıkan Miktar", 7, 0}, {"Q9", u"Fiyat", 8, 0},
-                   {"Q10", u"İskonto %", 6, 2},    {"Q11", u"İskonto", 7, 2},     {"Q12", u"KDV %", 8, 2},
-                   {"Q13", u"KDV", 9, 2},          {"Q14", u"Tutar", 10, 2}};
+    } numbers[] = {{"Q7", u"Giren Miktar", 6, 0}, {"Q8", u"Çıkan Miktar", 7, 0}, {"Q9", u"Fiyat", 8, 0},
+                   {"Q10", u"İskonto %", 6, 2},   {"Q11", u"İskonto", 7, 2},     {"Q12", u"KDV %", 8, 2},
+                   {"Q13", u"KDV", 9, 2},         {"Q14", u"Tutar", 10, 2}};
     for (const auto &n : numbers) {
         auto *e = new CurrencyEdit(Panel4);
         e->setObjectName(QString::fromLatin1(n.name));
@@ -453,8 +452,8 @@ void Tyeni_stok_hareketi::priceFromCard(int which)
     if (count == 0) {
         Msg::warning(QStringLiteral("\r\nStok bulunamadı."), this);
     } else if (count == 1) {
-        setNumber(QStringLiteral("Q9"), GetFieldValueR(kCards, QStringLiteral("STOK_KODU"), code,
-                                                       QStringLiteral("FIYAT%1").arg(which)));
+        setNumber(QStringLiteral("Q9"),
+                  GetFieldValueR(kCards, QStringLiteral("STOK_KODU"), code, QStringLiteral("FIYAT%1").arg(which)));
     } else {
         Msg::warning(QStringLiteral("\r\nBirden fazla stok bulundu."), this);
     }
@@ -517,8 +516,8 @@ void Tyeni_stok_hareketi::saveMovement()
     if (o.result == SaveResult::OutOfRange) {
         Msg::warning(o.rangeMessage, this);
         static const QHash<QString, QString> controls{
-            {QStringLiteral("GIREN"), QStringLiteral("Q7")},   {QStringLiteral("CIKAN"), QStringLiteral("Q8")},
-            {QStringLiteral("FIYAT"), QStringLiteral("Q9")},   {QStringLiteral("ISKONTO"), QStringLiteral("Q10")},
+            {QStringLiteral("GIREN"), QStringLiteral("Q7")},    {QStringLiteral("CIKAN"), QStringLiteral("Q8")},
+            {QStringLiteral("FIYAT"), QStringLiteral("Q9")},    {QStringLiteral("ISKONTO"), QStringLiteral("Q10")},
             {QStringLiteral("ISK_TUT"), QStringLiteral("Q11")}, {QStringLiteral("KDV"), QStringLiteral("Q12")},
             {QStringLiteral("KDV_TUT"), QStringLiteral("Q13")}, {QStringLiteral("TUTAR"), QStringLiteral("Q14")}};
         if (CurrencyEdit *field = m_number.value(controls.value(o.rangeColumn)))
@@ -711,8 +710,9 @@ void Tyeni_stok_hareketi::searchStock(const QString &column, const QString &text
     if (!ok)
         return; // reported; nothing is filled from a failed count
     if (count == 0) {
-        if (Msg::confirm(QStringLiteral("\r\nGİRMİŞ OLDUĞUNUZ STOK NUMARASI BULUNAMADI.\r\n\r\nTANIMLAMAK İSTERMİSİNİZ."),
-                         Msg::Buttons(Msg::Yes) | Msg::No, Msg::NoButton, this)
+        if (Msg::confirm(
+                QStringLiteral("\r\nGİRMİŞ OLDUĞUNUZ STOK NUMARASI BULUNAMADI.\r\n\r\nTANIMLAMAK İSTERMİSİNİZ."),
+                Msg::Buttons(Msg::Yes) | Msg::No, Msg::NoButton, this)
             != Msg::Yes)
             return;
         Thareketten_stok_tanimlama *d = Thareketten_stok_tanimlama::instance();

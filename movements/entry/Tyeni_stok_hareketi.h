@@ -58,9 +58,9 @@ public Q_SLOTS:
     void chooseStock();    // F1
     void stockDetails();   // F10
     void showHelp();
-    void partyList();      // F11
+    void partyList();                    // F11
     void openNumberSearch(bool barcode); // F2 / F3
-    void findByNumber();   // "Bul"
+    void findByNumber();                 // "Bul"
     void closeNumberSearch();
     // Looks the text up in the cards' column (STOK_KODU or BARKODNO).
     void searchStock(const QString &column, const QString &text);
@@ -94,12 +94,12 @@ private:
     QLabel *Label55 = nullptr;
     QLineEdit *st_brcn = nullptr;
     QString m_searchColumn;
-    QDateEdit *m_date = nullptr;               // Q3
-    QComboBox *m_kind = nullptr;               // Q16
-    QLabel *m_source = nullptr;                // Q18
-    QToolButton *m_partyButton = nullptr;      // SpeedButton1
-    QHash<QString, QLineEdit *> m_text;        // Q1, Q2, Q4, Q5, Q6, Q15, Q17
-    QHash<QString, CurrencyEdit *> m_number;   // Q7 - Q14
+    QDateEdit *m_date = nullptr;             // Q3
+    QComboBox *m_kind = nullptr;             // Q16
+    QLabel *m_source = nullptr;              // Q18
+    QToolButton *m_partyButton = nullptr;    // SpeedButton1
+    QHash<QString, QLineEdit *> m_text;      // Q1, Q2, Q4, Q5, Q6, Q15, Q17
+    QHash<QString, CurrencyEdit *> m_number; // Q7 - Q14
     QWidget *m_buttons = nullptr;
     BackgroundDrag *m_drag = nullptr;
     Dataset *m_lookupQuery = nullptr;

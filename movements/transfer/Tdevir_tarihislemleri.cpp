@@ -18,8 +18,7 @@ namespace {
 const QDate kNoDate(1900, 1, 1);
 } // namespace
 
-Tdevir_tarihislemleri::Tdevir_tarihislemleri(QWidget *parent)
-    : QDialog(parent)
+Tdevir_tarihislemleri::Tdevir_tarihislemleri(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("devir_tarihislemleri"));
     setWindowTitle(QStringLiteral("Devir Tarihleri"));

@@ -71,9 +71,10 @@ QByteArray writeZip(const QList<ZipEntry> &entries, QString *error)
         const bool stored = e.name == "mimetype";
         zip_fileinfo info{};
         ok = zipOpenNewFileInZip64(zip, e.name.constData(), &info, nullptr, 0, nullptr, 0, nullptr,
-                                   stored ? 0 : Z_DEFLATED, stored ? 0 : Z_DEFAULT_COMPRESSION, 0) == ZIP_OK
-             && zipWriteInFileInZip(zip, e.data.constData(), unsigned(e.data.size())) == ZIP_OK
-             && zipCloseFileInZip(zip) == ZIP_OK;
+                                   stored ? 0 : Z_DEFLATED, stored ? 0 : Z_DEFAULT_COMPRESSION, 0)
+                == ZIP_OK
+            && zipWriteInFileInZip(zip, e.data.constData(), unsigned(e.data.size())) == ZIP_OK
+            && zipCloseFileInZip(zip) == ZIP_OK;
     }
     if (zip && zipClose(zip, nullptr) != ZIP_OK)
         ok = false;
@@ -113,9 +114,8 @@ QByteArray withHeaderRow(const QByteArray &package, QString *error)
         *error = QStringLiteral("Belge oluşturulamadı.");
         return {};
     }
-    std::stable_sort(entries.begin(), entries.end(), [](const ZipEntry &a, const ZipEntry &b) {
-        return a.name == "mimetype" && b.name != "mimetype";
-    });
+    std::stable_sort(entries.begin(), entries.end(),
+                     [](const ZipEntry &a, const ZipEntry &b) { return a.name == "mimetype" && b.name != "mimetype"; });
     for (ZipEntry &e : entries) {
         if (e.name == "content.xml")
             e.data = markHeaderRow(e.data);

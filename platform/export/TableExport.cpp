@@ -42,7 +42,7 @@ QString plainNumber(const QVariant &value)
 QString csvField(const QString &text)
 {
     const bool quote = text.contains(u';') || text.contains(u'"') || text.contains(u'\n') || text.contains(u'\r')
-                       || text.startsWith(u' ') || text.endsWith(u' ');
+        || text.startsWith(u' ') || text.endsWith(u' ');
     if (!quote)
         return text;
     QString q = text;
@@ -86,11 +86,19 @@ bool startsLikeFormula(const QString &text)
         if (c == u' ' || c == u'\u3000')
             continue;
         switch (c.unicode()) {
-        case u'=': case u'+': case u'-': case u'@': case u'\t': case u'\r': case u'\n':
-        case u'\uFF1D': case u'\uFF0B': case u'\uFF0D': case u'\uFF20': // full-width = + - @
+        case u'=':
+        case u'+':
+        case u'-':
+        case u'@':
+        case u'\t':
+        case u'\r':
+        case u'\n':
+        case u'\uFF1D':
+        case u'\uFF0B':
+        case u'\uFF0D':
+        case u'\uFF20': // full-width = + - @
             return true;
-        default:
-            return false;
+        default: return false;
         }
     }
     return false;
@@ -266,14 +274,15 @@ bool writeHtml(const Report::RowSet &rows, const Options &options, const QString
         kinds.append(columnKind(rows, c));
     QString out;
     out += QStringLiteral("<!DOCTYPE html>\n<html lang=\"tr\">\n<head>\n<meta charset=\"utf-8\">\n<title>")
-           + htmlText(options.title) + QStringLiteral("</title>\n<style>\n"
-              "body { font-family: \"DejaVu Sans\", sans-serif; font-size: 10pt; }\n"
-              "table { border-collapse: collapse; }\n"
-              "th, td { border: 1px solid #999; padding: 2px 6px; }\n"
-              "th { background: #eee; text-align: left; }\n"
-              ".n { text-align: right; }\n"
-              "</style>\n</head>\n<body>\n<h1>")
-           + htmlSafe(options.title) + QStringLiteral("</h1>\n<table>\n<thead>\n<tr>");
+        + htmlText(options.title)
+        + QStringLiteral("</title>\n<style>\n"
+                         "body { font-family: \"DejaVu Sans\", sans-serif; font-size: 10pt; }\n"
+                         "table { border-collapse: collapse; }\n"
+                         "th, td { border: 1px solid #999; padding: 2px 6px; }\n"
+                         "th { background: #eee; text-align: left; }\n"
+                         ".n { text-align: right; }\n"
+                         "</style>\n</head>\n<body>\n<h1>")
+        + htmlSafe(options.title) + QStringLiteral("</h1>\n<table>\n<thead>\n<tr>");
     for (int i = 0; i < columns.size(); ++i) {
         out += kinds[i] == ValueKind::Number ? QStringLiteral("<th class=\"n\">") : QStringLiteral("<th>");
         out += htmlSafe(rows.captions().value(columns[i])) + QStringLiteral("</th>");

@@ -17,15 +17,15 @@ enum class Format { Xlsx, Csv, Html, Odt, Pdf };
 
 struct Options
 {
-    QList<int> columns;   // columns of the row set, in output order; empty = all
-    QString title = QStringLiteral("Liste"); // sheet name, page title, report heading
+    QList<int> columns;                                  // columns of the row set, in output order; empty = all
+    QString title = QStringLiteral("Liste");             // sheet name, page title, report heading
     QString numberFormat = QStringLiteral("#,###0.###"); // numbers as text (HTML, ODT, PDF)
 };
 
 QList<Format> formats();
-QString formatName(Format format);   // as the export dialog lists it
-QString fileSuffix(Format format);   // without the dot
-QString fileFilter(Format format);   // for a file dialog
+QString formatName(Format format); // as the export dialog lists it
+QString fileSuffix(Format format); // without the dot
+QString fileFilter(Format format); // for a file dialog
 
 // The file name (without suffix) offered for a report written on a day: its
 // name and the date, "Stok Bakiye Listesi (Standart) 13.12.2026". Characters

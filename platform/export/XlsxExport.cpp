@@ -94,7 +94,8 @@ bool writeXlsx(const Report::RowSet &rows, const Options &options, const QString
                 chars = qMax(chars, text.size());
             }
         }
-        worksheet_set_column(sheet, lxw_col_t(i), lxw_col_t(i), double(std::clamp<qsizetype>(chars + 2, 8, 60)), nullptr);
+        worksheet_set_column(sheet, lxw_col_t(i), lxw_col_t(i), double(std::clamp<qsizetype>(chars + 2, 8, 60)),
+                             nullptr);
     }
     if (sheet)
         worksheet_freeze_panes(sheet, 1, 0);

@@ -183,16 +183,12 @@ QString oneLine(const QString &text)
 bool writableName(const QString &section, const QString &key)
 {
     const QString k = key.trimmed();
-    return !section.contains(u']') && !k.isEmpty() && !k.contains(u'=') && !k.startsWith(u'[')
-           && !k.startsWith(u';');
+    return !section.contains(u']') && !k.isEmpty() && !k.contains(u'=') && !k.startsWith(u'[') && !k.startsWith(u';');
 }
 
 } // namespace
 
-IniFile::IniFile(QString path)
-    : m_path(std::move(path))
-{
-}
+IniFile::IniFile(QString path) : m_path(std::move(path)) { }
 
 bool IniFile::exists() const
 {

@@ -29,8 +29,8 @@ public:
 
     bool sectionExists(const QString &section) const;
     bool valueExists(const QString &section, const QString &key) const;
-    QStringList readSection(const QString &section) const;                           // keys, in file order
-    QList<QPair<QString, QString>> readSectionValues(const QString &section) const;   // key, value pairs
+    QStringList readSection(const QString &section) const;                          // keys, in file order
+    QList<QPair<QString, QString>> readSectionValues(const QString &section) const; // key, value pairs
 
     // Each returns false when the file could not be written. Line breaks and
     // other control characters in a section, key or value are written as

@@ -24,8 +24,10 @@ Currency saturated(Int128 v)
 Int128 roundedDiv(Int128 num, Int128 den)
 {
     const bool negative = (num < 0) != (den < 0);
-    if (num < 0) num = -num;
-    if (den < 0) den = -den;
+    if (num < 0)
+        num = -num;
+    if (den < 0)
+        den = -den;
     const Int128 q = (num + den / 2) / den;
     return negative ? -q : q;
 }

@@ -19,7 +19,12 @@ public:
     static constexpr qint64 kScale = 10000;
 
     constexpr Currency() = default;
-    static constexpr Currency fromScaled(qint64 scaled) { Currency c; c.m_scaled = scaled; return c; }
+    static constexpr Currency fromScaled(qint64 scaled)
+    {
+        Currency c;
+        c.m_scaled = scaled;
+        return c;
+    }
     static constexpr Currency max() { return fromScaled(std::numeric_limits<qint64>::max()); }
     static constexpr Currency min() { return fromScaled(std::numeric_limits<qint64>::min()); }
 

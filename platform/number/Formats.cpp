@@ -14,9 +14,9 @@ struct Section
 {
     QString prefix;
     QString suffix;
-    int minInt = 0;      // count of '0' before the decimal point
-    int minFrac = 0;     // count of '0' after it
-    int maxFrac = 0;     // count of '0' and '#' after it
+    int minInt = 0;  // count of '0' before the decimal point
+    int minFrac = 0; // count of '0' after it
+    int maxFrac = 0; // count of '0' and '#' after it
     bool grouping = false;
     bool hasDigits = false;
 };
@@ -31,7 +31,10 @@ Section parseSection(const QString &s)
             const qsizetype end = s.indexOf(c, i + 1);
             const QString lit = s.mid(i + 1, end < 0 ? -1 : end - i - 1);
             (afterDigits || inDigits ? sec.suffix : sec.prefix) += lit;
-            if (inDigits) { inDigits = false; afterDigits = true; }
+            if (inDigits) {
+                inDigits = false;
+                afterDigits = true;
+            }
             i = end < 0 ? s.size() : end;
             continue;
         }
@@ -289,7 +292,7 @@ bool parseTurkishNumber(const QString &text, double *value)
         return true;
     }
     const QString plain = (p.negative ? QStringLiteral("-0.") : QStringLiteral("0.")) + p.digits + u'e'
-                          + QString::number(p.point);
+        + QString::number(p.point);
     bool ok = false;
     const double v = plain.toDouble(&ok);
     if (!ok || !std::isfinite(v))

@@ -46,9 +46,9 @@ bool parseTurkishNumber(const QString &text, double *value);
 // The message shown when a number cannot be taken, in the program's words.
 QString numberErrorText(NumberError error);
 
-QString formatDate(const QDate &date);            // dd.mm.yyyy
-QDate parseDate(const QString &text);             // d.m.yyyy or d.m.yy, digits only; invalid when unreadable
-QString formatDateLong(const QDate &date);        // "05 Mart 2018 Pazartesi"
+QString formatDate(const QDate &date);     // dd.mm.yyyy
+QDate parseDate(const QString &text);      // d.m.yyyy or d.m.yy, digits only; invalid when unreadable
+QString formatDateLong(const QDate &date); // "05 Mart 2018 Pazartesi"
 
 // SQL literals for SQLite: dates as quoted ISO text, timestamps likewise.
 QString DateToSQL(const QDate &date);

@@ -18,14 +18,14 @@ namespace Report {
 
 struct PageText
 {
-    QString name;          // item name; "caption" / "cell" for the table
+    QString name; // item name; "caption" / "cell" for the table
     QRectF rect;
     QString text;
     Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter;
     TextStyle style;
     bool wordWrap = false;
-    int row = -1;          // detail cells: row of the source
-    int column = -1;       // captions and cells: column of the layout
+    int row = -1;    // detail cells: row of the source
+    int column = -1; // captions and cells: column of the layout
 };
 
 struct PageLine
@@ -49,12 +49,12 @@ struct Page
     QList<PageText> texts;
     QList<PageLine> lines;
     QList<PagePicture> pictures;
-    int firstRow = 0;      // first detail row on the page
-    int rowCount = 0;      // detail rows on the page
+    int firstRow = 0; // first detail row on the page
+    int rowCount = 0; // detail rows on the page
     bool hasSummary = false;
 
     const PageText *text(const QString &name) const; // first text of that name, or null
-    QStringList cells(int column) const;              // the column's cell texts, top to bottom
+    QStringList cells(int column) const;             // the column's cell texts, top to bottom
 };
 
 struct PageModel

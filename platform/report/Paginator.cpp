@@ -20,8 +20,7 @@ struct ColumnGeometry
 class Paginator
 {
 public:
-    Paginator(const Layout &layout, const RowSet &rows, const QDateTime &printedAt)
-        : m_layout(layout), m_rows(rows)
+    Paginator(const Layout &layout, const RowSet &rows, const QDateTime &printedAt) : m_layout(layout), m_rows(rows)
     {
         m_model.name = layout.name;
         m_model.title = layout.title;
@@ -175,29 +174,22 @@ private:
     QString itemText(const Item &item, int row, int pageNumber) const
     {
         switch (item.content) {
-        case Content::Text:
-            return item.text;
+        case Content::Text: return item.text;
         case Content::Field: {
             const QVariant v = m_rows.value(row, item.field);
             return item.text + cellText(v, item.mask.isEmpty() ? ValueKind::Text : ValueKind::Number, item.mask);
         }
-        case Content::RecordCount:
-            return item.text + QString::number(m_model.recordCount);
-        case Content::PrintDate:
-            return item.text + formatDate(m_model.printedAt.date());
-        case Content::PrintDateTime:
-            return item.text + printDateTimeText(m_model.printedAt);
-        case Content::PageNumber:
-            return item.text + QString::number(pageNumber);
-        case Content::PageCount:
-            return item.text; // completed once the page count is known
+        case Content::RecordCount: return item.text + QString::number(m_model.recordCount);
+        case Content::PrintDate: return item.text + formatDate(m_model.printedAt.date());
+        case Content::PrintDateTime: return item.text + printDateTimeText(m_model.printedAt);
+        case Content::PageNumber: return item.text + QString::number(pageNumber);
+        case Content::PageCount: return item.text; // completed once the page count is known
         case Content::ColumnSum:
-            return item.text + cellText(QVariant(m_model.totals.sum(item.field).toDouble()), ValueKind::Number, item.mask);
-        case Content::Computed:
-            return item.text + (item.computed ? item.computed(m_model.totals) : QString());
+            return item.text
+                + cellText(QVariant(m_model.totals.sum(item.field).toDouble()), ValueKind::Number, item.mask);
+        case Content::Computed: return item.text + (item.computed ? item.computed(m_model.totals) : QString());
         case Content::Picture:
-        case Content::PictureField:
-            break;
+        case Content::PictureField: break;
         }
         return {};
     }

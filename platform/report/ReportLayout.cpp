@@ -38,8 +38,7 @@ Column Column::computed(const QString &name, const QString &caption, RowExpressi
     return c;
 }
 
-Item Item::label(const QString &name, const QString &text, const QRectF &rect, Qt::Alignment alignment,
-                 TextStyle style)
+Item Item::label(const QString &name, const QString &text, const QRectF &rect, Qt::Alignment alignment, TextStyle style)
 {
     Item i;
     i.name = name;
@@ -59,7 +58,7 @@ Item Item::system(const QString &name, Content content, const QString &prefix, c
 }
 
 Item Item::fieldValue(const QString &name, const QString &prefix, const QString &field, const QRectF &rect,
-                 Qt::Alignment alignment, TextStyle style)
+                      Qt::Alignment alignment, TextStyle style)
 {
     Item i = system(name, Content::Field, prefix, rect, alignment, style);
     i.field = field;
@@ -68,8 +67,8 @@ Item Item::fieldValue(const QString &name, const QString &prefix, const QString 
 
 Item Item::columnSum(const QString &column, double y, const QString &mask, TextStyle style)
 {
-    Item i = system(QStringLiteral("sum_") + column, Content::ColumnSum, QString(), QRectF(0, y, 0, 0),
-                    Qt::AlignRight, style);
+    Item i = system(QStringLiteral("sum_") + column, Content::ColumnSum, QString(), QRectF(0, y, 0, 0), Qt::AlignRight,
+                    style);
     i.field = column;
     i.mask = mask;
     return i;
@@ -140,8 +139,7 @@ QString cellText(const QVariant &value, ValueKind kind, const QString &mask)
         const QDate d = toDate(value);
         return d.isValid() ? formatDate(d) : value.toString();
     }
-    case ValueKind::Text:
-        break;
+    case ValueKind::Text: break;
     }
     if (isNumberValue(value))
         return FloatToStr(toCurrency(value));

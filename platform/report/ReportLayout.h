@@ -37,14 +37,14 @@ using RowExpression = std::function<QVariant(const RowView &)>;
 
 struct Column
 {
-    QString name;         // how summary items refer to it; the field when empty
+    QString name; // how summary items refer to it; the field when empty
     QString caption;
     QString field;
     RowExpression expression; // computed value; replaces the field when set
-    double width = 30;    // share of the table width, in millimetres at nominal size
+    double width = 30;        // share of the table width, in millimetres at nominal size
     Qt::Alignment alignment = Qt::AlignLeft;
     ValueKind kind = ValueKind::Text;
-    QString mask;         // number display pattern; empty gives the plain decimal form
+    QString mask; // number display pattern; empty gives the plain decimal form
 
     QString key() const { return name.isEmpty() ? field : name; }
 
@@ -89,23 +89,23 @@ struct Item
     QString name;
     Content content = Content::Text;
     QString text;
-    QString field;        // Field / PictureField: the field; ColumnSum: the column's key
-    QString mask;         // ColumnSum / Field numbers; empty gives the plain decimal form
+    QString field; // Field / PictureField: the field; ColumnSum: the column's key
+    QString mask;  // ColumnSum / Field numbers; empty gives the plain decimal form
     std::function<QString(const Totals &)> computed;
     QImage picture;
-    QRectF rect;          // in the band; a width <= 0 reaches the right margin
+    QRectF rect; // in the band; a width <= 0 reaches the right margin
     Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter;
     TextStyle style;
     bool wordWrap = false;
-    bool stretch = true;  // pictures: fill the box, else keep the aspect ratio
-    bool frame = false;   // pictures: draw the box's outline
+    bool stretch = true; // pictures: fill the box, else keep the aspect ratio
+    bool frame = false;  // pictures: draw the box's outline
 
     static Item label(const QString &name, const QString &text, const QRectF &rect,
                       Qt::Alignment alignment = Qt::AlignLeft, TextStyle style = {});
     static Item system(const QString &name, Content content, const QString &prefix, const QRectF &rect,
                        Qt::Alignment alignment = Qt::AlignLeft, TextStyle style = {});
     static Item fieldValue(const QString &name, const QString &prefix, const QString &field, const QRectF &rect,
-                      Qt::Alignment alignment = Qt::AlignLeft, TextStyle style = {});
+                           Qt::Alignment alignment = Qt::AlignLeft, TextStyle style = {});
     // The sum of a column, printed under it at height y of the band.
     static Item columnSum(const QString &column, double y, const QString &mask = QStringLiteral("#,###0.###"),
                           TextStyle style = {});
@@ -128,22 +128,22 @@ struct Band
 struct Layout
 {
     QString name;
-    QString title;                 // the preview window's title
+    QString title; // the preview window's title
     Orientation orientation = Orientation::Portrait;
     QMarginsF margins{15, 12, 15, 12};
 
-    Band titleBand;                // first page only, above the page header
-    Band pageHeader;               // every page (see printOnFirstPage)
-    QList<Column> columns;         // the table; widths are scaled to the page
-    bool columnCaptions = true;    // bold captions over the columns on every page
+    Band titleBand;             // first page only, above the page header
+    Band pageHeader;            // every page (see printOnFirstPage)
+    QList<Column> columns;      // the table; widths are scaled to the page
+    bool columnCaptions = true; // bold captions over the columns on every page
     TextStyle captionStyle{9, true};
     TextStyle detailStyle{9};
-    double rowHeight = 0;          // 0: from the detail font
-    Band detail;                   // items printed for each row besides the columns
-    Band summary;                  // once, after the last row
-    Band pageFooter;               // bottom of every page (see printOnLastPage)
+    double rowHeight = 0; // 0: from the detail font
+    Band detail;          // items printed for each row besides the columns
+    Band summary;         // once, after the last row
+    Band pageFooter;      // bottom of every page (see printOnLastPage)
 
-    QSizeF pageSize() const;       // A4 in the layout's orientation
+    QSizeF pageSize() const; // A4 in the layout's orientation
     double contentWidth() const;
     double effectiveRowHeight() const;
     int columnIndex(const QString &key) const;

@@ -30,8 +30,7 @@ const QSqlQueryModel *sqlModelBehind(const QAbstractItemModel *model)
 
 } // namespace
 
-RowSet::RowSet(QStringList fields, QStringList captions)
-    : m_fields(std::move(fields)), m_captions(std::move(captions))
+RowSet::RowSet(QStringList fields, QStringList captions) : m_fields(std::move(fields)), m_captions(std::move(captions))
 {
     while (m_captions.size() < m_fields.size())
         m_captions.append(m_fields.at(m_captions.size()));
@@ -139,10 +138,8 @@ bool isNumberValue(const QVariant &value)
     case QMetaType::Short:
     case QMetaType::UShort:
     case QMetaType::Long:
-    case QMetaType::ULong:
-        return true;
-    default:
-        return false;
+    case QMetaType::ULong: return true;
+    default: return false;
     }
 }
 
@@ -160,10 +157,8 @@ Currency toCurrency(const QVariant &value)
 QDate toDate(const QVariant &value)
 {
     switch (value.metaType().id()) {
-    case QMetaType::QDate:
-        return value.toDate();
-    case QMetaType::QDateTime:
-        return value.toDateTime().date();
+    case QMetaType::QDate: return value.toDate();
+    case QMetaType::QDateTime: return value.toDateTime().date();
     case QMetaType::QString: {
         const QString s = value.toString();
         // Only the stored form: a code such as "2018-1" must not become a date.
@@ -173,8 +168,7 @@ QDate toDate(const QVariant &value)
             return {};
         return QDate::fromString(s.left(10), Qt::ISODate);
     }
-    default:
-        return {};
+    default: return {};
     }
 }
 

@@ -52,7 +52,7 @@ private:
 class RowView
 {
 public:
-    RowView(const RowSet &rows, int row) : m_rows(&rows), m_row(row) {}
+    RowView(const RowSet &rows, int row) : m_rows(&rows), m_row(row) { }
     int index() const { return m_row; }
     QVariant value(const QString &field) const { return m_rows->value(m_row, field); }
     QVariant value(int column) const { return m_rows->value(m_row, column); }

@@ -102,17 +102,14 @@ bool Statement::isNull(int column) const
 double Statement::number(int column) const
 {
     switch (sqlite3_column_type(m_stmt, column)) {
-    case SQLITE_INTEGER:
-        return double(sqlite3_column_int64(m_stmt, column));
-    case SQLITE_FLOAT:
-        return sqlite3_column_double(m_stmt, column);
+    case SQLITE_INTEGER: return double(sqlite3_column_int64(m_stmt, column));
+    case SQLITE_FLOAT: return sqlite3_column_double(m_stmt, column);
     case SQLITE_TEXT: {
         bool ok = false;
         const double d = text(column).toDouble(&ok);
         return ok ? d : 0;
     }
-    default:
-        return 0;
+    default: return 0;
     }
 }
 

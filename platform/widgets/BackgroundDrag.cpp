@@ -3,9 +3,7 @@
 #include <QMouseEvent>
 #include <QWidget>
 
-BackgroundDrag::BackgroundDrag(QWidget *window)
-    : QObject(window)
-    , m_window(window)
+BackgroundDrag::BackgroundDrag(QWidget *window) : QObject(window), m_window(window)
 {
     addHandle(window);
 }
@@ -34,11 +32,8 @@ bool BackgroundDrag::eventFilter(QObject *watched, QEvent *event)
         }
         break;
     }
-    case QEvent::MouseButtonRelease:
-        m_dragging = false;
-        break;
-    default:
-        break;
+    case QEvent::MouseButtonRelease: m_dragging = false; break;
+    default: break;
     }
     return QObject::eventFilter(watched, event);
 }

@@ -61,7 +61,8 @@ CharFilter::CharFilter(Mode mode, const QString &refused, QWidget *field)
             line->setCursorPosition(pos - before);
             // After the current emission has reached every receiver, so the
             // last edit they see is the clean text.
-            QMetaObject::invokeMethod(line, [line] { Q_EMIT line->textEdited(line->text()); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                line, [line] { Q_EMIT line->textEdited(line->text()); }, Qt::QueuedConnection);
         });
     }
 }
@@ -115,8 +116,7 @@ bool CharFilter::eventFilter(QObject *watched, QEvent *event)
             pasteCleaned(line);
             return true;
         }
-    }
-    else if (event->type() == QEvent::InputMethod)
+    } else if (event->type() == QEvent::InputMethod)
         typed = static_cast<QInputMethodEvent *>(event)->commitString();
     if (typed.isEmpty() || isControlText(typed) || accepts(typed))
         return QObject::eventFilter(watched, event);

@@ -13,7 +13,7 @@
 class CurrencyValidator : public QValidator
 {
 public:
-    explicit CurrencyValidator(CurrencyEdit *edit) : QValidator(edit), m_edit(edit) {}
+    explicit CurrencyValidator(CurrencyEdit *edit) : QValidator(edit), m_edit(edit) { }
 
     void setDecimalsAllowed(bool allowed)
     {
@@ -46,8 +46,7 @@ private:
     QRegularExpression m_shape;
 };
 
-CurrencyEdit::CurrencyEdit(QWidget *parent)
-    : QLineEdit(parent)
+CurrencyEdit::CurrencyEdit(QWidget *parent) : QLineEdit(parent)
 {
     setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     setDecimalsAllowed(true);

@@ -33,14 +33,14 @@ public:
 
     Export::Format format() const;
     void setFormat(Export::Format format);
-    QList<int> chosenColumns() const;     // row-set columns, in the order shown
+    QList<int> chosenColumns() const; // row-set columns, in the order shown
     void setColumnChecked(int column, bool checked);
-    void moveColumn(int from, int to);    // positions in the list
+    void moveColumn(int from, int to); // positions in the list
     // The report's name: the file's heading and sheet name. Until a file is
     // named, the file offered is the title and today's date in the last folder.
     QString title() const;
     void setTitle(const QString &title);
-    QString fileName() const;             // with the format's suffix added when missing
+    QString fileName() const; // with the format's suffix added when missing
     void setFileName(const QString &path);
     void setBaseName(const QString &baseName); // file name in the last folder
     QString errorText() const;

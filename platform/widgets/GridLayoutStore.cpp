@@ -60,9 +60,8 @@ void restore(QTableView &view, const QString &iniPath, const QString &section)
     QList<Placement> placements;
     for (int c = 0; c < model->columnCount(); ++c) {
         const QString key = columnKey(*model, c);
-        const auto it = std::find_if(entries.begin(), entries.end(), [&](const auto &kv) {
-            return kv.first.compare(key, Qt::CaseInsensitive) == 0;
-        });
+        const auto it = std::find_if(entries.begin(), entries.end(),
+                                     [&](const auto &kv) { return kv.first.compare(key, Qt::CaseInsensitive) == 0; });
         if (it == entries.end())
             continue;
         const QStringList parts = it->second.split(kSeparator);
@@ -77,7 +76,8 @@ void restore(QTableView &view, const QString &iniPath, const QString &section)
         if (okPos)
             placements.append({c, visual});
     }
-    std::sort(placements.begin(), placements.end(), [](const Placement &a, const Placement &b) { return a.visual < b.visual; });
+    std::sort(placements.begin(), placements.end(),
+              [](const Placement &a, const Placement &b) { return a.visual < b.visual; });
     for (const Placement &p : placements) {
         const int target = qBound(0, p.visual, model->columnCount() - 1);
         header->moveSection(header->visualIndex(p.column), target);

@@ -64,12 +64,8 @@ QIcon ReportPreview::barIcon(BarIcon kind, const QColor &ink)
             triangle(8, true);
             triangle(15, true);
             break;
-        case BarIcon::PreviousPage:
-            triangle(8, true);
-            break;
-        case BarIcon::NextPage:
-            triangle(16, false);
-            break;
+        case BarIcon::PreviousPage: triangle(8, true); break;
+        case BarIcon::NextPage: triangle(16, false); break;
         case BarIcon::LastPage:
             triangle(9, false);
             triangle(16, false);
@@ -88,14 +84,9 @@ QIcon ReportPreview::barIcon(BarIcon kind, const QColor &ink)
             p.drawLine(QPointF(9, 13), QPointF(15, 13));
             p.drawLine(QPointF(9, 16), QPointF(13, 16));
             break;
-        case BarIcon::ZoomIn:
-            magnifier(true);
-            break;
-        case BarIcon::ZoomOut:
-            magnifier(false);
-            break;
-        case BarIcon::None:
-            break;
+        case BarIcon::ZoomIn: magnifier(true); break;
+        case BarIcon::ZoomOut: magnifier(false); break;
+        case BarIcon::None: break;
         }
         p.end();
         icon.addPixmap(pixmap);
@@ -189,8 +180,7 @@ ReportPreview::ReportPreview(Report::PageModel model, Mode mode, QWidget *parent
     connect(closeAction, &QAction::triggered, this, &ReportPreview::close);
     connect(m_page, &QSpinBox::valueChanged, this, &ReportPreview::goToPage);
     ScreenKeys::closeOnF12(this, [this] { close(); }); // as "Kapat"
-    connect(new QShortcut(QKeySequence(Qt::Key_PageDown), this), &QShortcut::activated, this,
-            &ReportPreview::nextPage);
+    connect(new QShortcut(QKeySequence(Qt::Key_PageDown), this), &QShortcut::activated, this, &ReportPreview::nextPage);
     connect(new QShortcut(QKeySequence(Qt::Key_PageUp), this), &QShortcut::activated, this,
             &ReportPreview::previousPage);
 
@@ -213,8 +203,7 @@ ReportPreview::~ReportPreview()
     delete m_printer;
 }
 
-QAction *ReportPreview::addBarAction(const QString &objectName, const QString &text, const QString &tip,
-                                     BarIcon icon)
+QAction *ReportPreview::addBarAction(const QString &objectName, const QString &text, const QString &tip, BarIcon icon)
 {
     QAction *a = m_bar->addAction(text);
     a->setObjectName(objectName);
@@ -320,7 +309,7 @@ void ReportPreview::print()
     }
     QString error;
     m_status->setText(Report::paint(m_model, &printer, &error, from, to) ? QStringLiteral("Yazıcıya gönderildi.")
-                                                                          : error);
+                                                                         : error);
 }
 
 void ReportPreview::setDocumentName(const QString &name)
@@ -338,8 +327,8 @@ QString ReportPreview::documentName() const
 QString ReportPreview::suggestedPdfPath() const
 {
     const QDate day = m_model.printedAt.isValid() ? m_model.printedAt.date() : QDate::currentDate();
-    return QDir(ExportDialog::lastFolder()).filePath(Export::defaultFileName(documentName(), day)
-                                                     + QStringLiteral(".pdf"));
+    return QDir(ExportDialog::lastFolder())
+        .filePath(Export::defaultFileName(documentName(), day) + QStringLiteral(".pdf"));
 }
 
 void ReportPreview::saveAsPdf()

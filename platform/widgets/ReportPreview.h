@@ -49,7 +49,7 @@ public Q_SLOTS:
     void zoomIn();
     void zoomOut();
     void print();
-    void saveAsPdf();          // asks for the file name
+    void saveAsPdf(); // asks for the file name
     bool savePdf(const QString &path);
 
 private:

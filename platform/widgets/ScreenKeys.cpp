@@ -66,8 +66,7 @@ QString folded(const QString &text, ScreenKeys::Case how)
 class UpperCaseField : public QObject
 {
 public:
-    UpperCaseField(QLineEdit *field, ScreenKeys::Case how)
-        : QObject(field), m_field(field), m_how(how)
+    UpperCaseField(QLineEdit *field, ScreenKeys::Case how) : QObject(field), m_field(field), m_how(how)
     {
         field->installEventFilter(this);
         // Paste, drops and input methods arrive as an edit.
@@ -121,7 +120,8 @@ private:
         // After the current emission has reached every receiver, so the last
         // edit they see is the text as shown.
         QLineEdit *field = m_field;
-        QMetaObject::invokeMethod(field, [field] { Q_EMIT field->textEdited(field->text()); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            field, [field] { Q_EMIT field->textEdited(field->text()); }, Qt::QueuedConnection);
     }
 
     QLineEdit *m_field;

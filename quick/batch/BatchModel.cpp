@@ -9,14 +9,16 @@
 
 namespace {
 
-const char *const kNames[] = {"BARKODNO", "STOK_KODU", "CINSI", "MIKTAR", "BIRIMI", "FIYAT", "ISKONTO", "ISK_TUT",
-                              "KDV", "KDV_TUT", "TUTAR", "ACIKLAMA1", "ISLEMYAPILAN", "EVRAKNO", "OZELNO"};
-const char16_t *const kCaptions[] = {u"Barkod Numarası", u"Stok Kodu", u"Cinsi", u"Miktarı", u"Birimi",
-                                     u"Fiyatı", u"İskonto %", u"İskonto Tutarı", u"Kdv %", u"KDV Tutarı",
-                                     u"Tutarı", u"Açıklama", u"Satıcı - Müşteri", u"Evrak No", u"Özel No"};
+const char *const kNames[] = {"BARKODNO", "STOK_KODU", "CINSI",        "MIKTAR",  "BIRIMI",
+                              "FIYAT",    "ISKONTO",   "ISK_TUT",      "KDV",     "KDV_TUT",
+                              "TUTAR",    "ACIKLAMA1", "ISLEMYAPILAN", "EVRAKNO", "OZELNO"};
+const char16_t *const kCaptions[] = {
+    u"Barkod Numarası",  u"Stok Kodu",      u"Cinsi",  u"Miktarı",    u"Birimi", u"Fiyatı",
+    u"İskonto %",        u"İskonto Tutarı", u"Kdv %",  u"KDV Tutarı", u"Tutarı", u"Açıklama",
+    u"Satıcı - Müşteri", u"Evrak No",       u"Özel No"};
 
 // The line's field shown in a column; const for a const line.
-template<typename Line>
+template <typename Line>
 auto numberField(Line &l, int column) -> decltype(&l.MIKTAR)
 {
     switch (column) {
@@ -31,7 +33,7 @@ auto numberField(Line &l, int column) -> decltype(&l.MIKTAR)
     }
 }
 
-template<typename Line>
+template <typename Line>
 auto textField(Line &l, int column) -> decltype(&l.CINSI)
 {
     switch (column) {
@@ -60,10 +62,7 @@ QString BatchModel::columnName(int column)
     return column >= 0 && column < ColumnCount ? QString::fromLatin1(kNames[column]) : QString();
 }
 
-BatchModel::BatchModel(QObject *parent)
-    : QAbstractTableModel(parent)
-{
-}
+BatchModel::BatchModel(QObject *parent) : QAbstractTableModel(parent) { }
 
 int BatchModel::rowCount(const QModelIndex &parent) const
 {
@@ -95,8 +94,7 @@ QVariant BatchModel::data(const QModelIndex &index, int role) const
         if (const QString *t = textField(l, c))
             return *t;
         return {};
-    case Qt::TextAlignmentRole:
-        return isNumber(c) ? QVariant(int(Qt::AlignRight | Qt::AlignVCenter)) : QVariant();
+    case Qt::TextAlignmentRole: return isNumber(c) ? QVariant(int(Qt::AlignRight | Qt::AlignVCenter)) : QVariant();
     case Qt::BackgroundRole:
         if (l.DRM)
             return QBrush(Qt::red);
@@ -109,8 +107,7 @@ QVariant BatchModel::data(const QModelIndex &index, int role) const
         if (l.KRITIK)
             return QBrush(Qt::blue);
         return {};
-    default:
-        return {};
+    default: return {};
     }
 }
 
@@ -128,8 +125,7 @@ QVariant BatchModel::headerData(int section, Qt::Orientation orientation, int ro
 Qt::ItemFlags BatchModel::flags(const QModelIndex &index) const
 {
     // Cells are editable; the root is not a cell.
-    return index.isValid() ? QAbstractTableModel::flags(index) | Qt::ItemIsEditable
-                           : QAbstractTableModel::flags(index);
+    return index.isValid() ? QAbstractTableModel::flags(index) | Qt::ItemIsEditable : QAbstractTableModel::flags(index);
 }
 
 QString BatchModel::valueError(const QModelIndex &index, const QString &text) const

@@ -11,8 +11,22 @@ class BatchModel : public QAbstractTableModel
     Q_OBJECT
 public:
     enum Column {
-        BARKODNO, STOK_KODU, CINSI, MIKTAR, BIRIMI, FIYAT, ISKONTO, ISK_TUT, KDV, KDV_TUT, TUTAR,
-        ACIKLAMA1, ISLEMYAPILAN, EVRAKNO, OZELNO, ColumnCount
+        BARKODNO,
+        STOK_KODU,
+        CINSI,
+        MIKTAR,
+        BIRIMI,
+        FIYAT,
+        ISKONTO,
+        ISK_TUT,
+        KDV,
+        KDV_TUT,
+        TUTAR,
+        ACIKLAMA1,
+        ISLEMYAPILAN,
+        EVRAKNO,
+        OZELNO,
+        ColumnCount
     };
     static bool isNumber(int column);
     static QString columnName(int column);

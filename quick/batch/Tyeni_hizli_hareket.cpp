@@ -73,11 +73,7 @@ void BatchGrid::cancelEdit()
         closeEditor(editor, QAbstractItemDelegate::RevertModelCache);
 }
 
-BatchDelegate::BatchDelegate(Tyeni_hizli_hareket *dialog)
-    : QStyledItemDelegate(dialog)
-    , m_dialog(dialog)
-{
-}
+BatchDelegate::BatchDelegate(Tyeni_hizli_hareket *dialog) : QStyledItemDelegate(dialog), m_dialog(dialog) { }
 
 QChar BatchDelegate::stockCodeChar(QChar c)
 {
@@ -85,12 +81,18 @@ QChar BatchDelegate::stockCodeChar(QChar c)
     if (u >= 'a' && u <= 'z')
         return QChar(u - 'a' + 'A');
     switch (u) {
-    case u'Ç': case u'ç': return QLatin1Char('C');
-    case u'Ö': case u'ö': return QLatin1Char('O');
-    case u'Ü': case u'ü': return QLatin1Char('U');
-    case u'Ğ': case u'ğ': return QLatin1Char('G');
-    case u'İ': case u'ı': return QLatin1Char('I');
-    case u'Ş': case u'ş': return QLatin1Char('S');
+    case u'Ç':
+    case u'ç': return QLatin1Char('C');
+    case u'Ö':
+    case u'ö': return QLatin1Char('O');
+    case u'Ü':
+    case u'ü': return QLatin1Char('U');
+    case u'Ğ':
+    case u'ğ': return QLatin1Char('G');
+    case u'İ':
+    case u'ı': return QLatin1Char('I');
+    case u'Ş':
+    case u'ş': return QLatin1Char('S');
     default: break;
     }
     if ((u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9'))
@@ -202,8 +204,7 @@ bool BatchDelegate::eventFilter(QObject *object, QEvent *event)
 
 // --- dialog ------------------------------------------------------------------------------------
 
-Tyeni_hizli_hareket::Tyeni_hizli_hareket(QWidget *parent)
-    : QDialog(parent)
+Tyeni_hizli_hareket::Tyeni_hizli_hareket(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("yeni_hizli_hareket"));
     setWindowTitle(QStringLiteral("Yeni Satış"));
@@ -275,8 +276,7 @@ void Tyeni_hizli_hareket::buildUi()
     const int widths[] = {15, 13, 30, 8, 7, 10, 9, 12, 6, 10, 11, 24, 24, 12, 7};
     for (int c = 0; c < BatchModel::ColumnCount; ++c)
         m_grid->setColumnWidth(c, widths[c] * charWidth);
-    connect(m_grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this] { rememberLine(); });
+    connect(m_grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] { rememberLine(); });
     connect(m_model, &BatchModel::totalsChanged, this, &Tyeni_hizli_hareket::updateTotals);
     root->addWidget(m_grid, 1);
 
@@ -341,9 +341,11 @@ void Tyeni_hizli_hareket::buildUi()
     grid->setColumnStretch(1, 1);
     root->addWidget(bottom);
 
-    auto *keys = new QLabel(QStringLiteral(
-        " F1:Stok Seç | F5:Yeni Satır | F7:iskonto + kdv sil | F8:kdv sil | F9:İskonto Sil | F10:Stok Detay Bilgi "
-        "| F11:Kayıtlı Ürün Satıcı/Ürün Alıcı Listesi | Ctrl+1:Fiyat 1 | Ctrl+2:Fiyat 2"), this);
+    auto *keys = new QLabel(
+        QStringLiteral(
+            " F1:Stok Seç | F5:Yeni Satır | F7:iskonto + kdv sil | F8:kdv sil | F9:İskonto Sil | F10:Stok Detay Bilgi "
+            "| F11:Kayıtlı Ürün Satıcı/Ürün Alıcı Listesi | Ctrl+1:Fiyat 1 | Ctrl+2:Fiyat 2"),
+        this);
     root->addWidget(keys);
 
     auto key = [this](QKeySequence seq, QWidget *where, Qt::ShortcutContext context, auto fn) {
@@ -498,8 +500,8 @@ void Tyeni_hizli_hareket::cellCommitted(int row, int column)
         m_filledRow = row;
         // Leaving the cell some other way than Enter: the quantity is next.
         if (!m_enterCommit)
-            QMetaObject::invokeMethod(this, [this, row] { editCell(row, BatchModel::MIKTAR); },
-                                      Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this, [this, row] { editCell(row, BatchModel::MIKTAR); }, Qt::QueuedConnection);
     }
 }
 
@@ -574,8 +576,8 @@ void Tyeni_hizli_hareket::askPending()
     // someone is typing: later, when the keys stop again.
     const QWidget *modal = QApplication::activeModalWidget();
     const QWidget *focus = focusWidget();
-    const auto *editor =
-        m_grid->isEditing() ? qobject_cast<QLineEdit *>(m_grid->indexWidget(m_grid->currentIndex())) : nullptr;
+    const auto *editor = m_grid->isEditing() ? qobject_cast<QLineEdit *>(m_grid->indexWidget(m_grid->currentIndex()))
+                                             : nullptr;
     if ((modal && modal != this) || !m_topBar->isEnabled() || !m_grid->isVisible()
         || (focus && focus != m_grid && !m_grid->isAncestorOf(focus))
         || (editor && editor->isModified() && !editor->text().isEmpty())) {
@@ -696,8 +698,8 @@ void Tyeni_hizli_hareket::yeniHareket()
     m_grid->finishEdit();
     m_grid->setFocus();
     const int row = m_model->appendLine();
-    m_grid->setCurrentIndex(m_model->index(row, m_grid->currentIndex().isValid() ? m_grid->currentIndex().column()
-                                                                                 : BatchModel::BARKODNO));
+    m_grid->setCurrentIndex(
+        m_model->index(row, m_grid->currentIndex().isValid() ? m_grid->currentIndex().column() : BatchModel::BARKODNO));
 }
 
 void Tyeni_hizli_hareket::yeniSatir()
@@ -833,10 +835,9 @@ void Tyeni_hizli_hareket::hareketleriIsle()
     m_topBar->setEnabled(false);
     m_grid->hide();
 
-    const BatchLines::Examination examined
-        = BatchLines::examine(batch, m_aciklama->text(), m_party->text(), checkCritical, [](int) {
-              QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-          });
+    const BatchLines::Examination examined = BatchLines::examine(
+        batch, m_aciklama->text(), m_party->text(), checkCritical,
+        [](int) { QApplication::processEvents(QEventLoop::ExcludeUserInputEvents); });
     if (!examined.ok) {
         // The balance read failed and was reported: nothing is marked or copied.
         m_topBar->setEnabled(true);
@@ -870,7 +871,7 @@ void Tyeni_hizli_hareket::hareketleriIsle()
                     QStringLiteral("\r\nKritik stok seviyesinde stok kayıt/kayıtları bulundu.\r\n\r\nişlemi "
                                    "durdurmak ister misiniz?"),
                     Msg::Kind::Warning, Msg::Buttons(Msg::Yes) | Msg::No, Msg::NoButton, this)
-               == Msg::Yes)
+            == Msg::Yes)
         return;
     hrkf_drm = true;
     accept();

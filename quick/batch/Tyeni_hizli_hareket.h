@@ -56,17 +56,17 @@ public:
     BatchGrid *grid() const { return m_grid; }
 
     // The commands of the top bar and keys.
-    void yeniHareket();       // "Yeni Hareket"
-    void yeniSatir();         // F5: a new line, cursor in its barcode cell
-    void stokSec();           // "Stok Seç", F1
-    void hareketSil();        // "Hareket Sil"
-    void degisiklikIptal();   // "Değişiklik İptal"
-    void hareketleriIsle();   // "Hareketleri İşle [F6]"
-    void stokDetay();         // F10
-    void saticiListesi();     // F11
-    void fiyat(int which);    // Ctrl+1 .. Ctrl+4
+    void yeniHareket();                   // "Yeni Hareket"
+    void yeniSatir();                     // F5: a new line, cursor in its barcode cell
+    void stokSec();                       // "Stok Seç", F1
+    void hareketSil();                    // "Hareket Sil"
+    void degisiklikIptal();               // "Değişiklik İptal"
+    void hareketleriIsle();               // "Hareketleri İşle [F6]"
+    void stokDetay();                     // F10
+    void saticiListesi();                 // F11
+    void fiyat(int which);                // Ctrl+1 .. Ctrl+4
     void sifirla(bool kdv, bool iskonto); // F7, F8, F9
-    void stokTanimla();       // F3: the red line's question, now
+    void stokTanimla();                   // F3: the red line's question, now
 
     // Fills the line from the card whose BARKODNO or STOK_KODU equals its
     // value; true when the line now carries a card. A code that finds no card
@@ -103,8 +103,8 @@ private:
     bool askToClose();
     void rememberLine();
     void saveSettings();
-    void applyStock(int row, const QString &code, const QString &name, const QString &barcode,
-                    const QString &unit, Currency vat, Currency discount, Currency price);
+    void applyStock(int row, const QString &code, const QString &name, const QString &barcode, const QString &unit,
+                    Currency vat, Currency discount, Currency price);
 
     BatchModel *m_model = nullptr;
     BatchGrid *m_grid = nullptr;

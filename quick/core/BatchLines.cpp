@@ -69,11 +69,13 @@ BatchTotals totals(const QList<BatchLine> &lines)
 QString valueError(const QString &column, Currency value)
 {
     if (column == QLatin1String("MIKTAR"))
-        return inRange(ValueKind::Quantity, value) ? QString() : rangeText(ValueKind::Quantity, QStringLiteral("Miktar"));
+        return inRange(ValueKind::Quantity, value) ? QString()
+                                                   : rangeText(ValueKind::Quantity, QStringLiteral("Miktar"));
     if (column == QLatin1String("FIYAT"))
         return inRange(ValueKind::Price, value) ? QString() : rangeText(ValueKind::Price, QStringLiteral("Fiyat"));
     if (column == QLatin1String("ISKONTO"))
-        return inRange(ValueKind::Rate, value) ? QString() : rangeText(ValueKind::Rate, QStringLiteral("İskonto oranı"));
+        return inRange(ValueKind::Rate, value) ? QString()
+                                               : rangeText(ValueKind::Rate, QStringLiteral("İskonto oranı"));
     if (column == QLatin1String("KDV"))
         return inRange(ValueKind::Rate, value) ? QString() : rangeText(ValueKind::Rate, QStringLiteral("KDV oranı"));
     return {};

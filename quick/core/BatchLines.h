@@ -81,8 +81,8 @@ enum class Direction { In, Out };
 struct WriteOutcome
 {
     int written = 0;
-    QList<int> failed;   // rows (0-based) whose insert failed and was skipped
-    bool ok = true;      // false when the batch itself could not begin or commit (nothing written)
+    QList<int> failed; // rows (0-based) whose insert failed and was skipped
+    bool ok = true;    // false when the batch itself could not begin or commit (nothing written)
 };
 
 // Writes every line as one movement of stokhareketi dated `date`, in ONE write

@@ -142,10 +142,7 @@ const QString kAmountFormat = QStringLiteral("#,###0.###");
 
 } // namespace
 
-QuickEntryDayModel::QuickEntryDayModel(QObject *parent)
-    : QAbstractTableModel(parent)
-{
-}
+QuickEntryDayModel::QuickEntryDayModel(QObject *parent) : QAbstractTableModel(parent) { }
 
 bool QuickEntryDayModel::refresh(const QDate &day)
 {
@@ -183,7 +180,7 @@ QVariant QuickEntryDayModel::data(const QModelIndex &index, int role) const
     const int c = index.column();
     if (role == Qt::TextAlignmentRole)
         return (c <= 3 || c == 9 || c == 10) ? QVariant(Qt::AlignRight | Qt::AlignVCenter)
-                                          : QVariant(Qt::AlignLeft | Qt::AlignVCenter);
+                                             : QVariant(Qt::AlignLeft | Qt::AlignVCenter);
     if (role == Qt::EditRole) {
         // Exports write numbers as numbers.
         switch (c) {

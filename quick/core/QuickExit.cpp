@@ -9,7 +9,7 @@ namespace {
 const QString kCards = QStringLiteral("anastokgirisi");
 // The quick exit's number fields hold two decimals.
 constexpr int kDecimals = 2;
-}
+} // namespace
 
 Search find(const QString &column, const QString &text, int priceChoice)
 {

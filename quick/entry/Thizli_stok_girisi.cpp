@@ -43,8 +43,7 @@ QPushButton *makeButton(const QString &name, const QString &text, QWidget *paren
 
 } // namespace
 
-Thizli_stok_girisi::Thizli_stok_girisi(QWidget *parent)
-    : QWidget(parent, Qt::Window)
+Thizli_stok_girisi::Thizli_stok_girisi(QWidget *parent) : QWidget(parent, Qt::Window)
 {
     setObjectName(QStringLiteral("hizli_stok_girisi"));
     setWindowTitle(QStringLiteral("Hızlı Stok Girişi"));
@@ -297,7 +296,8 @@ void Thizli_stok_girisi::deleteMovement()
     const QuickEntryDay::Row row = m_model->row(currentRow());
     const bool own = row.KAYNAK == MovementStore::ownSource();
     const Msg::Button answer = own
-        ? Msg::box(QStringLiteral("DİKKAT"), QStringLiteral("\r\nAKTİF STOK HAREKETİ SİLİNECEK\r\n\r\nİŞLEME DEVAM EDİLSİN Mİ?"),
+        ? Msg::box(QStringLiteral("DİKKAT"),
+                   QStringLiteral("\r\nAKTİF STOK HAREKETİ SİLİNECEK\r\n\r\nİŞLEME DEVAM EDİLSİN Mİ?"),
                    Msg::Kind::Warning, Msg::Yes | Msg::No, Msg::No, this)
         : Msg::box(kDikkat,
                    QStringLiteral("\r\nSilmeye çalıştığınız stok hareketi Stok Modülünden giriş yapılmamış.\r\n\r\n"
@@ -344,16 +344,19 @@ void Thizli_stok_girisi::openInEntry(const QVariant &gizliNo)
         return;
     const bool visible = entry->isVisible();
     if (visible && !entry->HModif()) {
-        Msg::warning(QStringLiteral("\r\nStok Hareket kaydına geçişi yapılamadı.\r\n\r\nStok Hareket formu açık ve stok "
-                                    "hareket kaydında değişilikler yapılmış.\r\n\r\nGeçiş öncesinde stok hareket "
-                                    "bilgilerini kaydetmeniz gerekiyor."),
-                     this);
+        Msg::warning(
+            QStringLiteral("\r\nStok Hareket kaydına geçişi yapılamadı.\r\n\r\nStok Hareket formu açık ve stok "
+                           "hareket kaydında değişilikler yapılmış.\r\n\r\nGeçiş öncesinde stok hareket "
+                           "bilgilerini kaydetmeniz gerekiyor."),
+            this);
         return;
     }
     switch (QuickEntryDay::checkNumber(gizliNo)) {
     case NumberCheck::Invalid: Msg::error(QStringLiteral("\r\nGeçersiz Kayıt Numarası."), this); return;
     case NumberCheck::NotFound: Msg::warning(QStringLiteral("\r\nStok Hareket kaydı bulunamadı..."), this); return;
-    case NumberCheck::Several: Msg::warning(QStringLiteral("\r\nBirden fazla Stok Hareket kaydı bulundu..."), this); return;
+    case NumberCheck::Several:
+        Msg::warning(QStringLiteral("\r\nBirden fazla Stok Hareket kaydı bulundu..."), this);
+        return;
     case NumberCheck::One: break;
     }
     const int n = gizliNo.toInt();

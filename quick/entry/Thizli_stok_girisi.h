@@ -39,14 +39,14 @@ public:
 
 public Q_SLOTS:
     void refreshDay();
-    void previousDay();   // "-1 Gün"
-    void nextDay();       // "+ 1 Gün"
-    void today();         // "Bugün"
-    void batchEntry();    // "Toplu Stok Giriş [F5]"
-    void batchExit();     // "Toplu Stok Çıkışı [F6]"
+    void previousDay();    // "-1 Gün"
+    void nextDay();        // "+ 1 Gün"
+    void today();          // "Bugün"
+    void batchEntry();     // "Toplu Stok Giriş [F5]"
+    void batchExit();      // "Toplu Stok Çıkışı [F6]"
     void deleteMovement(); // "Harket Sil"
-    void editMovement();  // "Hareket Düzenle", double click
-    void exportDay();     // "Export"
+    void editMovement();   // "Hareket Düzenle", double click
+    void exportDay();      // "Export"
 
 protected:
     void showEvent(QShowEvent *event) override;

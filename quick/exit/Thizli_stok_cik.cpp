@@ -30,8 +30,7 @@ const QString kNumberFormat = QStringLiteral(",0.00;-,0.00");
 
 } // namespace
 
-Thizli_stok_cik::Thizli_stok_cik(QWidget *parent)
-    : QWidget(parent, Qt::Window)
+Thizli_stok_cik::Thizli_stok_cik(QWidget *parent) : QWidget(parent, Qt::Window)
 {
     setObjectName(QStringLiteral("hizli_stok_cik"));
     setWindowTitle(QStringLiteral("Hızlı Stok Çıkışı"));
@@ -162,9 +161,7 @@ void Thizli_stok_cik::search()
         CurrencyEdit2->setValue(Currency::fromInt(1));
         CurrencyEdit1->setValue(s.stock.FIYAT1);
         break;
-    case QuickExit::Found::None:
-        Msg::warning(QStringLiteral("\r\nGİRMİŞ OLDUĞUNUZ STOK BULUNAMADI."), this);
-        break;
+    case QuickExit::Found::None: Msg::warning(QStringLiteral("\r\nGİRMİŞ OLDUĞUNUZ STOK BULUNAMADI."), this); break;
     case QuickExit::Found::Several: Msg::warning(QStringLiteral("\r\nBirden fazla stok bulundu."), this); break;
     }
     if (CheckBox1->isChecked())

@@ -28,9 +28,9 @@ public:
     void setNoticeMilliseconds(int ms) { m_noticeMs = ms; }
 
 public Q_SLOTS:
-    void search();     // Enter in the search field
-    void writeExit();  // "Stok Çıkış Yap [F1]"
-    void clearItem();  // "Yeni Çıkış [F2]"
+    void search();    // Enter in the search field
+    void writeExit(); // "Stok Çıkış Yap [F1]"
+    void clearItem(); // "Yeni Çıkış [F2]"
 
 protected:
     void showEvent(QShowEvent *event) override;

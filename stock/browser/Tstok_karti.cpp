@@ -183,9 +183,10 @@ void Tstok_karti::build()
     for (int c = 0; c < m_model->columnCount(); ++c) {
         // The designed width, but never narrower than the title (this font is wider than the designed one).
         if (c < StockBrowserModel::shownColumnCount())
-            m_grid->setColumnWidth(c, qMax(StockBrowserModel::widthInCharacters(c) * charWidth,
-                                           titleMetrics.horizontalAdvance(StockBrowserModel::title(c)))
-                                          + 12);
+            m_grid->setColumnWidth(c,
+                                   qMax(StockBrowserModel::widthInCharacters(c) * charWidth,
+                                        titleMetrics.horizontalAdvance(StockBrowserModel::title(c)))
+                                       + 12);
         else
             m_grid->setColumnHidden(c, true);
     }
@@ -225,7 +226,12 @@ void Tstok_karti::build()
     panelLayout->addWidget(show);
     auto *steps = new QHBoxLayout;
     steps->setSpacing(2);
-    const struct { const char *name; const char *caption; void (Tstok_karti::*slot)(); } stepButtons[] = {
+    const struct
+    {
+        const char *name;
+        const char *caption;
+        void (Tstok_karti::*slot)();
+    } stepButtons[] = {
         {"MBtn6", "<<", &Tstok_karti::stepFirst},
         {"MBtn7", "<", &Tstok_karti::stepPrevious},
         {"MBtn8", ">", &Tstok_karti::stepNext},
@@ -325,7 +331,8 @@ QMenu *Tstok_karti::buildReportMenu()
         a->setObjectName(stockListName(which));
         connect(a, &QAction::triggered, this, [this, which] { printList(which); });
     };
-    notReady(QStringLiteral("Aktif Stok Hareket Listesi"), QStringLiteral("AktifStokHareketListesi"), kNoMovementScreen);
+    notReady(QStringLiteral("Aktif Stok Hareket Listesi"), QStringLiteral("AktifStokHareketListesi"),
+             kNoMovementScreen);
     menu->addSeparator();
     list(QStringLiteral("Stok Listesi (Standart)"), StockList::STOK_LISTE_1);
     list(QStringLiteral("Stok Listesi (Detaylı)"), StockList::STOK_LISTE_2);
@@ -333,9 +340,7 @@ QMenu *Tstok_karti::buildReportMenu()
     menu->addSeparator();
     list(QStringLiteral("Stok Fiyat Listesi (Standart)"), StockList::STOK_LISTE_3);
     list(QStringLiteral("Stok Fiyat Listesi (Detaylı)"), StockList::STOK_LISTE_4);
-    const auto parts = [this] {
-        return StockReports::BrowserParts{this, m_model, m_grid, m_page, m_panel};
-    };
+    const auto parts = [this] { return StockReports::BrowserParts{this, m_model, m_grid, m_page, m_panel}; };
     QAction *profit = menu->addAction(QStringLiteral("Stok Kar / Zarar Durum"));
     profit->setObjectName(QStringLiteral("StokKarZarar"));
     connect(profit, &QAction::triggered, this, [parts] { StockReports::runProfitReport(parts()); });
@@ -349,8 +354,10 @@ QMenu *Tstok_karti::buildReportMenu()
     };
     const QList<QAction *> balances{
         balance(QStringLiteral("Kritik Seviyedeki Stoklar"), QStringLiteral("KritikSeviye"), StockReports::Critical),
-        balance(QStringLiteral("Stok Bakiye Listesi (Standart)"), QStringLiteral("BakiyeStandart"), StockReports::Standard),
-        balance(QStringLiteral("Stok Bakiye Listesi (Detaylı)"), QStringLiteral("BakiyeDetayli"), StockReports::Detailed),
+        balance(QStringLiteral("Stok Bakiye Listesi (Standart)"), QStringLiteral("BakiyeStandart"),
+                StockReports::Standard),
+        balance(QStringLiteral("Stok Bakiye Listesi (Detaylı)"), QStringLiteral("BakiyeDetayli"),
+                StockReports::Detailed),
         balance(QStringLiteral("Stok Değer Raporu"), QStringLiteral("StokDeger"), StockReports::Value),
         balance(QStringLiteral("Mevcut Stok Durumu (Giriş ve Çıkışlar)"), QStringLiteral("MevcutDurum"),
                 StockReports::State)};
@@ -492,7 +499,8 @@ void Tstok_karti::reopen()
     const QStringList words = line.split(u' ');
     // "Order By COLUMN ASC" / "... DESC;": the column is the third word.
     if (words.size() >= 3)
-        m_model->setOrder(words.at(2), words.size() >= 4 && words.at(3).startsWith(QStringLiteral("DESC"), Qt::CaseInsensitive));
+        m_model->setOrder(words.at(2),
+                          words.size() >= 4 && words.at(3).startsWith(QStringLiteral("DESC"), Qt::CaseInsensitive));
     m_model->reload();
     if (m_model->rowCount() > 0)
         m_grid->setCurrentIndex(m_model->index(0, 0));
@@ -607,9 +615,10 @@ void Tstok_karti::showRecord()
     else if (editor->SModif())
         openRow(editor, false);
     else
-        Msg::warning(QStringLiteral("\r\nStok kaydına geçişi yapılamadı.\r\n\r\nStok formu açık ve stok kaydında "
-                                    "değişilikler yapılmış.\r\n\r\nGeçiş öncesinde stok bilgilerini kaydetmeniz gerekiyor."),
-                     this);
+        Msg::warning(
+            QStringLiteral("\r\nStok kaydına geçişi yapılamadı.\r\n\r\nStok formu açık ve stok kaydında "
+                           "değişilikler yapılmış.\r\n\r\nGeçiş öncesinde stok bilgilerini kaydetmeniz gerekiyor."),
+            this);
 }
 
 void Tstok_karti::openRow(Tyeni_stok_karti *editor, bool showing)
@@ -646,7 +655,8 @@ void Tstok_karti::step(int row)
 {
     if (row < 0 || row >= m_model->rowCount())
         return;
-    m_grid->setCurrentIndex(m_model->index(row, m_grid->currentIndex().isValid() ? m_grid->currentIndex().column() : 0));
+    m_grid->setCurrentIndex(
+        m_model->index(row, m_grid->currentIndex().isValid() ? m_grid->currentIndex().column() : 0));
     m_grid->scrollTo(m_grid->currentIndex());
     editorFollows();
 }

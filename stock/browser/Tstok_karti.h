@@ -46,9 +46,9 @@ public:
     int currentRow() const;
 
 public Q_SLOTS:
-    void runSearch();       // "Sorgu Çalştır", Enter
-    void newSearch();       // "Yeni Sorgu", Esc
-    void showRecord();      // "Kaydı Göster", F3, double click
+    void runSearch();  // "Sorgu Çalştır", Enter
+    void newSearch();  // "Yeni Sorgu", Esc
+    void showRecord(); // "Kaydı Göster", F3, double click
     void stepFirst();
     void stepPrevious();
     void stepNext();

@@ -12,8 +12,8 @@ using namespace Report;
 
 namespace {
 
-constexpr double kLine = 6;      // height of one printed line
-constexpr double kWidth = 180;   // A4 portrait between the margins
+constexpr double kLine = 6;    // height of one printed line
+constexpr double kWidth = 180; // A4 portrait between the margins
 const TextStyle kCaption{9};
 const TextStyle kValue{9, true};
 const TextStyle kHead{9, true};
@@ -29,7 +29,10 @@ void addPair(Band &band, const QString &name, const QString &caption, const QStr
     band.items.append(Item::label(name, value, QRectF(x + captionWidth + 3, y, valueWidth, kLine), valueAlign, kValue));
 }
 
-void addRule(Band &band, double y) { band.rules.append(QLineF(0, y, kWidth, y)); }
+void addRule(Band &band, double y)
+{
+    band.rules.append(QLineF(0, y, kWidth, y));
+}
 
 } // namespace
 
@@ -100,10 +103,10 @@ Layout stockCardLayout(const StockCardPrintData &d, const QImage &picture)
     addPair(b, QStringLiteral("Q15"), QStringLiteral("Fiyat 4"), d.Q15, col, y, 18, col - 24, Qt::AlignRight);
     addPair(b, QStringLiteral("Q17"), QStringLiteral("Özel Kod 2"), d.Q17, 2 * col, y, 20, col - 23);
     y += kLine + 2;
-    addPair(b, QStringLiteral("Q18"), QStringLiteral("Kritik Stok Seviyesi"), d.Q18, 0, y, 34, col - 40, Qt::AlignRight);
-    addPair(b, QStringLiteral("Q19"), QStringLiteral("KDV Oranı"), d.Q19, col, y, 18, col - 24, Qt::AlignRight);
-    addPair(b, QStringLiteral("Q20"), QStringLiteral("İskonto Oranı"), d.Q20, 2 * col, y, 24, col - 30,
+    addPair(b, QStringLiteral("Q18"), QStringLiteral("Kritik Stok Seviyesi"), d.Q18, 0, y, 34, col - 40,
             Qt::AlignRight);
+    addPair(b, QStringLiteral("Q19"), QStringLiteral("KDV Oranı"), d.Q19, col, y, 18, col - 24, Qt::AlignRight);
+    addPair(b, QStringLiteral("Q20"), QStringLiteral("İskonto Oranı"), d.Q20, 2 * col, y, 24, col - 30, Qt::AlignRight);
     y += kLine + 3;
 
     // Figures table: row captions, then four right-aligned columns.
@@ -123,10 +126,8 @@ Layout stockCardLayout(const StockCardPrintData &d, const QImage &picture)
     y += 1;
     const QStringList rowCaps{QStringLiteral("MİKTAR"), QStringLiteral("TUTAR"), QStringLiteral("OR.FİYAT"),
                               QStringLiteral("İŞLEM S.")};
-    const QString cells[4][4] = {{d.D1, d.G1, d.C1, d.B1},
-                                 {d.D2, d.G2, d.C2, d.B2},
-                                 {d.D3, d.G3, d.C3, d.B3},
-                                 {d.D4, d.G4, d.C4, d.B4}};
+    const QString cells[4][4] = {
+        {d.D1, d.G1, d.C1, d.B1}, {d.D2, d.G2, d.C2, d.B2}, {d.D3, d.G3, d.C3, d.B3}, {d.D4, d.G4, d.C4, d.B4}};
     const QString letters[4] = {QStringLiteral("D"), QStringLiteral("G"), QStringLiteral("C"), QStringLiteral("B")};
     for (int r = 0; r < 4; ++r) {
         b.items.append(Item::label(QStringLiteral("row%1").arg(r + 1), rowCaps[r], QRectF(0, y, rowCap, kLine),
@@ -157,15 +158,15 @@ Layout stockCardLayout(const StockCardPrintData &d, const QImage &picture)
     // Price extremes.
     addRule(b, y);
     y += 2;
-    addPair(b, QStringLiteral("cheapestPurchase"), QStringLiteral("En Ucuz Alış Fiyatı"), d.cheapestPurchase, 0, y,
-            34, half - 44, Qt::AlignRight);
-    addPair(b, QStringLiteral("dearestPurchase"), QStringLiteral("En Pahalı Alış Fiyatı"), d.dearestPurchase,
-            half + 4, y, 34, half - 41, Qt::AlignRight);
+    addPair(b, QStringLiteral("cheapestPurchase"), QStringLiteral("En Ucuz Alış Fiyatı"), d.cheapestPurchase, 0, y, 34,
+            half - 44, Qt::AlignRight);
+    addPair(b, QStringLiteral("dearestPurchase"), QStringLiteral("En Pahalı Alış Fiyatı"), d.dearestPurchase, half + 4,
+            y, 34, half - 41, Qt::AlignRight);
     y += kLine;
     addPair(b, QStringLiteral("cheapestSale"), QStringLiteral("En Ucuz Satış Fiyatı"), d.cheapestSale, 0, y, 34,
             half - 44, Qt::AlignRight);
-    addPair(b, QStringLiteral("dearestSale"), QStringLiteral("En Pahalı Satış Fiyatı"), d.dearestSale, half + 4, y,
-            34, half - 41, Qt::AlignRight);
+    addPair(b, QStringLiteral("dearestSale"), QStringLiteral("En Pahalı Satış Fiyatı"), d.dearestSale, half + 4, y, 34,
+            half - 41, Qt::AlignRight);
     y += kLine + 2;
     addRule(b, y);
     b.height = y + 2;
@@ -190,15 +191,15 @@ ReportPreview *previewStockCard(const StockCardPrintData &data, const QImage &pi
 ReportPreview *printStockCard(const StockCardPrintData &data, bool newRecord, QWidget *parent)
 {
     if (newRecord) {
-        Msg::box(QStringLiteral("Dikkat"), QStringLiteral("\r\nYeni kayıt modundasınız."), Msg::Kind::Warning,
-                 Msg::Ok, Msg::NoButton, parent);
+        Msg::box(QStringLiteral("Dikkat"), QStringLiteral("\r\nYeni kayıt modundasınız."), Msg::Kind::Warning, Msg::Ok,
+                 Msg::NoButton, parent);
         return nullptr;
     }
     QImage picture;
     if (!data.storedPicture.isEmpty() && QFileInfo::exists(data.storedPicture)
         && Msg::confirm(QStringLiteral("\r\nSTOK RESMİNİN RAPORDA GÖSTERİLMESİNİ İSTER MİSİNİZ?"),
                         Msg::Buttons(Msg::Yes) | Msg::No, Msg::Yes, parent)
-               == Msg::Yes)
+            == Msg::Yes)
         picture = loadStockCardPicture(data.storedPicture);
     return previewStockCard(data, picture, parent);
 }

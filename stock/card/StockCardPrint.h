@@ -16,20 +16,20 @@ class ReportPreview;
 // carry the names of the controls they come from.
 struct StockCardPrintData
 {
-    QString Q1, Q2;                              // Stok Kodu, Cinsi
-    QString Q4, Q5, Q6;                          // Birimi, Sınıfı, Grubu
-    QString Q9, Q10, Q11;                        // Açıklama 1..3
-    QString Q12, Q13, Q14, Q15;                  // Fiyat 1..4
-    QString Q16, Q17;                            // Özel Kod 1, 2
-    QString Q18, Q19, Q20;                       // Kritik, KDV, İskonto
+    QString Q1, Q2;             // Stok Kodu, Cinsi
+    QString Q4, Q5, Q6;         // Birimi, Sınıfı, Grubu
+    QString Q9, Q10, Q11;       // Açıklama 1..3
+    QString Q12, Q13, Q14, Q15; // Fiyat 1..4
+    QString Q16, Q17;           // Özel Kod 1, 2
+    QString Q18, Q19, Q20;      // Kritik, KDV, İskonto
     // Figures table, column by column: opening (D), entries (G), exits (C), balance (B);
     // rows 1..4 = MİKTAR, TUTAR, OR.FİYAT, İŞLEM S.
     QString D1, D2, D3, D4;
     QString G1, G2, G3, G4;
     QString C1, C2, C3, C4;
     QString B1, B2, B3, B4;
-    QString W1, W2, W3, W4;                      // last purchase: date, price, amount, quantity
-    QString W5, W6, W7, W8;                      // last sale: date, price, amount, quantity
+    QString W1, W2, W3, W4; // last purchase: date, price, amount, quantity
+    QString W5, W6, W7, W8; // last sale: date, price, amount, quantity
     QString cheapestPurchase, cheapestSale, dearestPurchase, dearestSale;
     // The card's stored picture (picture folder + RESADI); empty when the card has
     // none. A picture chosen but not yet saved never goes here.

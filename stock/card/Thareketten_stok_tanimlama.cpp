@@ -433,8 +433,7 @@ void Thareketten_stok_tanimlama::tamam()
     case CardStore::SaveResult::NumberFailed:
     case CardStore::SaveResult::InsertFailed:
     case CardStore::SaveResult::UpdateFailed:
-    case CardStore::SaveResult::Unchanged:
-        break;
+    case CardStore::SaveResult::Unchanged: break;
     }
     DURUM = false;
     reject();
@@ -460,12 +459,8 @@ bool Thareketten_stok_tanimlama::eventFilter(QObject *watched, QEvent *event)
     auto *key = static_cast<QKeyEvent *>(event);
     const Qt::KeyboardModifiers mods = key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier);
     switch (key->key()) {
-    case Qt::Key_F5:
-        tamam();
-        return true;
-    case Qt::Key_Escape:
-        vazgec();
-        return true;
+    case Qt::Key_F5: tamam(); return true;
+    case Qt::Key_Escape: vazgec(); return true;
     case Qt::Key_F2:
         if (mods == Qt::ControlModifier) {
             showLastCard();
@@ -477,8 +472,7 @@ bool Thareketten_stok_tanimlama::eventFilter(QObject *watched, QEvent *event)
         if (ScreenKeys::moveOnEnter(this, watched, key))
             return true;
         break; // a focused button is pressed by Enter
-    default:
-        break;
+    default: break;
     }
     return QDialog::eventFilter(watched, event);
 }
@@ -486,13 +480,8 @@ bool Thareketten_stok_tanimlama::eventFilter(QObject *watched, QEvent *event)
 void Thareketten_stok_tanimlama::keyPressEvent(QKeyEvent *event)
 {
     switch (event->key()) {
-    case Qt::Key_F5:
-        tamam();
-        return;
-    case Qt::Key_Escape:
-        vazgec();
-        return;
-    default:
-        QDialog::keyPressEvent(event);
+    case Qt::Key_F5: tamam(); return;
+    case Qt::Key_Escape: vazgec(); return;
+    default: QDialog::keyPressEvent(event);
     }
 }

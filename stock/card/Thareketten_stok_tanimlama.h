@@ -37,12 +37,12 @@ public:
     static int openCardDetails(const QString &code);
 
     // Set by the caller before showing.
-    QChar paramx = QLatin1Char('N');     // 'N' new card, 'G' viewing
-    QString ISLEM_GORECEK_STOK_KODU;     // the code to show in viewing mode
-    QString givenName;                   // a name for the new card, for the next showing only
+    QChar paramx = QLatin1Char('N'); // 'N' new card, 'G' viewing
+    QString ISLEM_GORECEK_STOK_KODU; // the code to show in viewing mode
+    QString givenName;               // a name for the new card, for the next showing only
     // Read back after a new-card showing.
-    bool DURUM = false;                  // a card was stored
-    int STOK_REC_ID_ = 0;                // its record number (0 at every showing until drawn)
+    bool DURUM = false;   // a card was stored
+    int STOK_REC_ID_ = 0; // its record number (0 at every showing until drawn)
 
     // Prepares the dialog for paramx and shows it modally (through runModal).
     int execute();
@@ -50,26 +50,26 @@ public:
     void prepare();
 
     // The fields the callers read back.
-    QLineEdit *DBEdit1 = nullptr;   // Stok Kodu
-    QLineEdit *Edit1 = nullptr;     // Barkod No
-    QLineEdit *Edit2 = nullptr;     // Raf No
-    QLineEdit *Edit3 = nullptr;     // Göz No
-    QLineEdit *DBEdit2 = nullptr;   // Cinsi
-    QComboBox *DBEdit3 = nullptr;   // Birimi
-    QComboBox *DBEdit4 = nullptr;   // Sınıfı
-    QComboBox *DBEdit5x = nullptr;  // Grubu
-    QLineEdit *DBEdit5 = nullptr;   // Açıklama 1..3
+    QLineEdit *DBEdit1 = nullptr;  // Stok Kodu
+    QLineEdit *Edit1 = nullptr;    // Barkod No
+    QLineEdit *Edit2 = nullptr;    // Raf No
+    QLineEdit *Edit3 = nullptr;    // Göz No
+    QLineEdit *DBEdit2 = nullptr;  // Cinsi
+    QComboBox *DBEdit3 = nullptr;  // Birimi
+    QComboBox *DBEdit4 = nullptr;  // Sınıfı
+    QComboBox *DBEdit5x = nullptr; // Grubu
+    QLineEdit *DBEdit5 = nullptr;  // Açıklama 1..3
     QLineEdit *DBEdit6 = nullptr;
     QLineEdit *DBEdit7 = nullptr;
-    CurrencyEdit *DBEdit8 = nullptr;   // Fiyat 1..4
+    CurrencyEdit *DBEdit8 = nullptr; // Fiyat 1..4
     CurrencyEdit *DBEdit9 = nullptr;
     CurrencyEdit *DBEdit10 = nullptr;
     CurrencyEdit *DBEdit11 = nullptr;
-    QLineEdit *DBEdit12 = nullptr;     // Özel Kod 1
-    QLineEdit *DBEdit16 = nullptr;     // Özel Kod 2
-    CurrencyEdit *DBEdit13 = nullptr;  // Kritik Stok Sev.
-    CurrencyEdit *DBEdit14 = nullptr;  // KDV
-    CurrencyEdit *DBEdit15 = nullptr;  // İskonto Or.
+    QLineEdit *DBEdit12 = nullptr;    // Özel Kod 1
+    QLineEdit *DBEdit16 = nullptr;    // Özel Kod 2
+    CurrencyEdit *DBEdit13 = nullptr; // Kritik Stok Sev.
+    CurrencyEdit *DBEdit14 = nullptr; // KDV
+    CurrencyEdit *DBEdit15 = nullptr; // İskonto Or.
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -87,7 +87,7 @@ private:
 
     QFrame *m_entryPanel = nullptr;
     QFrame *m_figuresPanel = nullptr;
-    QHash<QString, QLabel *> m_figures;   // W1-W8, E1-E4, MEVCUT, BUGUN
+    QHash<QString, QLabel *> m_figures; // W1-W8, E1-E4, MEVCUT, BUGUN
     QPushButton *m_tamam = nullptr;
     QPushButton *m_vazgec = nullptr;
     BackgroundDrag *m_drag = nullptr;

@@ -42,7 +42,8 @@ const QString kNoPicture = QStringLiteral("Resim Yüklenmemiş");
 const QString kNewMode = QStringLiteral("\r\nYeni kayıt modundasınız.");
 const QString kPriceFormat = QStringLiteral(",0.###;-,0.###");
 const QString kRateFormat = QStringLiteral(",0.00;-,0.00");
-const QString kSizeHint = QStringLiteral("*** En uyun Ebat\r\nGenişlik : 147 mm    \r\nYükseklik : 139 mm     \r\n\r\n(147x139)");
+const QString kSizeHint = QStringLiteral(
+    "*** En uyun Ebat\r\nGenişlik : 147 mm    \r\nYükseklik : 139 mm     \r\n\r\n(147x139)");
 const QString kNotReady = QStringLiteral("Bu ekran henüz hazır değil.");
 
 // Pictures larger than this are read scaled down: a photo of 8000 x 8000
@@ -62,21 +63,25 @@ struct FieldDef
 
 // Fields in tab order.
 constexpr FieldDef kFields[] = {
-    {"Q1", u"Stok Kodu"},   {"Q2", u"Cinsi"},       {"Q3", u"Barkod No"},   {"Q4", u"Birimi"},
-    {"Q5", u"Sınıfı"},      {"Q6", u"Grubu"},       {"Q7", u"Raf No"},      {"Q8", u"Göz No :"},
-    {"Q9", u"Açıklama 1"},  {"Q10", u"Açıklama 2"}, {"Q11", u"Açıklama 3"}, {"Q12", u"Fiyat 1"},
-    {"Q13", u"Fiyat 2"},    {"Q14", u"Fiyat 3"},    {"Q15", u"Fiyat 4"},    {"Q16", u"Özel Kod 1"},
-    {"Q17", u"Özel Kod 2"}, {"Q18", u"Kritik Stok Seviyesi :"}, {"Q19", u"KDV Oranı :"},
-    {"Q20", u"İskonto Oranı :"},
+    {"Q1", u"Stok Kodu"},    {"Q2", u"Cinsi"},
+    {"Q3", u"Barkod No"},    {"Q4", u"Birimi"},
+    {"Q5", u"Sınıfı"},       {"Q6", u"Grubu"},
+    {"Q7", u"Raf No"},       {"Q8", u"Göz No :"},
+    {"Q9", u"Açıklama 1"},   {"Q10", u"Açıklama 2"},
+    {"Q11", u"Açıklama 3"},  {"Q12", u"Fiyat 1"},
+    {"Q13", u"Fiyat 2"},     {"Q14", u"Fiyat 3"},
+    {"Q15", u"Fiyat 4"},     {"Q16", u"Özel Kod 1"},
+    {"Q17", u"Özel Kod 2"},  {"Q18", u"Kritik Stok Seviyesi :"},
+    {"Q19", u"KDV Oranı :"}, {"Q20", u"İskonto Oranı :"},
 };
 
 // The number fields by the column they hold, for the focus after a range message.
 QString controlOf(const QString &column)
 {
     static const QHash<QString, QString> controls{
-        {QStringLiteral("FIYAT1"), QStringLiteral("Q12")}, {QStringLiteral("FIYAT2"), QStringLiteral("Q13")},
-        {QStringLiteral("FIYAT3"), QStringLiteral("Q14")}, {QStringLiteral("FIYAT4"), QStringLiteral("Q15")},
-        {QStringLiteral("KRITIK"), QStringLiteral("Q18")}, {QStringLiteral("KDV"), QStringLiteral("Q19")},
+        {QStringLiteral("FIYAT1"), QStringLiteral("Q12")},  {QStringLiteral("FIYAT2"), QStringLiteral("Q13")},
+        {QStringLiteral("FIYAT3"), QStringLiteral("Q14")},  {QStringLiteral("FIYAT4"), QStringLiteral("Q15")},
+        {QStringLiteral("KRITIK"), QStringLiteral("Q18")},  {QStringLiteral("KDV"), QStringLiteral("Q19")},
         {QStringLiteral("ISKONTO"), QStringLiteral("Q20")}, {QStringLiteral("YILB_MIK"), QStringLiteral("D1")},
         {QStringLiteral("YILB_TUT"), QStringLiteral("D2")}};
     return controls.value(column);
@@ -244,14 +249,20 @@ void Tyeni_stok_karti::build()
         m_pages->addWidget(page);
     };
     twoColumnPage(QStringLiteral("SAY2"),
-                  {{u"W1"_qs, u"Son Alış Tarihi"_qs}, {u"W2"_qs, u"Son Alış Fiyatı"_qs},
-                   {u"W3"_qs, u"Son Alış Tutarı"_qs}, {u"W4"_qs, u"Son Alış Miktarı"_qs},
-                   {u"W5"_qs, u"Son Satış Tarihi"_qs}, {u"W6"_qs, u"Son Satış Fiyatı"_qs},
-                   {u"W7"_qs, u"Son Satış Tutarı"_qs}, {u"W8"_qs, u"Son Satış Miktarı"_qs}},
+                  {{u"W1"_qs, u"Son Alış Tarihi"_qs},
+                   {u"W2"_qs, u"Son Alış Fiyatı"_qs},
+                   {u"W3"_qs, u"Son Alış Tutarı"_qs},
+                   {u"W4"_qs, u"Son Alış Miktarı"_qs},
+                   {u"W5"_qs, u"Son Satış Tarihi"_qs},
+                   {u"W6"_qs, u"Son Satış Fiyatı"_qs},
+                   {u"W7"_qs, u"Son Satış Tutarı"_qs},
+                   {u"W8"_qs, u"Son Satış Miktarı"_qs}},
                   2);
     twoColumnPage(QStringLiteral("SAY3"),
-                  {{u"E1"_qs, u"En Ucuz Alış Fiyatı"_qs}, {u"E2"_qs, u"En Ucuz Satış Fiyatı"_qs},
-                   {u"E3"_qs, u"En Pahalı Alış Fiyatı"_qs}, {u"E4"_qs, u"En Pahalı Satış Fiyatı"_qs}},
+                  {{u"E1"_qs, u"En Ucuz Alış Fiyatı"_qs},
+                   {u"E2"_qs, u"En Ucuz Satış Fiyatı"_qs},
+                   {u"E3"_qs, u"En Pahalı Alış Fiyatı"_qs},
+                   {u"E4"_qs, u"En Pahalı Satış Fiyatı"_qs}},
                   2);
     auto *pageButtons = new QVBoxLayout;
     pageButtons->setSpacing(2);
@@ -505,7 +516,8 @@ void Tyeni_stok_karti::clearCard()
 
 void Tyeni_stok_karti::fillLists()
 {
-    FillComboFromTable(m_combo.value(QStringLiteral("Q4")), QStringLiteral("birimtanimlari"), QStringLiteral("BIRIMADI"));
+    FillComboFromTable(m_combo.value(QStringLiteral("Q4")), QStringLiteral("birimtanimlari"),
+                       QStringLiteral("BIRIMADI"));
     FillComboFromTable(m_combo.value(QStringLiteral("Q5")), QStringLiteral("siniflar"), QStringLiteral("SINIF"));
     FillComboFromTable(m_combo.value(QStringLiteral("Q6")), QStringLiteral("gruplar"), QStringLiteral("GRUP_ADI"));
 }
@@ -563,7 +575,8 @@ void Tyeni_stok_karti::showEvent(QShowEvent *event)
     if (event->spontaneous())
         return; // back from the task bar: nothing to set up again
     recdel_ = false;
-    const bool fit = IniFile(session().settingsPath()).readBool(QStringLiteral("AYARLAR"), QStringLiteral("resimotosigdir"), false);
+    const bool fit =
+        IniFile(session().settingsPath()).readBool(QStringLiteral("AYARLAR"), QStringLiteral("resimotosigdir"), false);
     m_fit->setChecked(fit);
     m_picture->setScaledContents(fit);
     m_resdir = pictureFolder();
@@ -580,7 +593,8 @@ void Tyeni_stok_karti::closeEvent(QCloseEvent *event)
 {
     if (!recdel_ && !SModif()
         && Msg::box(kDikkat,
-                    QStringLiteral("Stok kartında değişiklikler olmuş. Değişiklikler iptal edilecek. İşleme devam edilsin mi?"),
+                    QStringLiteral(
+                        "Stok kartında değişiklikler olmuş. Değişiklikler iptal edilecek. İşleme devam edilsin mi?"),
                     Msg::Kind::Confirmation, Msg::Yes | Msg::No, Msg::No, this)
             != Msg::Yes) {
         event->ignore();
@@ -594,10 +608,11 @@ void Tyeni_stok_karti::closeEvent(QCloseEvent *event)
 void Tyeni_stok_karti::newCard()
 {
     if (!SModif()
-        && Msg::box(kDikkat,
-                    QStringLiteral("\r\nAktif Stok Kartında değişiklikler yapılmış. Değişiklikler iptal edilecek.\r\n\r\n"
-                                   "işleme devam edilsin mi?"),
-                    Msg::Kind::Warning, Msg::Yes | Msg::No, Msg::No, this)
+        && Msg::box(
+               kDikkat,
+               QStringLiteral("\r\nAktif Stok Kartında değişiklikler yapılmış. Değişiklikler iptal edilecek.\r\n\r\n"
+                              "işleme devam edilsin mi?"),
+               Msg::Kind::Warning, Msg::Yes | Msg::No, Msg::No, this)
             != Msg::Yes)
         return;
     BusyNotice notice(QStringLiteral("YENİ KART AÇILIYOR... LÜTFEN BEKLEYİN..."), {m_buttons});
@@ -692,9 +707,7 @@ void Tyeni_stok_karti::deleteCard()
     case DeleteResult::Linked:
         Msg::box(kDikkat, linkedMessage(linked), Msg::Kind::Warning, Msg::Ok, Msg::NoButton, this);
         return;
-    case DeleteResult::Failed:
-        Msg::warning(QStringLiteral("\r\nKayıt silinemedi."), this);
-        return;
+    case DeleteResult::Failed: Msg::warning(QStringLiteral("\r\nKayıt silinemedi."), this); return;
     case DeleteResult::Deleted:
         Msg::warning(QStringLiteral("\r\nİşlem tamamlandı."), this);
         recdel_ = true;
@@ -807,8 +820,9 @@ void Tyeni_stok_karti::clearPicture()
     if (!m_buttons->isEnabled() || m_pictureRef.isEmpty() || RECSTATUS == LOOK__)
         return;
     if (QFileInfo(pictureFile(m_pictureRef, SCRD.RESADI)).isFile()) {
-        const QString text = RECSTATUS == EDIT__ ? QStringLiteral("\r\nResim silinecek.\r\n\r\nişleme devam edilsin mi?")
-                                                 : QStringLiteral("\r\nResim temizlenecek.\r\n\r\nişleme devam edilsin mi?");
+        const QString text = RECSTATUS == EDIT__
+            ? QStringLiteral("\r\nResim silinecek.\r\n\r\nişleme devam edilsin mi?")
+            : QStringLiteral("\r\nResim temizlenecek.\r\n\r\nişleme devam edilsin mi?");
         if (Msg::box(QStringLiteral("Stok"), text, Msg::Kind::Warning, Msg::Yes | Msg::No, Msg::No, this) != Msg::Yes)
             return;
     }

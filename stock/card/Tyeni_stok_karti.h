@@ -52,12 +52,12 @@ Q_SIGNALS:
     void cardSaved(int otosn);
 
 public Q_SLOTS:
-    void newCard();       // F5
-    void saveCard();      // F6
-    void deleteCard();    // F7
-    void undoChanges();   // F8
-    void printCard();     // the card print
-    void showLastCard();  // Ctrl+F2
+    void newCard();      // F5
+    void saveCard();     // F6
+    void deleteCard();   // F7
+    void undoChanges();  // F8
+    void printCard();    // the card print
+    void showLastCard(); // Ctrl+F2
     void addPicture();
     void clearPicture();
     void showPictureOriginal();
@@ -82,11 +82,11 @@ private:
     bool handleKey(QObject *watched, QKeyEvent *key);
     void setCaptionFor(const QString &code);
 
-    QHash<QString, QLineEdit *> m_text;       // Q1-Q3, Q7-Q11, Q16, Q17
-    QHash<QString, QComboBox *> m_combo;      // Q4-Q6
-    QHash<QString, CurrencyEdit *> m_number;  // Q12-Q15, Q18-Q20, D1, D2
-    QHash<QString, QLabel *> m_figure;        // D3, D4, G1-G4, C1-C4, B1-B4, W1-W8, E1-E4
-    QLabel *m_picture = nullptr;              // STOK_RESMI
+    QHash<QString, QLineEdit *> m_text;      // Q1-Q3, Q7-Q11, Q16, Q17
+    QHash<QString, QComboBox *> m_combo;     // Q4-Q6
+    QHash<QString, CurrencyEdit *> m_number; // Q12-Q15, Q18-Q20, D1, D2
+    QHash<QString, QLabel *> m_figure;       // D3, D4, G1-G4, C1-C4, B1-B4, W1-W8, E1-E4
+    QLabel *m_picture = nullptr;             // STOK_RESMI
     QString m_pictureRef;
     QString m_resdir;
     QStackedWidget *m_pages = nullptr;

@@ -25,11 +25,19 @@ const QString kCounter = QStringLiteral("ref_anastokgirisi");
 // The text fields of a card, by column, for cutting them to their widths.
 void fitTexts(TStokValueAllOf &c)
 {
-    for (auto [column, field] : std::initializer_list<std::pair<const char *, QString *>>{
-             {"STOK_KODU", &c.STOK_KODU}, {"CINSI", &c.CINSI}, {"BIRIMI", &c.BIRIMI}, {"SINIFI", &c.SINIFI},
-             {"GRUBU", &c.GRUBU}, {"ACIKLAMA1", &c.ACIKLAMA1}, {"ACIKLAMA2", &c.ACIKLAMA2},
-             {"ACIKLAMA3", &c.ACIKLAMA3}, {"OZELKOD1", &c.OZELKOD1}, {"OZELKOD2", &c.OZELKOD2},
-             {"RAFNO", &c.RAFNO}, {"GOZNO", &c.GOZNO}, {"BARKODNO", &c.BARKODNO}})
+    for (auto [column, field] : std::initializer_list<std::pair<const char *, QString *>>{{"STOK_KODU", &c.STOK_KODU},
+                                                                                          {"CINSI", &c.CINSI},
+                                                                                          {"BIRIMI", &c.BIRIMI},
+                                                                                          {"SINIFI", &c.SINIFI},
+                                                                                          {"GRUBU", &c.GRUBU},
+                                                                                          {"ACIKLAMA1", &c.ACIKLAMA1},
+                                                                                          {"ACIKLAMA2", &c.ACIKLAMA2},
+                                                                                          {"ACIKLAMA3", &c.ACIKLAMA3},
+                                                                                          {"OZELKOD1", &c.OZELKOD1},
+                                                                                          {"OZELKOD2", &c.OZELKOD2},
+                                                                                          {"RAFNO", &c.RAFNO},
+                                                                                          {"GOZNO", &c.GOZNO},
+                                                                                          {"BARKODNO", &c.BARKODNO}})
         *field = TableCatalogue::fitColumn(kCards, QString::fromLatin1(column), *field);
 }
 
@@ -86,10 +94,11 @@ PictureStep pictureStep(const QString &reference, const QString &old, int otosn,
 
 SqlValues insertValues(const TStokValueAllOf &c, int otosn, const QString &resadi)
 {
-    return {otosn,       c.STOK_KODU, c.CINSI,    c.BIRIMI,  c.SINIFI,   c.GRUBU,    c.ACIKLAMA1,
-            c.ACIKLAMA2, c.ACIKLAMA3, c.FIYAT1,   c.FIYAT2,  c.FIYAT3,   c.FIYAT4,   c.KRITIK,
-            c.KDV,       c.ISKONTO,   resadi,     c.OZELKOD1, c.OZELKOD2, c.YILB_MIK, c.YILB_TUT,
-            c.RAFNO,     c.GOZNO,     c.BARKODNO, QDate::currentDate()};
+    return {otosn,      c.STOK_KODU, c.CINSI,     c.BIRIMI,    c.SINIFI,
+            c.GRUBU,    c.ACIKLAMA1, c.ACIKLAMA2, c.ACIKLAMA3, c.FIYAT1,
+            c.FIYAT2,   c.FIYAT3,    c.FIYAT4,    c.KRITIK,    c.KDV,
+            c.ISKONTO,  resadi,      c.OZELKOD1,  c.OZELKOD2,  c.YILB_MIK,
+            c.YILB_TUT, c.RAFNO,     c.GOZNO,     c.BARKODNO,  QDate::currentDate()};
 }
 
 SqlAssignments updateItems(const TStokValueAllOf &c, const QString &resadi)
@@ -110,8 +119,7 @@ SqlAssignments updateItems(const TStokValueAllOf &c, const QString &resadi)
 
 // The card update and the renames of the stock in its movements and linked
 // rows: one transaction, so movements never end up under a code no card has.
-bool updateWithRenames(const TStokValueAllOf &c, const TStokValueAllOf &baseline, const QString &resadi,
-                       bool rename)
+bool updateWithRenames(const TStokValueAllOf &c, const TStokValueAllOf &baseline, const QString &resadi, bool rename)
 {
     WriteTransaction tx(QStringLiteral("Update_SQL_"));
     if (!tx.isActive())
@@ -128,11 +136,11 @@ bool updateWithRenames(const TStokValueAllOf &c, const TStokValueAllOf &baseline
         // already in its stored form.
         const SqlValue code = SqlValue::exact(c.STOK_KODU);
         const SqlValue name = SqlValue::exact(c.CINSI);
-        if (!Update_SimpleSQL(QStringLiteral("stokhareketi"), {{QStringLiteral("STOK_KODU"), code},
-                                                               {QStringLiteral("CINSI"), name}},
+        if (!Update_SimpleSQL(QStringLiteral("stokhareketi"),
+                              {{QStringLiteral("STOK_KODU"), code}, {QStringLiteral("CINSI"), name}},
                               QStringLiteral("STOK_KODU"), SqlValue::exact(baseline.STOK_KODU))
-            || !Update_SimpleSQL(QStringLiteral("satilan_urunler"), {{QStringLiteral("URUN_KODU"), code},
-                                                                      {QStringLiteral("URUN_ADI"), name}},
+            || !Update_SimpleSQL(QStringLiteral("satilan_urunler"),
+                                 {{QStringLiteral("URUN_KODU"), code}, {QStringLiteral("URUN_ADI"), name}},
                                  QStringLiteral("URUN_KODU"), SqlValue::exact(baseline.STOK_KODU))
             || !Update_SimpleSQL(QStringLiteral("Satici_detay"), {{QStringLiteral("PLAKA"), code}},
                                  QStringLiteral("STOKID"), baseline.OTOSN))
@@ -152,12 +160,11 @@ QString storedCode(const QString &typed)
 bool differs(const TStokValueAllOf &t, const TStokValueAllOf &b)
 {
     return t.STOK_KODU != b.STOK_KODU || t.CINSI != b.CINSI || t.BIRIMI != b.BIRIMI || t.SINIFI != b.SINIFI
-        || t.GRUBU != b.GRUBU || t.ACIKLAMA1 != b.ACIKLAMA1 || t.ACIKLAMA2 != b.ACIKLAMA2
-        || t.ACIKLAMA3 != b.ACIKLAMA3 || t.FIYAT1 != b.FIYAT1 || t.FIYAT2 != b.FIYAT2 || t.FIYAT3 != b.FIYAT3
-        || t.FIYAT4 != b.FIYAT4 || t.KRITIK != b.KRITIK || t.KDV != b.KDV || t.ISKONTO != b.ISKONTO
-        || t.RESADI != b.RESADI || t.OZELKOD1 != b.OZELKOD1 || t.OZELKOD2 != b.OZELKOD2
-        || t.YILB_MIK != b.YILB_MIK || t.YILB_TUT != b.YILB_TUT || t.RAFNO != b.RAFNO || t.GOZNO != b.GOZNO
-        || t.BARKODNO != b.BARKODNO;
+        || t.GRUBU != b.GRUBU || t.ACIKLAMA1 != b.ACIKLAMA1 || t.ACIKLAMA2 != b.ACIKLAMA2 || t.ACIKLAMA3 != b.ACIKLAMA3
+        || t.FIYAT1 != b.FIYAT1 || t.FIYAT2 != b.FIYAT2 || t.FIYAT3 != b.FIYAT3 || t.FIYAT4 != b.FIYAT4
+        || t.KRITIK != b.KRITIK || t.KDV != b.KDV || t.ISKONTO != b.ISKONTO || t.RESADI != b.RESADI
+        || t.OZELKOD1 != b.OZELKOD1 || t.OZELKOD2 != b.OZELKOD2 || t.YILB_MIK != b.YILB_MIK || t.YILB_TUT != b.YILB_TUT
+        || t.RAFNO != b.RAFNO || t.GOZNO != b.GOZNO || t.BARKODNO != b.BARKODNO;
 }
 
 SaveOutcome save(const TStokValueAllOf &typed, const TStokValueAllOf &baseline, TRECTYPE state, bool nameConfirmed)
@@ -222,17 +229,19 @@ SaveOutcome save(const TStokValueAllOf &typed, const TStokValueAllOf &baseline, 
 
 QString rangeMessage(const TStokValueAllOf &c, QString *column)
 {
-    return firstRangeMessage({
-        {"FIYAT1", ValueKind::Price, c.FIYAT1, u"Fiyat 1"},
-        {"FIYAT2", ValueKind::Price, c.FIYAT2, u"Fiyat 2"},
-        {"FIYAT3", ValueKind::Price, c.FIYAT3, u"Fiyat 3"},
-        {"FIYAT4", ValueKind::Price, c.FIYAT4, u"Fiyat 4"},
-        {"KRITIK", ValueKind::Quantity, c.KRITIK, u"Kritik stok seviyesi"},
-        {"KDV", ValueKind::Rate, c.KDV, u"KDV oranı"},
-        {"ISKONTO", ValueKind::Rate, c.ISKONTO, u"İskonto oranı"},
-        {"YILB_MIK", ValueKind::Quantity, c.YILB_MIK, u"Yılbaşı devir miktarı"},
-        {"YILB_TUT", ValueKind::Amount, c.YILB_TUT, u"Yılbaşı devir tutarı"},
-    }, column);
+    return firstRangeMessage(
+        {
+            {"FIYAT1", ValueKind::Price, c.FIYAT1, u"Fiyat 1"},
+            {"FIYAT2", ValueKind::Price, c.FIYAT2, u"Fiyat 2"},
+            {"FIYAT3", ValueKind::Price, c.FIYAT3, u"Fiyat 3"},
+            {"FIYAT4", ValueKind::Price, c.FIYAT4, u"Fiyat 4"},
+            {"KRITIK", ValueKind::Quantity, c.KRITIK, u"Kritik stok seviyesi"},
+            {"KDV", ValueKind::Rate, c.KDV, u"KDV oranı"},
+            {"ISKONTO", ValueKind::Rate, c.ISKONTO, u"İskonto oranı"},
+            {"YILB_MIK", ValueKind::Quantity, c.YILB_MIK, u"Yılbaşı devir miktarı"},
+            {"YILB_TUT", ValueKind::Amount, c.YILB_TUT, u"Yılbaşı devir tutarı"},
+        },
+        column);
 }
 
 ScreenMessage saveMessage(SaveResult result, TRECTYPE state)
@@ -245,12 +254,15 @@ ScreenMessage saveMessage(SaveResult result, TRECTYPE state)
     case SaveResult::EmptyCode: return {{}, QStringLiteral("\r\nStok Kodu belirtilmemiş.")};
     case SaveResult::EmptyName: return {{}, QStringLiteral("\r\nStok Cinsi belirtilmemiş.")};
     case SaveResult::CodeTaken:
-        return {dikkat, QStringLiteral("\r\nKayıt işlemi durduruldu..\r\n\r\nGirmeye çalıştırğınız \"Stok Kodu\" tanımlı.")};
-    case SaveResult::NameTaken:
         return {dikkat,
-                QStringLiteral("\r\nGirmeye çalıştırğınız \"Stok Cinsi\" tanımlı.\r\n\r\nKayıt işlemine devam edilsin mi?"),
-                false, true};
-    case SaveResult::NumberFailed: return {dikkat, QStringLiteral("Hata oluştu. kayıt İşlemine devam edilemiyor."), true};
+                QStringLiteral("\r\nKayıt işlemi durduruldu..\r\n\r\nGirmeye çalıştırğınız \"Stok Kodu\" tanımlı.")};
+    case SaveResult::NameTaken:
+        return {
+            dikkat,
+            QStringLiteral("\r\nGirmeye çalıştırğınız \"Stok Cinsi\" tanımlı.\r\n\r\nKayıt işlemine devam edilsin mi?"),
+            false, true};
+    case SaveResult::NumberFailed:
+        return {dikkat, QStringLiteral("Hata oluştu. kayıt İşlemine devam edilemiyor."), true};
     case SaveResult::CheckFailed:
         if (state == EDIT__)
             return saveMessage(SaveResult::UpdateFailed);
@@ -365,8 +377,8 @@ QString nextCode()
 
 bool lastCard(QString *code, QString *name)
 {
-    return GetLastRecordInf(kCards, QStringLiteral("STOK_KODU"), QStringLiteral("CINSI"), QStringLiteral("OTOSN"),
-                            code, name);
+    return GetLastRecordInf(kCards, QStringLiteral("STOK_KODU"), QStringLiteral("CINSI"), QStringLiteral("OTOSN"), code,
+                            name);
 }
 
 ScreenMessage lastCardMessage()

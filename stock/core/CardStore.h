@@ -23,16 +23,16 @@ namespace CardStore {
 // screen (saveMessage()); Saved and Unchanged have none.
 enum class SaveResult {
     Saved,
-    Unchanged,      // a stored card without changes, or a read-only card: nothing written
-    EmptyCode,      // "Stok Kodu belirtilmemiş."
-    EmptyName,      // "Stok Cinsi belirtilmemiş."
-    CodeTaken,      // another card has the code: refused
-    NameTaken,      // another card has the name: ask, then save again with nameConfirmed
-    CheckFailed,    // a duplicate count failed (its error report has been shown)
-    NumberFailed,   // no record number could be drawn (GetRecID reported)
-    InsertFailed,   // InsertSQL reported
-    UpdateFailed,   // the update or one of the renames failed: nothing of it was kept
-    OutOfRange,     // a number outside its range: rangeMessage says which, nothing written
+    Unchanged,    // a stored card without changes, or a read-only card: nothing written
+    EmptyCode,    // "Stok Kodu belirtilmemiş."
+    EmptyName,    // "Stok Cinsi belirtilmemiş."
+    CodeTaken,    // another card has the code: refused
+    NameTaken,    // another card has the name: ask, then save again with nameConfirmed
+    CheckFailed,  // a duplicate count failed (its error report has been shown)
+    NumberFailed, // no record number could be drawn (GetRecID reported)
+    InsertFailed, // InsertSQL reported
+    UpdateFailed, // the update or one of the renames failed: nothing of it was kept
+    OutOfRange,   // a number outside its range: rangeMessage says which, nothing written
 };
 
 struct SaveOutcome
@@ -85,8 +85,8 @@ int linkedRecords(const TStokValueAllOf &stored);
 
 enum class DeleteResult {
     Deleted,
-    Linked,       // rows refer to the card: refused, linked tells how many
-    Failed,       // a count or the delete failed: "Kayıt silinemedi."
+    Linked, // rows refer to the card: refused, linked tells how many
+    Failed, // a count or the delete failed: "Kayıt silinemedi."
 };
 // Deletes the stored card when nothing refers to it, and then its picture file.
 DeleteResult remove(const TStokValueAllOf &stored, int *linked = nullptr);

@@ -61,7 +61,7 @@ bool isTextColumn(const QString &name)
 
 } // namespace
 
-StockBrowserModel::StockBrowserModel(QObject *parent) : QAbstractTableModel(parent) {}
+StockBrowserModel::StockBrowserModel(QObject *parent) : QAbstractTableModel(parent) { }
 
 const QStringList &StockBrowserModel::fieldNames()
 {
@@ -74,7 +74,10 @@ const QStringList &StockBrowserModel::fieldNames()
     return names;
 }
 
-int StockBrowserModel::shownColumnCount() { return kShown; }
+int StockBrowserModel::shownColumnCount()
+{
+    return kShown;
+}
 
 QString StockBrowserModel::title(int column)
 {
@@ -101,7 +104,10 @@ int StockBrowserModel::widthInCharacters(int column)
     return column >= 0 && column < kColumnCount ? kColumns[column].width : 0;
 }
 
-void StockBrowserModel::setTable(const QString &table) { m_table = table; }
+void StockBrowserModel::setTable(const QString &table)
+{
+    m_table = table;
+}
 
 void StockBrowserModel::setCondition(const QString &condition, const QVariantList &values)
 {
@@ -119,13 +125,14 @@ void StockBrowserModel::setOrder(const QString &column, bool descending)
 
 QString StockBrowserModel::selectText() const
 {
-    QString sql = QStringLiteral("SELECT ") + fieldNames().join(QStringLiteral(", ")) + QStringLiteral(" FROM ") + m_table;
+    QString sql = QStringLiteral("SELECT ") + fieldNames().join(QStringLiteral(", ")) + QStringLiteral(" FROM ")
+        + m_table;
     if (!m_condition.trimmed().isEmpty())
         sql += QStringLiteral(" WHERE ") + m_condition;
     const QString dir = m_descending ? QStringLiteral(" DESC") : QStringLiteral(" ASC");
     sql += QStringLiteral(" ORDER BY ") + m_orderColumn
-        + (isTextColumn(m_orderColumn) ? Database::collateTurkish() : QString()) + dir
-        + QStringLiteral(", OTOSN") + dir + QStringLiteral(" LIMIT ? OFFSET ?");
+        + (isTextColumn(m_orderColumn) ? Database::collateTurkish() : QString()) + dir + QStringLiteral(", OTOSN") + dir
+        + QStringLiteral(" LIMIT ? OFFSET ?");
     return sql;
 }
 

@@ -45,8 +45,9 @@ QString statement(const QString &querySql, const RecordFilter::CompiledFilter &f
     QString from = select.join(u' ');
     static const QRegularExpression star(QStringLiteral("^select\\s+\\*\\s+from\\s"),
                                          QRegularExpression::CaseInsensitiveOption);
-    from.replace(star, QStringLiteral("SELECT OTOSN, STOK_KODU, CINSI, BIRIMI, FIYAT1, FIYAT2, FIYAT3, FIYAT4, KDV, "
-                                      "ISKONTO, BARKODNO FROM "));
+    from.replace(star,
+                 QStringLiteral("SELECT OTOSN, STOK_KODU, CINSI, BIRIMI, FIYAT1, FIYAT2, FIYAT3, FIYAT4, KDV, "
+                                "ISKONTO, BARKODNO FROM "));
     return RecordFilter::selectSql(from, filter, {}, order);
 }
 

@@ -57,7 +57,7 @@ Currency chosenPrice(const ListedCard &card, int column)
 
 // The fields the reports read from one listed row, whatever hands over the
 // row's stored values by field name.
-template<typename Value>
+template <typename Value>
 ListedCard cardFrom(const Value &value)
 {
     ListedCard c;
@@ -314,8 +314,14 @@ namespace {
 const QString kHeading = QStringLiteral(" S T O K   L İ S T E S İ ");
 const TextStyle kBold{9, true};
 
-Column code() { return Column::text(QStringLiteral("Stok Kodu"), QStringLiteral("STOKKODU"), 30); }
-Column name(double width) { return Column::text(QStringLiteral("Cinsi"), QStringLiteral("STOKADI"), width); }
+Column code()
+{
+    return Column::text(QStringLiteral("Stok Kodu"), QStringLiteral("STOKKODU"), 30);
+}
+Column name(double width)
+{
+    return Column::text(QStringLiteral("Cinsi"), QStringLiteral("STOKADI"), width);
+}
 Column number(const QString &caption, const QString &field, double width = 24)
 {
     return Column::number(caption, field, width);
@@ -333,13 +339,15 @@ void addBands(Layout &layout, const QString &heading, const QString &period, boo
         header.items.append(Item::system(QStringLiteral("printDate"), Content::PrintDateTime,
                                          QStringLiteral("Rapor Tarihi : "), QRectF(0, 0, 0, 5), Qt::AlignRight));
     if (pageInTitle)
-        header.items.append(Item::system(QStringLiteral("pageNumber"), Content::PageNumber, QStringLiteral("Sayfa No : "),
-                                         QRectF(width / 2 - 30, 0, 60, 5), Qt::AlignHCenter));
+        header.items.append(Item::system(QStringLiteral("pageNumber"), Content::PageNumber,
+                                         QStringLiteral("Sayfa No : "), QRectF(width / 2 - 30, 0, 60, 5),
+                                         Qt::AlignHCenter));
     header.items.append(
         Item::label(QStringLiteral("heading"), heading, QRectF(0, 6, 0, 9), Qt::AlignHCenter, TextStyle{14, true}));
     header.height = 17;
     if (!period.isNull()) {
-        header.items.append(Item::label(QStringLiteral("period"), period, QRectF(0, 15, 0, 5), Qt::AlignHCenter, kBold));
+        header.items.append(
+            Item::label(QStringLiteral("period"), period, QRectF(0, 15, 0, 5), Qt::AlignHCenter, kBold));
         header.height = 22;
     }
     layout.pageFooter.height = 8;
@@ -414,7 +422,8 @@ Layout balanceLayout(int kind, const QString &period)
                              - row.number(QStringLiteral("CTOPLAM")))
                                 .toDouble());
         };
-        layout.columns = {Column::text(QStringLiteral("Stok Kodu"), QStringLiteral("STOKKODU"), 18), name(24),
+        layout.columns = {Column::text(QStringLiteral("Stok Kodu"), QStringLiteral("STOKKODU"), 18),
+                          name(24),
                           number(QStringLiteral("Devir Mikt"), QStringLiteral("DEVIRMIK"), 17),
                           number(QStringLiteral("Devir Tutarı"), QStringLiteral("DEVIRTUT"), 26),
                           number(QStringLiteral("Giren Miktar"), QStringLiteral("GIREN"), 17),
@@ -429,8 +438,9 @@ Layout balanceLayout(int kind, const QString &period)
         // Fixed-point sums are exact, so the sum of the row differences is the
         // difference of the sums.
         addSums(layout,
-                {QStringLiteral("DEVIRMIK"), QStringLiteral("DEVIRTUT"), QStringLiteral("GIREN"), QStringLiteral("CIKAN"),
-                 QStringLiteral("BAKIYE"), QStringLiteral("GTOPLAM"), QStringLiteral("CTOPLAM"), QStringLiteral("FARK")});
+                {QStringLiteral("DEVIRMIK"), QStringLiteral("DEVIRTUT"), QStringLiteral("GIREN"),
+                 QStringLiteral("CIKAN"), QStringLiteral("BAKIYE"), QStringLiteral("GTOPLAM"),
+                 QStringLiteral("CTOPLAM"), QStringLiteral("FARK")});
         for (Item &i : layout.summary.items)
             i.style = TextStyle{7, true};
         break;
@@ -438,13 +448,16 @@ Layout balanceLayout(int kind, const QString &period)
     default:
         layout.title = kind == Critical ? QStringLiteral("Kritik Seviyedeki Stoklar")
                                         : QStringLiteral("Stok Bakiye Listesi (Detaylı)");
-        layout.columns = {code(), name(54), number(QStringLiteral("Devir Miktarı"), QStringLiteral("DEVIRMIK"), 27),
+        layout.columns = {code(),
+                          name(54),
+                          number(QStringLiteral("Devir Miktarı"), QStringLiteral("DEVIRMIK"), 27),
                           number(QStringLiteral("Giren Mik."), QStringLiteral("GIREN"), 25),
                           number(QStringLiteral("Çıkan Mik."), QStringLiteral("CIKAN"), 25),
                           number(QStringLiteral("Bakiye Mik."), QStringLiteral("BAKIYE"), 25)};
         addBands(layout, kHeading, shownPeriod, false, false);
-        addSums(layout, {QStringLiteral("DEVIRMIK"), QStringLiteral("GIREN"), QStringLiteral("CIKAN"),
-                         QStringLiteral("BAKIYE")});
+        addSums(
+            layout,
+            {QStringLiteral("DEVIRMIK"), QStringLiteral("GIREN"), QStringLiteral("CIKAN"), QStringLiteral("BAKIYE")});
         break;
     }
     return layout;
@@ -455,17 +468,18 @@ Layout profitLayout()
     Layout layout;
     layout.name = QStringLiteral("qrepkz");
     layout.title = QStringLiteral("Stok Kar / Zarar Durum");
-    layout.columns = {Column::text(QStringLiteral("Stok Kodu"), QStringLiteral("STOKKODU"), 24), name(30),
-                      number(QStringLiteral("Satış Miktarı"), QStringLiteral("CIKAN"), 28),
-                      number(QStringLiteral("Toplam Satış"), QStringLiteral("DEVIRTUT"), 38),
-                      number(QStringLiteral("Toplam Kar"), QStringLiteral("FIYAT"), 36),
-                      Column::computed(QStringLiteral("ORTKAR"), QStringLiteral("Ortalama Ürün Karı"),
-                                       [](const RowView &row) {
-                                           return QVariant((row.number(QStringLiteral("FIYAT"))
-                                                            / row.number(QStringLiteral("CIKAN")))
-                                                               .toDouble());
-                                       },
-                                       26)};
+    layout.columns = {
+        Column::text(QStringLiteral("Stok Kodu"), QStringLiteral("STOKKODU"), 24),
+        name(30),
+        number(QStringLiteral("Satış Miktarı"), QStringLiteral("CIKAN"), 28),
+        number(QStringLiteral("Toplam Satış"), QStringLiteral("DEVIRTUT"), 38),
+        number(QStringLiteral("Toplam Kar"), QStringLiteral("FIYAT"), 36),
+        Column::computed(
+            QStringLiteral("ORTKAR"), QStringLiteral("Ortalama Ürün Karı"),
+            [](const RowView &row) {
+                return QVariant((row.number(QStringLiteral("FIYAT")) / row.number(QStringLiteral("CIKAN"))).toDouble());
+            },
+            26)};
     addBands(layout, QStringLiteral(" KAR / ZARAR LİSTESİ"), QString(), false, true);
     addSums(layout, {QStringLiteral("CIKAN"), QStringLiteral("DEVIRTUT"), QStringLiteral("FIYAT")});
     return layout;

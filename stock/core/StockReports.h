@@ -29,9 +29,9 @@ struct ListedCard
 {
     QString code;
     QString name;
-    Currency opening;       // YILB_MIK
-    Currency openingAmount; // YILB_TUT
-    Currency critical;      // KRITIK
+    Currency opening;               // YILB_MIK
+    Currency openingAmount;         // YILB_TUT
+    Currency critical;              // KRITIK
     std::array<Currency, 4> prices; // FIYAT1..FIYAT4
 };
 

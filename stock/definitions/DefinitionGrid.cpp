@@ -31,8 +31,7 @@ public:
 
 } // namespace
 
-DefinitionGrid::DefinitionGrid(QWidget *parent)
-    : QTableView(parent)
+DefinitionGrid::DefinitionGrid(QWidget *parent) : QTableView(parent)
 {
     setItemDelegate(new DefinitionDelegate(this));
     setSelectionBehavior(QAbstractItemView::SelectRows);

@@ -38,8 +38,7 @@ QPushButton *makeButton(const QString &caption, const QString &name)
 
 } // namespace
 
-Tbirimler_formu::Tbirimler_formu(const QString &pageName, TDATA_TABLOLAR *modules, QWidget *parent)
-    : QDialog(parent)
+Tbirimler_formu::Tbirimler_formu(const QString &pageName, TDATA_TABLOLAR *modules, QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("birimler_formu"));
     new BackgroundDrag(this); // dragged by its background
@@ -175,7 +174,8 @@ bool Tbirimler_formu::mayDiscardUnsaved()
         return true;
     const Msg::Button answer = Msg::box(
         QStringLiteral("Dikkat"),
-        QStringLiteral("\r\nKaydedilmemiş değişiklikler var. Değişiklikler iptal edilecek.\r\n\r\nİşleme devam edilsin mi?"),
+        QStringLiteral(
+            "\r\nKaydedilmemiş değişiklikler var. Değişiklikler iptal edilecek.\r\n\r\nİşleme devam edilsin mi?"),
         Msg::Kind::Confirmation, Msg::Buttons(Msg::Yes) | Msg::No, Msg::No, this);
     if (answer == Msg::Yes)
         return true;
@@ -307,4 +307,3 @@ void Tbirimler_formu::keyPressEvent(QKeyEvent *event)
     }
     QDialog::keyPressEvent(event);
 }
-

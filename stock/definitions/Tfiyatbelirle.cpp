@@ -11,8 +11,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-Tfiyatbelirle::Tfiyatbelirle(QWidget *parent)
-    : QDialog(parent)
+Tfiyatbelirle::Tfiyatbelirle(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("fiyatbelirle"));
     new BackgroundDrag(this); // dragged by its background
@@ -93,4 +92,3 @@ void Tfiyatbelirle::showEvent(QShowEvent *event)
     m_confirmed = false;
     QDialog::showEvent(event);
 }
-

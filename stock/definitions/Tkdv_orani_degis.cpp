@@ -26,8 +26,8 @@ Tkdv_orani_degis::Tkdv_orani_degis(TDATA_TABLOLAR *modules, QWidget *parent)
     m_rate->setObjectName(QStringLiteral("KDV_ORANI"));
     m_rate->setAlignment(Qt::AlignRight);
     // A rate: digits with at most four decimals, comma or point.
-    m_rate->setValidator(new QRegularExpressionValidator(
-        QRegularExpression(QStringLiteral("\\d{0,6}([,.]\\d{0,4})?")), m_rate));
+    m_rate->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d{0,6}([,.]\\d{0,4})?")), m_rate));
     label->setBuddy(m_rate);
 
     auto *tamam = new QPushButton(QStringLiteral("Tamam"));

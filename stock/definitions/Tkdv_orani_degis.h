@@ -22,7 +22,6 @@ public:
     void done(int result) override;
 
 protected:
-
 private:
     void onTamam();
 

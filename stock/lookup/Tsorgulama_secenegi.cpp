@@ -28,8 +28,8 @@ using QueryCondition::Comparison;
 
 namespace {
 
-constexpr Comparison kComparisons[] = {Comparison::BeginsWith, Comparison::Equal,          Comparison::NotEqual,
-                                       Comparison::Greater,    Comparison::Less,           Comparison::GreaterOrEqual,
+constexpr Comparison kComparisons[] = {Comparison::BeginsWith,  Comparison::Equal,  Comparison::NotEqual,
+                                       Comparison::Greater,     Comparison::Less,   Comparison::GreaterOrEqual,
                                        Comparison::LessOrEqual, Comparison::Between};
 
 QDateEdit *dateEdit(QWidget *parent, const QString &name)

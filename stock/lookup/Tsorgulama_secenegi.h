@@ -29,17 +29,17 @@ public:
     static Tsorgulama_secenegi *instance();
 
     // Set by the caller before showing.
-    QString field;            // the column put between brackets, e.g. GIREN
-    QString fieldCaption;     // shown after " Sorgulama Alanı :"
+    QString field;        // the column put between brackets, e.g. GIREN
+    QString fieldCaption; // shown after " Sorgulama Alanı :"
     QueryCondition::ColumnKind kind = QueryCondition::ColumnKind::Text;
-    QString fixedCondition;   // empty, "([GIREN] <> 0)" or "([CIKAN] <> 0)"
-    QString dateCondition;    // empty or the caller's date range
+    QString fixedCondition;     // empty, "([GIREN] <> 0)" or "([CIKAN] <> 0)"
+    QString dateCondition;      // empty or the caller's date range
     QStringList suggestions[3]; // drop-down lists of the value, start and end text fields
 
     // Read back by the caller.
-    QString op;               // the operator chosen on the first page
-    QString filter;           // the joined filter text
-    bool accepted = false;    // true only after a "SON" that built the filter
+    QString op;            // the operator chosen on the first page
+    QString filter;        // the joined filter text
+    bool accepted = false; // true only after a "SON" that built the filter
 
     // Prepares the first page and shows the wizard modally (through runModal).
     int execute();

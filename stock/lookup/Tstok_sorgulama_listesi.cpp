@@ -161,7 +161,8 @@ void Tstok_sorgulama_listesi::buildUi()
     for (QAction *a : {newCard, detail})
         a->setShortcutVisibleInContextMenu(true); // the keys themselves are handled by keyPressEvent
     auto popup = [this](QWidget *w, const QPoint &pos) { m_menu->popup(w->mapToGlobal(pos)); };
-    connect(m_grid, &QWidget::customContextMenuRequested, this, [=, this](const QPoint &p) { popup(m_grid->viewport(), p); });
+    connect(m_grid, &QWidget::customContextMenuRequested, this,
+            [=, this](const QPoint &p) { popup(m_grid->viewport(), p); });
     setContextMenuPolicy(Qt::CustomContextMenu);
     connect(this, &QWidget::customContextMenuRequested, this, [=, this](const QPoint &p) { popup(this, p); });
 
@@ -218,8 +219,9 @@ void Tstok_sorgulama_listesi::arrangeColumns()
 void Tstok_sorgulama_listesi::searchTextChanged(const QString &text)
 {
     const int column = m_searchColumn->currentIndex();
-    const QString filter
-        = column < 0 ? QString() : StockLookupModel::filterText(StockLookupModel::searchColumns().at(column), text);
+    const QString filter = column < 0
+        ? QString()
+        : StockLookupModel::filterText(StockLookupModel::searchColumns().at(column), text);
     QString error;
     if (!m_model->setFilter(filter, &error))
         DataReport::showErrorDialog(error, QStringLiteral("SQLSTOKLIST"));
@@ -337,8 +339,7 @@ void Tstok_sorgulama_listesi::keyPressEvent(QKeyEvent *event)
             m_grid->setFocus();
         return;
     case Qt::Key_Return:
-    case Qt::Key_Enter:
-        return; // only the search field and the grid give these a meaning
+    case Qt::Key_Enter: return; // only the search field and the grid give these a meaning
     default: break;
     }
     QDialog::keyPressEvent(event);

@@ -117,15 +117,15 @@ void runBalanceReport(int kind, const BrowserParts &browser, bool openingInclude
                                         Msg::Kind::Warning, Msg::Buttons(Msg::Yes) | Msg::No, Msg::No, parent)
             == Msg::Yes;
         break;
-    default:
-        break;
+    default: break;
     }
 
     QString error;
     bool filled;
     {
         ProgressNotice notice(kProgress, int(cards.size()));
-        filled = fillBalanceTable(cards, options, [&notice](int done) { notice.advanceTo(done); }, &error);
+        filled = fillBalanceTable(
+            cards, options, [&notice](int done) { notice.advanceTo(done); }, &error);
     }
     const Report::RowSet rows = filled ? workTableRows(zeroBalances, &error) : Report::RowSet();
     hold.release();
@@ -161,8 +161,8 @@ void runProfitReport(const BrowserParts &browser)
     bool filled;
     {
         ProgressNotice notice(kProgress, int(cards.size()), {browser.page, browser.panel});
-        filled = fillProfitTable(cards, priceColumn, from, to, [&notice](int done) { notice.advanceTo(done); },
-                                 &error);
+        filled = fillProfitTable(
+            cards, priceColumn, from, to, [&notice](int done) { notice.advanceTo(done); }, &error);
     }
     const Report::RowSet rows = filled ? workTableRows(true, &error) : Report::RowSet();
     if (!filled || !error.isEmpty()) {

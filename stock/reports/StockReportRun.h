@@ -10,11 +10,11 @@ namespace StockReports {
 // The browser's parts a report reads or holds still.
 struct BrowserParts
 {
-    QWidget *owner = nullptr;             // parent of the dialogs and the preview
+    QWidget *owner = nullptr; // parent of the dialogs and the preview
     QAbstractItemModel *resultSet = nullptr;
-    QWidget *grid = nullptr;              // hidden while the rows are computed
-    QWidget *page = nullptr;              // disabled meanwhile
-    QWidget *panel = nullptr;             // disabled meanwhile
+    QWidget *grid = nullptr;  // hidden while the rows are computed
+    QWidget *page = nullptr;  // disabled meanwhile
+    QWidget *panel = nullptr; // disabled meanwhile
 };
 
 // Balance report of a kind (1 to 5): asks its questions, fills bakiyerporu and

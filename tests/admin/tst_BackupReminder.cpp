@@ -24,8 +24,14 @@ const QString kTail = QStringLiteral(
     "\r\n\r\nVeri Tabanı Bakım işlemini ve Yedekleme işlemini \"Diğer İşlemler\" bölümünden yapabilirsiniz...\r\n"
     "Unutmayın ki!!! ufak bir hata, virüs, sistem hataları, vb... girmiş olduğunuz verilere zarar verebilir.");
 
-QString backupLine(int days) { return u'-' + QString::number(days) + kBackupLine; }
-QString maintenanceLine(int days) { return u'-' + QString::number(days) + kMaintenanceLine; }
+QString backupLine(int days)
+{
+    return u'-' + QString::number(days) + kBackupLine;
+}
+QString maintenanceLine(int days)
+{
+    return u'-' + QString::number(days) + kMaintenanceLine;
+}
 
 // Records the reminder dialog the check shows and closes it with the given ticks.
 struct ReminderDialogs
@@ -85,34 +91,54 @@ void TestBackupReminder::check_data()
 
     const QString today = QStringLiteral("15.03.2024");
     QTest::newRow("fresh settings: both dates become today, nothing said")
-        << "" << "" << false << false << 7 << 28 << "" << today << today;
-    QTest::newRow("backup due on the day")
-        << "08.03.2024" << "15.03.2024" << false << false << 7 << 28 << backupLine(7) + kTail << "" << "";
-    QTest::newRow("backup one day short") << "09.03.2024" << "15.03.2024" << false << false << 7 << 28 << "" << ""
+        << ""
+        << "" << false << false << 7 << 28 << "" << today << today;
+    QTest::newRow("backup due on the day") << "08.03.2024"
+                                           << "15.03.2024" << false << false << 7 << 28 << backupLine(7) + kTail << ""
                                            << "";
-    QTest::newRow("both due") << "01.03.2024" << "01.02.2024" << false << false << 7 << 28
-                              << backupLine(14) + maintenanceLine(43) + kTail << "" << "";
+    QTest::newRow("backup one day short") << "09.03.2024"
+                                          << "15.03.2024" << false << false << 7 << 28 << ""
+                                          << ""
+                                          << "";
+    QTest::newRow("both due") << "01.03.2024"
+                              << "01.02.2024" << false << false << 7 << 28
+                              << backupLine(14) + maintenanceLine(43) + kTail << ""
+                              << "";
     QTest::newRow("YE set: only maintenance")
-        << "01.03.2024" << "01.02.2024" << true << false << 7 << 28 << maintenanceLine(43) + kTail << "" << "";
-    QTest::newRow("BA set: only backup")
-        << "01.03.2024" << "01.02.2024" << false << true << 7 << 28 << backupLine(14) + kTail << "" << "";
-    QTest::newRow("both flags: nothing read or written") << "" << "" << true << true << 7 << 28 << "" << "" << "";
-    QTest::newRow("one flag still fills both empty dates") << "" << "" << true << false << 7 << 28 << "" << today
-                                                           << today;
-    QTest::newRow("unreadable date counts as empty")
-        << "31.02.2024" << "dün" << false << false << 7 << 28 << "" << today << today;
+        << "01.03.2024"
+        << "01.02.2024" << true << false << 7 << 28 << maintenanceLine(43) + kTail << ""
+        << "";
+    QTest::newRow("BA set: only backup") << "01.03.2024"
+                                         << "01.02.2024" << false << true << 7 << 28 << backupLine(14) + kTail << ""
+                                         << "";
+    QTest::newRow("both flags: nothing read or written") << ""
+                                                         << "" << true << true << 7 << 28 << ""
+                                                         << ""
+                                                         << "";
+    QTest::newRow("one flag still fills both empty dates") << ""
+                                                           << "" << true << false << 7 << 28 << "" << today << today;
+    QTest::newRow("unreadable date counts as empty") << "31.02.2024"
+                                                     << "dün" << false << false << 7 << 28 << "" << today << today;
     QTest::newRow("unreadable backup date, maintenance due")
-        << "2024-03-01" << "01.02.2024" << false << false << 7 << 28 << maintenanceLine(43) + kTail << today << "";
-    QTest::newRow("blanks around a date") << " 08.03.2024 " << "  " << false << false << 7 << 28
-                                          << backupLine(7) + kTail << "" << today;
-    QTest::newRow("single-digit day and month") << "8.3.2024" << "15.03.2024" << false << false << 7 << 28
-                                                << backupLine(7) + kTail << "" << "";
-    QTest::newRow("counts across a leap day") << "28.02.2024" << "28.02.2023" << false << false << 16 << 381
-                                              << backupLine(16) + maintenanceLine(381) + kTail << "" << "";
-    QTest::newRow("date in the future is not overdue") << "20.03.2024" << "20.03.2024" << false << false << 7 << 28
-                                                       << "" << "" << "";
-    QTest::newRow("zero days due at once") << "" << "" << false << false << 0 << 28 << backupLine(0) + kTail << today
-                                           << today;
+        << "2024-03-01"
+        << "01.02.2024" << false << false << 7 << 28 << maintenanceLine(43) + kTail << today << "";
+    QTest::newRow("blanks around a date") << " 08.03.2024 "
+                                          << "  " << false << false << 7 << 28 << backupLine(7) + kTail << "" << today;
+    QTest::newRow("single-digit day and month")
+        << "8.3.2024"
+        << "15.03.2024" << false << false << 7 << 28 << backupLine(7) + kTail << ""
+        << "";
+    QTest::newRow("counts across a leap day")
+        << "28.02.2024"
+        << "28.02.2023" << false << false << 16 << 381 << backupLine(16) + maintenanceLine(381) + kTail << ""
+        << "";
+    QTest::newRow("date in the future is not overdue") << "20.03.2024"
+                                                       << "20.03.2024" << false << false << 7 << 28 << ""
+                                                       << ""
+                                                       << "";
+    QTest::newRow("zero days due at once")
+        << ""
+        << "" << false << false << 0 << 28 << backupLine(0) + kTail << today << today;
 }
 
 void TestBackupReminder::check()
@@ -143,13 +169,13 @@ void TestBackupReminder::check()
 
 void TestBackupReminder::settingsFileDrivesTheDialog_data()
 {
-    QTest::addColumn<QStringList>("lines");      // [AYARLAR] lines of the file; "-" for no file
-    QTest::addColumn<int>("tickYe");             // what the user leaves ticked (-1 untouched)
+    QTest::addColumn<QStringList>("lines"); // [AYARLAR] lines of the file; "-" for no file
+    QTest::addColumn<int>("tickYe");        // what the user leaves ticked (-1 untouched)
     QTest::addColumn<int>("tickBa");
-    QTest::addColumn<QString>("shownText");      // empty: no dialog
+    QTest::addColumn<QString>("shownText"); // empty: no dialog
     QTest::addColumn<bool>("shownYe");
     QTest::addColumn<bool>("shownBa");
-    QTest::addColumn<QStringList>("after");      // key=value expected in [AYARLAR] afterwards
+    QTest::addColumn<QStringList>("after"); // key=value expected in [AYARLAR] afterwards
 
     QTest::newRow("no file: dates set, nothing shown")
         << QStringList{QStringLiteral("-")} << -1 << -1 << "" << false << false

@@ -93,9 +93,9 @@ void TestTekran_kilit::cleanup()
 
 void TestTekran_kilit::tries_data()
 {
-    QTest::addColumn<QString>("password");    // the company's password
+    QTest::addColumn<QString>("password"); // the company's password
     QTest::addColumn<QStringList>("steps");
-    QTest::addColumn<int>("unlockedAfter");   // 0: stays locked
+    QTest::addColumn<int>("unlockedAfter"); // 0: stays locked
     QTest::addColumn<int>("noTriesMessages");
 
     const QString p = QStringLiteral("gizli");
@@ -144,8 +144,10 @@ void TestTekran_kilit::wrongPasswordMarksTheBox_data()
 {
     QTest::addColumn<QString>("action");
     QTest::addColumn<QString>("boxAfter");
-    QTest::newRow("TAMAM empties the box") << "T:yanlis" << "";
-    QTest::newRow("close box keeps the text") << "X:yanlis" << "yanlis";
+    QTest::newRow("TAMAM empties the box") << "T:yanlis"
+                                           << "";
+    QTest::newRow("close box keeps the text") << "X:yanlis"
+                                              << "yanlis";
 }
 
 void TestTekran_kilit::wrongPasswordMarksTheBox()

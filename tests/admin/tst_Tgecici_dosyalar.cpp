@@ -67,8 +67,11 @@ void makeTree()
 }
 
 const QStringList kExpected{
-    QStringLiteral("_QS.db"), QStringLiteral("_QS1.db"), QStringLiteral("_qsLower.DB"),
-    QStringLiteral("dbs/_QSa.db"), QStringLiteral("dbs/eski/derin/_QS9.db"),
+    QStringLiteral("_QS.db"),
+    QStringLiteral("_QS1.db"),
+    QStringLiteral("_qsLower.DB"),
+    QStringLiteral("dbs/_QSa.db"),
+    QStringLiteral("dbs/eski/derin/_QS9.db"),
 };
 
 } // namespace

@@ -27,8 +27,8 @@ struct Values
 
 bool operator==(const Values &a, const Values &b)
 {
-    return a.fiy5 == b.fiy5 && a.fiy6 == b.fiy6 && a.ay1 == b.ay1 && a.ay2 == b.ay2 && a.ay4 == b.ay4
-        && a.ay9 == b.ay9 && a.gun5 == b.gun5;
+    return a.fiy5 == b.fiy5 && a.fiy6 == b.fiy6 && a.ay1 == b.ay1 && a.ay2 == b.ay2 && a.ay4 == b.ay4 && a.ay9 == b.ay9
+        && a.gun5 == b.gun5;
 }
 
 Values valuesOf(const Tork_genel_ayarlar &d)
@@ -52,12 +52,19 @@ void setControls(Tork_genel_ayarlar &d, const Values &v)
 Q_DECLARE_METATYPE(Values)
 
 namespace QTest {
-template<>
+template <>
 char *toString(const Values &v)
 {
     return qstrdup(QStringLiteral("FIY5=%1 FIY6=%2 AY1=%3 AY2=%4 AY4=%5 AY9=%6 GUN5=%7")
-                       .arg(v.fiy5).arg(v.fiy6).arg(v.ay1).arg(v.ay2).arg(v.ay4).arg(v.ay9).arg(v.gun5)
-                       .toUtf8().constData());
+                       .arg(v.fiy5)
+                       .arg(v.fiy6)
+                       .arg(v.ay1)
+                       .arg(v.ay2)
+                       .arg(v.ay4)
+                       .arg(v.ay9)
+                       .arg(v.gun5)
+                       .toUtf8()
+                       .constData());
 }
 } // namespace QTest
 
@@ -81,21 +88,22 @@ void TestTork_genel_ayarlar::loadsStoredValues_data()
     QTest::addColumn<Values>("expected");
 
     QTest::newRow("no file") << QByteArray() << Values{0, 0, false, false, false, false, 0};
-    QTest::newRow("file without the keys") << QByteArray("[AYARLAR]\r\nOTOYEDEK=0")
-                                           << Values{0, 0, false, false, false, false, 0};
-    QTest::newRow("stored values")
-        << QByteArray("[DUV_GENEL]\r\nFIY5=1\r\nFIY6=4\r\nAY1=1\r\nAY2=0\r\nAY4=1\r\nAY9=1\r\n"
-                      "[CEK_AYARLARI]\r\nGUN5=12")
-        << Values{1, 4, true, false, true, true, 12};
+    QTest::newRow("file without the keys")
+        << QByteArray("[AYARLAR]\r\nOTOYEDEK=0") << Values{0, 0, false, false, false, false, 0};
+    QTest::newRow("stored values") << QByteArray(
+        "[DUV_GENEL]\r\nFIY5=1\r\nFIY6=4\r\nAY1=1\r\nAY2=0\r\nAY4=1\r\nAY9=1\r\n"
+        "[CEK_AYARLARI]\r\nGUN5=12")
+                                   << Values{1, 4, true, false, true, true, 12};
     QTest::newRow("sections and keys in any case")
-        << QByteArray("[duv_genel]\r\nfiy6=2\r\nay9=1\r\n[Cek_Ayarlari]\r\ngun5=3") << Values{0, 2, false, false, false, true, 3};
+        << QByteArray("[duv_genel]\r\nfiy6=2\r\nay9=1\r\n[Cek_Ayarlari]\r\ngun5=3")
+        << Values{0, 2, false, false, false, true, 3};
     QTest::newRow("odd values give the defaults")
         << QByteArray("[DUV_GENEL]\r\nFIY5=7\r\nFIY6=abc\r\nAY1=evet\r\nAY9=2\r\n[CEK_AYARLARI]\r\nGUN5=x")
         << Values{0, 0, false, false, false, true, 0};
     QTest::newRow("negative index and day count") << QByteArray("[DUV_GENEL]\r\nFIY5=-1\r\n[CEK_AYARLARI]\r\nGUN5=-3")
                                                   << Values{0, 0, false, false, false, false, 0};
-    QTest::newRow("day count above the range") << QByteArray("[CEK_AYARLARI]\r\nGUN5=150")
-                                               << Values{0, 0, false, false, false, false, 99};
+    QTest::newRow("day count above the range")
+        << QByteArray("[CEK_AYARLARI]\r\nGUN5=150") << Values{0, 0, false, false, false, false, 99};
 }
 
 void TestTork_genel_ayarlar::loadsStoredValues()
@@ -116,14 +124,14 @@ void TestTork_genel_ayarlar::saveAndLoadAgain_data()
 {
     QTest::addColumn<Values>("values");
     QTest::addColumn<QStringList>("stored"); // section/key=value as written
-    QTest::newRow("everything set")
-        << Values{2, 4, true, true, true, true, 99}
-        << QStringList{"DUV_GENEL/FIY5=2", "DUV_GENEL/FIY6=4", "DUV_GENEL/AY1=1", "DUV_GENEL/AY2=1",
-                       "DUV_GENEL/AY4=1", "DUV_GENEL/AY9=1", "CEK_AYARLARI/GUN5=99"};
-    QTest::newRow("everything cleared")
-        << Values{0, 0, false, false, false, false, 0}
-        << QStringList{"DUV_GENEL/FIY5=0", "DUV_GENEL/FIY6=0", "DUV_GENEL/AY1=0", "DUV_GENEL/AY2=0",
-                       "DUV_GENEL/AY4=0", "DUV_GENEL/AY9=0", "CEK_AYARLARI/GUN5=0"};
+    QTest::newRow("everything set") << Values{2, 4, true, true, true, true, 99}
+                                    << QStringList{"DUV_GENEL/FIY5=2",    "DUV_GENEL/FIY6=4", "DUV_GENEL/AY1=1",
+                                                   "DUV_GENEL/AY2=1",     "DUV_GENEL/AY4=1",  "DUV_GENEL/AY9=1",
+                                                   "CEK_AYARLARI/GUN5=99"};
+    QTest::newRow("everything cleared") << Values{0, 0, false, false, false, false, 0}
+                                        << QStringList{"DUV_GENEL/FIY5=0",   "DUV_GENEL/FIY6=0", "DUV_GENEL/AY1=0",
+                                                       "DUV_GENEL/AY2=0",    "DUV_GENEL/AY4=0",  "DUV_GENEL/AY9=0",
+                                                       "CEK_AYARLARI/GUN5=0"};
     QTest::newRow("mixed") << Values{3, 2, false, true, false, true, 7}
                            << QStringList{"DUV_GENEL/FIY5=3", "DUV_GENEL/FIY6=2", "DUV_GENEL/AY2=1",
                                           "CEK_AYARLARI/GUN5=7"};
@@ -135,7 +143,8 @@ void TestTork_genel_ayarlar::saveAndLoadAgain()
     QFETCH(QStringList, stored);
     TestProgramDir dir;
     // Other lines of the file survive the save.
-    QVERIFY(writeFile(session().settingsPath(), QByteArray("; yorum\r\n[AYARLAR]\r\nOTOYEDEK=0\r\n[DUV_GENEL]\r\nGDisplayFormat=#,##0.00")));
+    QVERIFY(writeFile(session().settingsPath(),
+                      QByteArray("; yorum\r\n[AYARLAR]\r\nOTOYEDEK=0\r\n[DUV_GENEL]\r\nGDisplayFormat=#,##0.00")));
 
     Tork_genel_ayarlar dialog;
     dialog.loadSettings();

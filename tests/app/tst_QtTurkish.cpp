@@ -51,8 +51,8 @@ void TestQtTurkish::texts_data()
     QTest::newRow("print preview zoom") << QByteArray("QPrintPreviewDialog") << QByteArray("%1%") << "%%1";
     // From Qt's translation, which the supplement must not hide.
     QTest::newRow("font dialog effects") << QByteArray("QFontDialog") << QByteArray("Effects") << "Efektler";
-    QTest::newRow("file dialog date column") << QByteArray("QFileSystemModel") << QByteArray("Date Modified")
-                                             << "Değiştirilme Tarihi";
+    QTest::newRow("file dialog date column")
+        << QByteArray("QFileSystemModel") << QByteArray("Date Modified") << "Değiştirilme Tarihi";
     QTest::newRow("standard button") << QByteArray("QPlatformTheme") << QByteArray("Cancel") << "İptal";
     QTest::newRow("input dialog") << QByteArray("QInputDialog") << QByteArray("Enter a value:") << "Bir değer girin:";
 }
@@ -80,13 +80,20 @@ void TestQtTurkish::styleNames_data()
 {
     QTest::addColumn<QString>("style");
     QTest::addColumn<QString>("shown");
-    QTest::newRow("book") << "Book" << "Normal";
-    QTest::newRow("bold oblique") << "Bold Oblique" << "Kalın Eğik";
-    QTest::newRow("condensed bold italic") << "Condensed Bold Italic" << "Dar Kalın İtalik";
-    QTest::newRow("one word of two known") << "ExtraLight" << "Fazla Açık";
-    QTest::newRow("unknown word kept") << "Bold Hairline" << "Kalın Hairline";
-    QTest::newRow("already Turkish") << "Kalın Eğik" << "Kalın Eğik";
-    QTest::newRow("empty") << "" << "";
+    QTest::newRow("book") << "Book"
+                          << "Normal";
+    QTest::newRow("bold oblique") << "Bold Oblique"
+                                  << "Kalın Eğik";
+    QTest::newRow("condensed bold italic") << "Condensed Bold Italic"
+                                           << "Dar Kalın İtalik";
+    QTest::newRow("one word of two known") << "ExtraLight"
+                                           << "Fazla Açık";
+    QTest::newRow("unknown word kept") << "Bold Hairline"
+                                       << "Kalın Hairline";
+    QTest::newRow("already Turkish") << "Kalın Eğik"
+                                     << "Kalın Eğik";
+    QTest::newRow("empty") << ""
+                           << "";
 }
 
 void TestQtTurkish::styleNames()
@@ -154,7 +161,8 @@ void TestQtTurkish::fileDialogShowsTurkishDatesInColumnsThatRead()
     for (int column = 0; column < header->count(); ++column) {
         const QString text = row.siblingAtColumn(column).data().toString();
         const QString title = tree->model()->headerData(column, Qt::Horizontal).toString();
-        const int needed = qMax(tree->fontMetrics().horizontalAdvance(text), header->fontMetrics().horizontalAdvance(title));
+        const int needed = qMax(tree->fontMetrics().horizontalAdvance(text),
+                                header->fontMetrics().horizontalAdvance(title));
         QVERIFY2(header->sectionSize(column) > needed, qPrintable(title));
     }
     QVERIFY(header->sectionPosition(3) + header->sectionSize(3) <= tree->viewport()->width());

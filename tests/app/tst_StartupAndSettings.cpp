@@ -80,7 +80,8 @@ void TestStartupAndSettings::templateIsWrittenByteForByte()
     TestProgramDir dir;
     QVERIFY(writeSettingsTemplate(session()));
     const QByteArray bytes = bytesOf(dir.file(QStringLiteral("Ayarlar.ini")));
-    QVERIFY(bytes.startsWith(Cp1254::encode(QStringLiteral("; Bo dosya üzerine el ile kesinlikle müdahale etmeyiniz. \r\n"))));
+    QVERIFY(bytes.startsWith(
+        Cp1254::encode(QStringLiteral("; Bo dosya üzerine el ile kesinlikle müdahale etmeyiniz. \r\n"))));
     QVERIFY(bytes.contains("\r\n\r\n[AYARLAR]\r\nDURUM=4.1\r\nBIRIMLER=0\r\nILETI=30\r\n"));
     QVERIFY(bytes.endsWith("OTOYEDEK=0")); // no line end after the last line
     QCOMPARE(bytes.count('\n'), bytes.count("\r\n"));
@@ -113,12 +114,15 @@ void TestStartupAndSettings::startupSettings_data()
     QTest::addColumn<QString>("format");
     QTest::addColumn<QString>("autoBackup");
     QTest::addColumn<bool>("showNumbers");
-    QTest::newRow("no file") << QString() << "#,###0.###" << "C:\\DE5 OTO Yedek\\" << true;
+    QTest::newRow("no file") << QString() << "#,###0.###"
+                             << "C:\\DE5 OTO Yedek\\" << true;
     QTest::newRow("values, lower-case section")
         << "[duv_genel]\r\nGDisplayFormat=,0.00\r\n[ayarlar]\r\nDUVOtoBackup=D:\\Yedek\\\r\nusdUserCode=0\r\n"
-        << ",0.00" << "D:\\Yedek\\" << false;
+        << ",0.00"
+        << "D:\\Yedek\\" << false;
     QTest::newRow("unreadable flag gives default") << "[AYARLAR]\r\nusdUserCode=evet\r\n"
-                                                    << "#,###0.###" << "C:\\DE5 OTO Yedek\\" << true;
+                                                   << "#,###0.###"
+                                                   << "C:\\DE5 OTO Yedek\\" << true;
 }
 
 void TestStartupAndSettings::startupSettings()
@@ -216,10 +220,10 @@ void TestStartupAndSettings::programDirChoice_data()
     QTest::addColumn<QString>("userDir");
     QTest::addColumn<QString>("expected");
     const QString exe = QStringLiteral("/opt/vr/bin"), user = QStringLiteral("/home/a/.local/share/vari-roviz");
-    QTest::newRow("ZEZUZUR_HOME wins over an installed program") << "/srv/dukkan" << false << false << user
-                                                                << "/srv/dukkan";
-    QTest::newRow("ZEZUZUR_HOME wins over data beside the program") << "/srv/dukkan" << true << true << user
-                                                                   << "/srv/dukkan";
+    QTest::newRow("ZEZUZUR_HOME wins over an installed program")
+        << "/srv/dukkan" << false << false << user << "/srv/dukkan";
+    QTest::newRow("ZEZUZUR_HOME wins over data beside the program")
+        << "/srv/dukkan" << true << true << user << "/srv/dukkan";
     QTest::newRow("installed, read-only folder") << QString() << false << false << user << user;
     QTest::newRow("installed into a writable prefix") << QString() << true << false << user << user;
     QTest::newRow("fresh build folder") << QString() << true << false << user << user;

@@ -61,8 +61,10 @@ void TestStartupSequence::cancelledLoginEndsQuietlyWithoutMainWindow()
 
 void TestStartupSequence::loginOpensTheMainWindowWhichEndsTheProgram()
 {
-    TestCompany company(
-        {.code = QStringLiteral("1"), .name = QStringLiteral("Çağ Gıda"), .password = QStringLiteral("parola"), .enter = false});
+    TestCompany company({.code = QStringLiteral("1"),
+                         .name = QStringLiteral("Çağ Gıda"),
+                         .password = QStringLiteral("parola"),
+                         .enter = false});
     QVERIFY(company.ready);
     Database::close();
     MessageScript script;

@@ -117,8 +117,10 @@ void TestTfrmana::menusHoldTheirItemsAndHiddenOnesStayHidden()
     s.window.show();
     for (const char *hidden : {"StokFiyatlandir", "HizliStokCikisi", "KurGirisi", "GecmisKurlar", "DevirIslemleri"})
         QVERIFY2(!s.window.action(QString::fromLatin1(hidden))->isVisible(), hidden);
-    QCOMPARE(s.window.action(QStringLiteral("KayitliStoklar"))->text(), QStringLiteral("Kayıtlı Stoklar && Stok Raporları"));
-    QCOMPARE(s.window.action(QStringLiteral("btnEkranKilitle"))->toolTip(), QStringLiteral("Ekran Kilitle [ Ctrl + L ]"));
+    QCOMPARE(s.window.action(QStringLiteral("KayitliStoklar"))->text(),
+             QStringLiteral("Kayıtlı Stoklar && Stok Raporları"));
+    QCOMPARE(s.window.action(QStringLiteral("btnEkranKilitle"))->toolTip(),
+             QStringLiteral("Ekran Kilitle [ Ctrl + L ]"));
     // A screen that does not exist yet is offered disabled, never as an empty window.
     QAction *notes = s.window.action(QStringLiteral("Notlar"));
     QVERIFY(!notes->isEnabled());
@@ -139,10 +141,10 @@ void TestTfrmana::toolbarFontFromSettings_data()
                                        << "DejaVu Serif" << 8 << false << true;
     QTest::newRow("unknown style") << QByteArray("[Coolbar]\r\nfont=DejaVu Serif\r\nsize=9\r\nstyle=77\r\n")
                                    << "DejaVu Serif" << 9 << false << false;
-    QTest::newRow("empty font keeps the design") << QByteArray("[Coolbar]\r\nfont=\r\nsize=20\r\nstyle=1\r\n")
-                                                 << "MS Sans Serif" << 10 << false << false;
-    QTest::newRow("missing picture ignored") << QByteArray("[Coolbar]\r\nPicturepath=/yok/resim.bmp\r\n")
-                                             << "MS Sans Serif" << 10 << false << false;
+    QTest::newRow("empty font keeps the design")
+        << QByteArray("[Coolbar]\r\nfont=\r\nsize=20\r\nstyle=1\r\n") << "MS Sans Serif" << 10 << false << false;
+    QTest::newRow("missing picture ignored")
+        << QByteArray("[Coolbar]\r\nPicturepath=/yok/resim.bmp\r\n") << "MS Sans Serif" << 10 << false << false;
 }
 
 void TestTfrmana::toolbarFontFromSettings()
@@ -179,7 +181,8 @@ void TestTfrmana::resetWritesTheDesignedLook()
 void TestTfrmana::barKeepsOneRowAfterARestart_data()
 {
     QTest::addColumn<QByteArray>("settings");
-    QTest::newRow("as the reset writes it") << QByteArray("[Coolbar]\r\nPicturepath=\r\nfont=MS Sans Serif\r\nsize=8\r\nstyle=4\r\n");
+    QTest::newRow("as the reset writes it")
+        << QByteArray("[Coolbar]\r\nPicturepath=\r\nfont=MS Sans Serif\r\nsize=8\r\nstyle=4\r\n");
     QTest::newRow("bold and italic") << QByteArray("[Coolbar]\r\nfont=DejaVu Sans\r\nsize=9\r\nstyle=3\r\n");
     QTest::newRow("large") << QByteArray("[Coolbar]\r\nfont=DejaVu Serif\r\nsize=14\r\nstyle=4\r\n");
     QTest::newRow("no stored font") << QByteArray();
@@ -251,12 +254,21 @@ void TestTfrmana::menuItemsOpenTheirDialogs_data()
     QTest::addColumn<QString>("item");
     QTest::addColumn<QString>("dialog");
     QTest::addColumn<QString>("page"); // the page shown, for the definitions
-    QTest::newRow("units") << "Birimler" << "birimler_formu" << "BIRIM";
-    QTest::newRow("classes") << "Siniflar" << "birimler_formu" << "SINIF";
-    QTest::newRow("groups") << "Gruplar" << "birimler_formu" << "GRUP";
-    QTest::newRow("vat rate") << "GenelKdvOrani" << "kdv_orani_degis" << QString();
-    QTest::newRow("company information") << "FirmaBilgileri" << "f_blg" << QString();
-    QTest::newRow("general settings") << "GenelAyarlar" << "ork_genel_ayarlar" << QString();
+    QTest::newRow("units") << "Birimler"
+                           << "birimler_formu"
+                           << "BIRIM";
+    QTest::newRow("classes") << "Siniflar"
+                             << "birimler_formu"
+                             << "SINIF";
+    QTest::newRow("groups") << "Gruplar"
+                            << "birimler_formu"
+                            << "GRUP";
+    QTest::newRow("vat rate") << "GenelKdvOrani"
+                              << "kdv_orani_degis" << QString();
+    QTest::newRow("company information") << "FirmaBilgileri"
+                                         << "f_blg" << QString();
+    QTest::newRow("general settings") << "GenelAyarlar"
+                                      << "ork_genel_ayarlar" << QString();
 }
 
 void TestTfrmana::menuItemsOpenTheirDialogs()
@@ -284,9 +296,12 @@ void TestTfrmana::buttonsAndItemsNameTheirAmpersand_data()
 {
     QTest::addColumn<QString>("action");
     QTest::addColumn<QString>("name");
-    QTest::newRow("tool bar button") << "btnKayitliStoklar" << "Kayıtlı Stoklar & Stok Raporları";
-    QTest::newRow("menu item") << "KayitliStoklar" << "Kayıtlı Stoklar & Stok Raporları";
-    QTest::newRow("button without ampersand") << "btnTopluGirisCikis" << "Toplu Stok Giriş/Çıkış";
+    QTest::newRow("tool bar button") << "btnKayitliStoklar"
+                                     << "Kayıtlı Stoklar & Stok Raporları";
+    QTest::newRow("menu item") << "KayitliStoklar"
+                               << "Kayıtlı Stoklar & Stok Raporları";
+    QTest::newRow("button without ampersand") << "btnTopluGirisCikis"
+                                              << "Toplu Stok Giriş/Çıkış";
 }
 
 // "&&" in a caption shows one "&", and a screen reader must hear it too,

@@ -33,7 +33,7 @@ bool exec(const QString &sql)
     q.finish();
     return ok;
 }
-}
+} // namespace
 
 void TestTfrmanaQuick::quickEntryItem()
 {

@@ -225,33 +225,87 @@ void TestTkullanici_islemleri::createRefuses_data()
     QTest::addColumn<QString>("focus");
 
     const QString notNumber = QStringLiteral("\r\nŞirket Numarası sayısal bilgi içermeli.");
-    QTest::newRow("empty number") << "" << "" << "Deneme" << "x" << "Dikkat" << notNumber << "sirketNo";
-    QTest::newRow("letters pasted") << "" << "abc" << "Deneme" << "x" << "Dikkat" << notNumber << "sirketNo";
-    QTest::newRow("sign pasted") << "" << "-5" << "Deneme" << "x" << "Dikkat" << notNumber << "sirketNo";
-    QTest::newRow("above 32 bits") << "" << "2147483648" << "Deneme" << "x" << "Dikkat" << notNumber << "sirketNo";
+    QTest::newRow("empty number") << ""
+                                  << ""
+                                  << "Deneme"
+                                  << "x"
+                                  << "Dikkat" << notNumber << "sirketNo";
+    QTest::newRow("letters pasted") << ""
+                                    << "abc"
+                                    << "Deneme"
+                                    << "x"
+                                    << "Dikkat" << notNumber << "sirketNo";
+    QTest::newRow("sign pasted") << ""
+                                 << "-5"
+                                 << "Deneme"
+                                 << "x"
+                                 << "Dikkat" << notNumber << "sirketNo";
+    QTest::newRow("above 32 bits") << ""
+                                   << "2147483648"
+                                   << "Deneme"
+                                   << "x"
+                                   << "Dikkat" << notNumber << "sirketNo";
     // The field keeps ten of the eleven digits, still too large.
-    QTest::newRow("11 digits pasted") << "" << "99999999999" << "Deneme" << "x" << "Dikkat" << notNumber << "sirketNo";
-    QTest::newRow("blank name") << "" << "5" << "   " << "x" << "Hata"
-                                << "\r\nŞİRKET ADINI GİRMEK ZORUNDASINIZ." << "sirketAdi";
-    QTest::newRow("empty password") << "" << "5" << "Deneme" << "" << "Hata"
-                                    << "\r\nYETKİLİ PAROLASI BELİRTİLMEMİŞ." << "parola";
-    QTest::newRow("same name, other case") << "company" << "5" << " IŞIK LTD " << "x" << "Hata"
-                                           << "\r\nOLUŞTURMAK İSTEDİĞİNİZ ŞİRKET ADI MEVCUT.\r\nFARKLI BİR ŞİRKET ADI GİRİNİZ."
-                                           << "sirketAdi";
-    QTest::newRow("same number") << "company" << "3" << "Başka" << "x" << "Hata"
+    QTest::newRow("11 digits pasted") << ""
+                                      << "99999999999"
+                                      << "Deneme"
+                                      << "x"
+                                      << "Dikkat" << notNumber << "sirketNo";
+    QTest::newRow("blank name") << ""
+                                << "5"
+                                << "   "
+                                << "x"
+                                << "Hata"
+                                << "\r\nŞİRKET ADINI GİRMEK ZORUNDASINIZ."
+                                << "sirketAdi";
+    QTest::newRow("empty password") << ""
+                                    << "5"
+                                    << "Deneme"
+                                    << ""
+                                    << "Hata"
+                                    << "\r\nYETKİLİ PAROLASI BELİRTİLMEMİŞ."
+                                    << "parola";
+    QTest::newRow("same name, other case")
+        << "company"
+        << "5"
+        << " IŞIK LTD "
+        << "x"
+        << "Hata"
+        << "\r\nOLUŞTURMAK İSTEDİĞİNİZ ŞİRKET ADI MEVCUT.\r\nFARKLI BİR ŞİRKET ADI GİRİNİZ."
+        << "sirketAdi";
+    QTest::newRow("same number") << "company"
+                                 << "3"
+                                 << "Başka"
+                                 << "x"
+                                 << "Hata"
                                  << "\r\nOLUŞTURMAK İSTEDİĞİNİZ ŞİRKET NO MEVCUT.\r\nFARKLI BİR ŞİRKET NO GİRİNİZ."
                                  << "sirketAdi";
-    QTest::newRow("stray directory") << "stray" << "5" << "Deneme" << "x" << "Uyarı"
-                                     << "\r\nŞirket Listesinde Tanımlı Olmayan\r\nOluşturmaya çalıştığınız Şirket No "
-                                        "değerine sahip Dizin Bulundu\r\n\r\nÇözüm - 1: Programı kurduğunuz dizine girip "
-                                        "oluşturmaya \r\nçalıştığınız şirket numarasına sahip bir dizin olduğunu "
-                                        "\r\ngöreceksiniz.\r\nEğer bu dizin boş ise yada kullanılmayan bir şirkete "
-                                        "aitse\r\nbu dizini silebilir ve işleme devam edebilirsiniz."
-                                     << "";
-    QTest::newRow("no template directory") << "noTemplates" << "5" << "Deneme" << "x" << "Hata"
-                                           << "\r\nVeri Tabanı Kaynağı Bulunamadı." << "";
-    QTest::newRow("empty template directory") << "emptyTemplates" << "5" << "Deneme" << "x" << "Hata"
-                                              << "\r\nVeri Tabanı Kaynağı Bulunamadı." << "";
+    QTest::newRow("stray directory")
+        << "stray"
+        << "5"
+        << "Deneme"
+        << "x"
+        << "Uyarı"
+        << "\r\nŞirket Listesinde Tanımlı Olmayan\r\nOluşturmaya çalıştığınız Şirket No "
+           "değerine sahip Dizin Bulundu\r\n\r\nÇözüm - 1: Programı kurduğunuz dizine girip "
+           "oluşturmaya \r\nçalıştığınız şirket numarasına sahip bir dizin olduğunu "
+           "\r\ngöreceksiniz.\r\nEğer bu dizin boş ise yada kullanılmayan bir şirkete "
+           "aitse\r\nbu dizini silebilir ve işleme devam edebilirsiniz."
+        << "";
+    QTest::newRow("no template directory") << "noTemplates"
+                                           << "5"
+                                           << "Deneme"
+                                           << "x"
+                                           << "Hata"
+                                           << "\r\nVeri Tabanı Kaynağı Bulunamadı."
+                                           << "";
+    QTest::newRow("empty template directory") << "emptyTemplates"
+                                              << "5"
+                                              << "Deneme"
+                                              << "x"
+                                              << "Hata"
+                                              << "\r\nVeri Tabanı Kaynağı Bulunamadı."
+                                              << "";
 }
 
 void TestTkullanici_islemleri::createRefuses()
@@ -337,8 +391,9 @@ void TestTkullanici_islemleri::createMakesFilesAndRow()
     QVERIFY(!rows[0].SGRS.isValid());
 
     QCOMPARE(currentPage(&dialog), QStringLiteral("SONN"));
-    QCOMPARE(dialog.resultLine(), QStringLiteral("Sonuç : Şirket başarıyla oluşturuldu...\r\n")
-                                      + native(dir.path() + QStringLiteral("dbs/*_5.*")));
+    QCOMPARE(dialog.resultLine(),
+             QStringLiteral("Sonuç : Şirket başarıyla oluşturuldu...\r\n")
+                 + native(dir.path() + QStringLiteral("dbs/*_5.*")));
     QVERIFY(dialog.findChild<QProgressBar *>(QStringLiteral("olusturmaIlerleme"))->isHidden());
     click(&dialog, QStringLiteral("SONN"), QStringLiteral("ÇIKIŞ"));
     QCOMPARE(dialog.result(), int(QDialog::Accepted));
@@ -374,9 +429,11 @@ void TestTkullanici_islemleri::createFailureTakesBackItsFiles_data()
     QTest::addColumn<QString>("failedFile");
 
     // "a.txt" is copied before the blocked sirket_5.db and must be taken back.
-    QTest::newRow("target name taken by a directory") << "a.txt" << QByteArray("text") << "sirket_5.db" << "sirket_5.db";
+    QTest::newRow("target name taken by a directory") << "a.txt" << QByteArray("text") << "sirket_5.db"
+                                                      << "sirket_5.db";
     // sirket_5.db is copied and prepared first; the broken one fails while being prepared.
-    QTest::newRow("template that is no database") << "zbozuk.db" << QByteArray(4096, 'x') << "" << "zbozuk_5.db";
+    QTest::newRow("template that is no database") << "zbozuk.db" << QByteArray(4096, 'x') << ""
+                                                  << "zbozuk_5.db";
 }
 
 void TestTkullanici_islemleri::createFailureTakesBackItsFiles()
@@ -430,8 +487,9 @@ void TestTkullanici_islemleri::createReportsAListThatCannotBeWritten()
     QCOMPARE(currentPage(&dialog), QStringLiteral("Yeni_Kullanici"));
     QVERIFY(dialog.findChild<QWidget *>(QStringLiteral("Yeni_Kullanici"))->isEnabled());
     QVERIFY(CompanyList::isEmpty());
-    QCOMPARE(QDir(session().dataDir()).entryList({QStringLiteral("*_5*")}, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot),
-             QStringList());
+    QCOMPARE(
+        QDir(session().dataDir()).entryList({QStringLiteral("*_5*")}, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot),
+        QStringList());
 
     // The same typing succeeds once the list is free again.
     click(&dialog, QStringLiteral("Yeni_Kullanici"), QStringLiteral("OLUŞTUR"));
@@ -446,7 +504,9 @@ void TestTkullanici_islemleri::typedCharactersAreFiltered_data()
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("expected");
 
-    QTest::newRow("company number") << "sirketNo" << "1a2 !3-" << "123";
+    QTest::newRow("company number") << "sirketNo"
+                                    << "1a2 !3-"
+                                    << "123";
     const QString typed = QStringLiteral("A!b\"c%d'e*f;g^h.1");
     const QString kept = QStringLiteral("Abcdefgh.1");
     for (const char *name : {"sirketAdi", "parola", "hatirlatma", "eskiParola", "yeniParola", "parolaDogrula",
@@ -503,15 +563,32 @@ void TestTkullanici_islemleri::changePassword_data()
     QTest::addColumn<QString>("message");
     QTest::addColumn<QString>("focus");
 
-    QTest::newRow("wrong old password") << "Gizli" << "yeni" << "yeni"
-                                        << "\r\nESKİ KULLANICI PAROLASINI YANLIŞ GİRDİNİZ..." << "eskiParola";
+    QTest::newRow("wrong old password") << "Gizli"
+                                        << "yeni"
+                                        << "yeni"
+                                        << "\r\nESKİ KULLANICI PAROLASINI YANLIŞ GİRDİNİZ..."
+                                        << "eskiParola";
     // The second password logs in but does not change the first.
-    QTest::newRow("second password as the old one") << "yedek" << "yeni" << "yeni"
-                                                    << "\r\nESKİ KULLANICI PAROLASINI YANLIŞ GİRDİNİZ..." << "eskiParola";
-    QTest::newRow("confirmation differs") << "gizli" << "yeni" << "yenı"
-                                          << "\r\nGİRDİĞİNİZ ŞİFRELER BİRBİRİNİ TUTMUYOR." << "yeniParola";
-    QTest::newRow("changed") << "gizli" << "yeni" << "yeni" << "" << "";
-    QTest::newRow("empty new password") << "gizli" << "" << "" << "" << "";
+    QTest::newRow("second password as the old one") << "yedek"
+                                                    << "yeni"
+                                                    << "yeni"
+                                                    << "\r\nESKİ KULLANICI PAROLASINI YANLIŞ GİRDİNİZ..."
+                                                    << "eskiParola";
+    QTest::newRow("confirmation differs") << "gizli"
+                                          << "yeni"
+                                          << "yenı"
+                                          << "\r\nGİRDİĞİNİZ ŞİFRELER BİRBİRİNİ TUTMUYOR."
+                                          << "yeniParola";
+    QTest::newRow("changed") << "gizli"
+                             << "yeni"
+                             << "yeni"
+                             << ""
+                             << "";
+    QTest::newRow("empty new password") << "gizli"
+                                        << ""
+                                        << ""
+                                        << ""
+                                        << "";
 }
 
 void TestTkullanici_islemleri::changePassword()
@@ -585,7 +662,8 @@ void TestTkullanici_islemleri::enterMovesOnAndRunsThePage_data()
                             << "Sonuç : Şirket başarıyla oluşturuldu...";
     QTest::newRow("password") << int(Page::Sifre_Degistir) << QStringList{"gizli", "yeni", "yeni", "ipucu"}
                               << "Sonuç : Şifreniz başarıyla değiştirildi...";
-    QTest::newRow("rename") << int(Page::Degis) << QStringList{"Yedi Ltd"} << "Sonuç : Şirket adı başarıyla değiştirildi...";
+    QTest::newRow("rename") << int(Page::Degis) << QStringList{"Yedi Ltd"}
+                            << "Sonuç : Şirket adı başarıyla değiştirildi...";
 }
 
 void TestTkullanici_islemleri::enterMovesOnAndRunsThePage()
@@ -689,12 +767,18 @@ void TestTkullanici_islemleri::deleteStops_data()
 {
     QTest::addColumn<QString>("stopAt");
     QTest::addColumn<QString>("lastMessage");
-    QTest::newRow("no company code") << "code" << "\r\nKullanıcı koduna erişilemedi.";
-    QTest::newRow("password box cancelled") << "cancel" << "Şirketi silebilmeniz";
-    QTest::newRow("wrong password") << "wrong" << "\r\nPAROLA DOĞRULANAMADI...";
-    QTest::newRow("second password") << "second" << "\r\nPAROLA DOĞRULANAMADI...";
-    QTest::newRow("not confirmed") << "no" << "Aktif Şirket Silinecek";
-    QTest::newRow("given up") << "giveUp" << "vazgeçilsin mi";
+    QTest::newRow("no company code") << "code"
+                                     << "\r\nKullanıcı koduna erişilemedi.";
+    QTest::newRow("password box cancelled") << "cancel"
+                                            << "Şirketi silebilmeniz";
+    QTest::newRow("wrong password") << "wrong"
+                                    << "\r\nPAROLA DOĞRULANAMADI...";
+    QTest::newRow("second password") << "second"
+                                     << "\r\nPAROLA DOĞRULANAMADI...";
+    QTest::newRow("not confirmed") << "no"
+                                   << "Aktif Şirket Silinecek";
+    QTest::newRow("given up") << "giveUp"
+                              << "vazgeçilsin mi";
 }
 
 void TestTkullanici_islemleri::deleteStops()

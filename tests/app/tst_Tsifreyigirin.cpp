@@ -172,11 +172,21 @@ void TestTsifreyigirin::login_data()
     QTest::addColumn<QString>("typed");
     QTest::addColumn<bool>("viaEnter");
     QTest::addColumn<bool>("keepsDigest");
-    QTest::newRow("first password, button") << "Gizli1" << "" << "Gizli1" << false << true;
-    QTest::newRow("first password, Enter") << "Gizli1" << "" << "Gizli1" << true << true;
-    QTest::newRow("second password only") << "Gizli1" << "Yedek2" << "Yedek2" << false << false;
-    QTest::newRow("Turkish letters") << "şİfRe_ğü" << "" << "şİfRe_ğü" << true << true;
-    QTest::newRow("empty password") << "" << "" << "" << true << true;
+    QTest::newRow("first password, button") << "Gizli1"
+                                            << ""
+                                            << "Gizli1" << false << true;
+    QTest::newRow("first password, Enter") << "Gizli1"
+                                           << ""
+                                           << "Gizli1" << true << true;
+    QTest::newRow("second password only") << "Gizli1"
+                                          << "Yedek2"
+                                          << "Yedek2" << false << false;
+    QTest::newRow("Turkish letters") << "şİfRe_ğü"
+                                     << ""
+                                     << "şİfRe_ğü" << true << true;
+    QTest::newRow("empty password") << ""
+                                    << ""
+                                    << "" << true << true;
 }
 
 void TestTsifreyigirin::login()
@@ -222,8 +232,8 @@ void TestTsifreyigirin::wrongPasswordHasNoLimit()
 {
     TestProgramDir dir;
     QVERIFY(dir.openCompanyList());
-    QVERIFY(addCompany(QStringLiteral("7"), QStringLiteral("Deneme"), QStringLiteral("doğru"),
-                        QStringLiteral("ikinci")));
+    QVERIFY(
+        addCompany(QStringLiteral("7"), QStringLiteral("Deneme"), QStringLiteral("doğru"), QStringLiteral("ikinci")));
     MessageScript script;
     Tsifreyigirin w;
     w.show();
@@ -467,12 +477,10 @@ void TestTsifreyigirin::themes_data()
     QTest::addColumn<QStringList>("expected"); // the nine colour keys, then interface
     const QStringList r1 = {"$00B3B5BD", "clWhite",   "clYellow",  "$00D9A8AE", "$00000040",
                             "$00EACED1", "$00D5C8C8", "$0080FFFF", "$00A46A59", "interface\\r1.jpg"};
-    QTest::newRow("R2") << "R2"
-                        << QStringList{"$00B3B5BD", "$00A56D3A", "clNavy",    "$00D8E2E2", "$00000040",
-                                       "$00D5E7EA", "$00404080", "$00404080", "$00BFCECE", "interface\\r2.jpg"};
-    QTest::newRow("R4") << "R4"
-                        << QStringList{"$00B3B5BD", "$00A56D3A", "clYellow", "clGray",  "clWhite",
-                                       "$00D5E7EA", "$00D5C8C8", "clWhite",  "clBlack", "interface\\r4.jpg"};
+    QTest::newRow("R2") << "R2" << QStringList{"$00B3B5BD", "$00A56D3A", "clNavy",    "$00D8E2E2", "$00000040",
+                                               "$00D5E7EA", "$00404080", "$00404080", "$00BFCECE", "interface\\r2.jpg"};
+    QTest::newRow("R4") << "R4" << QStringList{"$00B3B5BD", "$00A56D3A", "clYellow", "clGray",  "clWhite",
+                                               "$00D5E7EA", "$00D5C8C8", "clWhite",  "clBlack", "interface\\r4.jpg"};
     QTest::newRow("defaults") << "Varsayılan Renk Ayarları" << r1;
 }
 
@@ -492,8 +500,8 @@ void TestTsifreyigirin::themes()
     QVERIFY(a);
     a->trigger();
 
-    const QStringList keys = {"mcizgirenk",      "myazirenk",      "myazirenkuzerinde", "pzemin",    "petiket",
-                              "peditcolor",      "digeretiketrenk", "tanimlikulyazi",   "tanimlikulzemin", "interface"};
+    const QStringList keys = {"mcizgirenk", "myazirenk",       "myazirenkuzerinde", "pzemin",          "petiket",
+                              "peditcolor", "digeretiketrenk", "tanimlikulyazi",    "tanimlikulzemin", "interface"};
     for (qsizetype i = 0; i < keys.size(); ++i)
         QCOMPARE(ini.readString(QStringLiteral("KLST_C"), keys[i]), expected[i]);
     // Applied at once, not only stored.
@@ -507,10 +515,14 @@ void TestTsifreyigirin::colourChoice_data()
     QTest::addColumn<QString>("action");
     QTest::addColumn<QString>("key");
     QTest::addColumn<bool>("accept");
-    QTest::newRow("panel background") << "Zemin rengi" << "pzemin" << true;
-    QTest::newRow("list text") << "Tanımlı Kullanıcılar yazı rengi" << "tanimlikulyazi" << true;
-    QTest::newRow("other labels") << "Diğer etiketler için yazı rengi" << "digeretiketrenk" << true;
-    QTest::newRow("cancelled") << "Çizgi rengi" << "mcizgirenk" << false;
+    QTest::newRow("panel background") << "Zemin rengi"
+                                      << "pzemin" << true;
+    QTest::newRow("list text") << "Tanımlı Kullanıcılar yazı rengi"
+                               << "tanimlikulyazi" << true;
+    QTest::newRow("other labels") << "Diğer etiketler için yazı rengi"
+                                  << "digeretiketrenk" << true;
+    QTest::newRow("cancelled") << "Çizgi rengi"
+                               << "mcizgirenk" << false;
 }
 
 void TestTsifreyigirin::colourChoice()
@@ -574,7 +586,8 @@ void TestTsifreyigirin::unwritableSettingsAreReported()
     QVERIFY(QDir().mkpath(session().settingsPath()));
     Tsifreyigirin w;
     w.show();
-    setModalHandler([](QDialog *d) { return int(qobject_cast<QColorDialog *>(d) ? QDialog::Accepted : QDialog::Rejected); });
+    setModalHandler(
+        [](QDialog *d) { return int(qobject_cast<QColorDialog *>(d) ? QDialog::Accepted : QDialog::Rejected); });
     MessageScript script;
     script.expect(QStringLiteral("Ayar dosyasına yazılamadı."));
     std::unique_ptr<QMenu> menu(w.buildColourMenu(&w));
@@ -694,13 +707,17 @@ void TestTsifreyigirin::widenButtonSlidesBothWays()
 
 void TestTsifreyigirin::aboutAndContact_data()
 {
-    QTest::addColumn<QString>("button");     // or empty: the list menu entry
+    QTest::addColumn<QString>("button"); // or empty: the list menu entry
     QTest::addColumn<QString>("menuEntry");
     QTest::addColumn<bool>("contact");
-    QTest::newRow("about button") << "hakkinda" << "" << false;
-    QTest::newRow("about from list menu") << "" << "Hakkında" << false;
-    QTest::newRow("contact button") << "iletisim" << "" << true;
-    QTest::newRow("contact from list menu") << "" << "İletişim Formu" << true;
+    QTest::newRow("about button") << "hakkinda"
+                                  << "" << false;
+    QTest::newRow("about from list menu") << ""
+                                          << "Hakkında" << false;
+    QTest::newRow("contact button") << "iletisim"
+                                    << "" << true;
+    QTest::newRow("contact from list menu") << ""
+                                            << "İletişim Formu" << true;
 }
 
 void TestTsifreyigirin::aboutAndContact()
@@ -760,8 +777,8 @@ void TestTsifreyigirin::dragMovesTheWindow()
     QApplication::sendEvent(on, &press);
     QMouseEvent move(QEvent::MouseMove, QPointF(local) + QPointF(30, 20), to, Qt::NoButton, Qt::LeftButton, {});
     QApplication::sendEvent(on, &move);
-    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(local) + QPointF(30, 20), to, Qt::LeftButton,
-                        Qt::NoButton, {});
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(local) + QPointF(30, 20), to, Qt::LeftButton, Qt::NoButton,
+                        {});
     QApplication::sendEvent(on, &release);
     QCOMPARE(w.pos(), start + QPoint(30, 20));
 }

@@ -44,8 +44,8 @@ int main(int argc, char **argv)
     }
     std::puts("ready");
     std::fflush(stdout);
-    const BatchLines::WriteOutcome out =
-        BatchLines::write(lines, QDate(2026, 12, 12), BatchLines::Direction::Out, [killAfter](int i) {
+    const BatchLines::WriteOutcome out = BatchLines::write(
+        lines, QDate(2026, 12, 12), BatchLines::Direction::Out, [killAfter](int i) {
             if (i + 1 == killAfter)
                 ::raise(SIGKILL);
             if (i + 1 == -killAfter) {

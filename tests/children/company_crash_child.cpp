@@ -79,8 +79,8 @@ int main(int argc, char **argv)
     std::fflush(stdout);
     killAtMoment();
     const CompanyService::DeleteResult r = CompanyService::remove(
-        row, files, backup, mode == u"delete-bin" ? CompanyService::Disposal::RecycleBin : CompanyService::Disposal::ForGood,
-        folders);
+        row, files, backup,
+        mode == u"delete-bin" ? CompanyService::Disposal::RecycleBin : CompanyService::Disposal::ForGood, folders);
     std::puts(r.deleted ? "done" : "failed");
     return r.deleted ? 0 : 4;
 }

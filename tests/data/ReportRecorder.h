@@ -17,7 +17,9 @@ struct ReportRecorder
 
     ReportRecorder()
     {
-        DataReport::setErrorDialog([this](const QString &text, const QString &label) { dialogs.append({label, text}); });
+        DataReport::setErrorDialog([this](const QString &text, const QString &label) {
+            dialogs.append({label, text});
+        });
         DataReport::setErrorBox([this](const QString &caption, const QString &text) { boxes.append({caption, text}); });
     }
     ~ReportRecorder()

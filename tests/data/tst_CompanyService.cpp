@@ -125,13 +125,19 @@ void TestCompanyService::passwordMatch_data()
     QTest::addColumn<int>("expected");
 
     const auto none = int(PasswordMatch::None), first = int(PasswordMatch::First), second = int(PasswordMatch::Second);
-    QTest::newRow("first password") << "gizli" << "" << true << "gizli" << first;
-    QTest::newRow("second password") << "gizli" << "yedek" << true << "yedek" << second;
-    QTest::newRow("wrong") << "gizli" << "yedek" << true << "Gizli" << none;
-    QTest::newRow("empty typed, no second") << "gizli" << "" << true << "" << none;
+    QTest::newRow("first password") << "gizli"
+                                    << "" << true << "gizli" << first;
+    QTest::newRow("second password") << "gizli"
+                                     << "yedek" << true << "yedek" << second;
+    QTest::newRow("wrong") << "gizli"
+                           << "yedek" << true << "Gizli" << none;
+    QTest::newRow("empty typed, no second") << "gizli"
+                                            << "" << true << "" << none;
     // A row that does not ask is entered with the empty box, still compared.
-    QTest::newRow("not asked, empty password stored") << "" << "" << false << "" << first;
-    QTest::newRow("not asked, password stored") << "gizli" << "" << false << "" << none;
+    QTest::newRow("not asked, empty password stored") << ""
+                                                      << "" << false << "" << first;
+    QTest::newRow("not asked, password stored") << "gizli"
+                                                << "" << false << "" << none;
 }
 
 void TestCompanyService::passwordMatch()
@@ -152,7 +158,8 @@ void TestCompanyService::createMakesWholeFilesAndRow()
 {
     TestProgramDir dir;
     QVERIFY(dir.openCompanyList());
-    NewCompany company{QStringLiteral("5"), QStringLiteral("  Deneme  "), QStringLiteral("gizli"), QStringLiteral("not")};
+    NewCompany company{QStringLiteral("5"), QStringLiteral("  Deneme  "), QStringLiteral("gizli"),
+                       QStringLiteral("not")};
     QCOMPARE(validate(company, Folders::current()), CreateCheck::Ok);
     QCOMPARE(company.name, QStringLiteral("Deneme"));
     QList<int> steps;
@@ -179,8 +186,8 @@ void TestCompanyService::createKeepsWholeFileAndSetsAsideUnfinishedOne()
     QVERIFY(create({QStringLiteral("5"), QStringLiteral("Beş"), QStringLiteral("x"), {}}, Folders::current()).created);
     QVERIFY(CompanyList::remove(rowOf(QStringLiteral("5")).rowId));
     QStringList reported;
-    CreateResult r = create({QStringLiteral("5"), QStringLiteral("Beş"), QStringLiteral("x"), {}}, Folders::current(), {},
-                            [&](const QString &path) { reported << path; });
+    CreateResult r = create({QStringLiteral("5"), QStringLiteral("Beş"), QStringLiteral("x"), {}}, Folders::current(),
+                            {}, [&](const QString &path) { reported << path; });
     QVERIFY(r.created);
     QCOMPARE(reported, QStringList{companyDb(QStringLiteral("5"))});
 
@@ -236,12 +243,17 @@ void TestCompanyService::changePasswordTakesOnlyTheFirstPassword_data()
     QTest::addColumn<QString>("old");
     QTest::addColumn<QString>("confirmation");
     QTest::addColumn<PasswordChange>("expected");
-    QTest::newRow("first password") << "gizli" << "yeni" << PasswordChange::Changed;
+    QTest::newRow("first password") << "gizli"
+                                    << "yeni" << PasswordChange::Changed;
     // The second password enters the company but does not own it.
-    QTest::newRow("second password") << "yedek" << "yeni" << PasswordChange::WrongOldPassword;
-    QTest::newRow("wrong password") << "Gizli" << "yeni" << PasswordChange::WrongOldPassword;
-    QTest::newRow("empty password") << "" << "yeni" << PasswordChange::WrongOldPassword;
-    QTest::newRow("confirmation differs") << "gizli" << "yenı" << PasswordChange::Mismatch;
+    QTest::newRow("second password") << "yedek"
+                                     << "yeni" << PasswordChange::WrongOldPassword;
+    QTest::newRow("wrong password") << "Gizli"
+                                    << "yeni" << PasswordChange::WrongOldPassword;
+    QTest::newRow("empty password") << ""
+                                    << "yeni" << PasswordChange::WrongOldPassword;
+    QTest::newRow("confirmation differs") << "gizli"
+                                          << "yenı" << PasswordChange::Mismatch;
 }
 
 void TestCompanyService::changePasswordTakesOnlyTheFirstPassword()
@@ -384,7 +396,8 @@ void TestCompanyService::interruptedDeletionIsPutBackAtNextStart()
     TestProgramDir dir;
     QVERIFY(dir.openCompanyList());
     QVERIFY(create({QStringLiteral("7"), QStringLiteral("Yedi"), QStringLiteral("x"), {}}, Folders::current()).created);
-    QVERIFY(create({QStringLiteral("8"), QStringLiteral("Sekiz"), QStringLiteral("x"), {}}, Folders::current()).created);
+    QVERIFY(
+        create({QStringLiteral("8"), QStringLiteral("Sekiz"), QStringLiteral("x"), {}}, Folders::current()).created);
     const QString data = session().dataDir() + u'/';
     QVERIFY(writeFile(data + QStringLiteral("notlar_7.MB"), "memo"));
 
@@ -417,8 +430,9 @@ void TestCompanyService::interruptedDeletionIsPutBackAtNextStart()
 // Seeded: VR_CRASH_SEED repeats a random series.
 void TestCompanyService::killRuns(const QString &mode, int randomRuns)
 {
-    const quint32 seed = qEnvironmentVariableIsSet("VR_CRASH_SEED") ? quint32(qEnvironmentVariableIntValue("VR_CRASH_SEED"))
-                                                                      : 20261212u;
+    const quint32 seed = qEnvironmentVariableIsSet("VR_CRASH_SEED")
+        ? quint32(qEnvironmentVariableIntValue("VR_CRASH_SEED"))
+        : 20261212u;
     QRandomGenerator random(seed);
     const bool deleting = mode != u"create";
     const QString code = QStringLiteral("7");
@@ -476,7 +490,8 @@ void TestCompanyService::killRuns(const QString &mode, int randomRuns)
             QCOMPARE(bytesOf(session().workDir + backups[0] + QStringLiteral("/notlar_7.MB")).size(), 200000);
         } else {
             // Never listed: a new attempt makes it whole.
-            const CreateResult again = create({code, QStringLiteral("Yedi"), QStringLiteral("gizli"), {}}, Folders::current());
+            const CreateResult again = create({code, QStringLiteral("Yedi"), QStringLiteral("gizli"), {}},
+                                              Folders::current());
             QVERIFY2(again.created, qPrintable(context + u' ' + again.detail));
             QVERIFY2(isUsable(dir, code), qPrintable(context));
         }

@@ -62,12 +62,9 @@ struct Movement
 };
 
 const Movement kMovements[] = {
-    {1, u"ELMA", "2024-01-31", 10, 0, 1.5, u"ALİ"},
-    {2, u"ELMA", "2024-02-01", 0, 3, 2, u"ali"},
-    {3, u"ARMUT", "2024-02-15", 6, 0, 2.5, u"VELİ"},
-    {4, u"ARMUT", "2024-02-29", 0, 2, 3.25, u"ALİ"},
-    {5, u"İNCİR", "2024-03-01", 5, 0, 1, u"Alİ"},
-    {6, u"İNCİR", nullptr, 0, 0, 0, u"ALI"},
+    {1, u"ELMA", "2024-01-31", 10, 0, 1.5, u"ALİ"},  {2, u"ELMA", "2024-02-01", 0, 3, 2, u"ali"},
+    {3, u"ARMUT", "2024-02-15", 6, 0, 2.5, u"VELİ"}, {4, u"ARMUT", "2024-02-29", 0, 2, 3.25, u"ALİ"},
+    {5, u"İNCİR", "2024-03-01", 5, 0, 1, u"Alİ"},    {6, u"İNCİR", nullptr, 0, 0, 0, u"ALI"},
 };
 
 // A new series each run; VR_FILTER_SEED repeats one that failed.
@@ -78,7 +75,10 @@ quint32 testSeed()
     return ok ? seed : QRandomGenerator::global()->generate();
 }
 
-double cardPrice(int otosn) { return (otosn % 5) * 0.75 - 0.75; }
+double cardPrice(int otosn)
+{
+    return (otosn % 5) * 0.75 - 0.75;
+}
 
 QString run(const QString &table, const QString &key, const CompiledFilter &f, QString *error = nullptr)
 {
@@ -184,14 +184,12 @@ void TestRecordFilter::cardFilters_data()
     QTest::addColumn<QString>("codes"); // matched STOK_KODU in code order
 
     // The stock browser: check lists, the search column, both joined.
-    QTest::newRow("two units") << u"(BIRIMI='PAKET') or (BIRIMI='KG')"_s
-                               << u"ARMUT,MM,O'NEIL,ZEYTİN,elma2,ÇAY,İNCİR"_s;
+    QTest::newRow("two units") << u"(BIRIMI='PAKET') or (BIRIMI='KG')"_s << u"ARMUT,MM,O'NEIL,ZEYTİN,elma2,ÇAY,İNCİR"_s;
     QTest::newRow("units and class, trailing blank")
         << u"((BIRIMI='ADET') or (BIRIMI='KG')) and ((SINIFI='A')) "_s << u"ARMUT,ELMA,ZEYTİN,İNCİR"_s;
     QTest::newRow("two units and a group")
         << u"((BIRIMI='ADET') or (BIRIMI='PAKET')) and ((GRUBU='İÇECEK'))"_s << u"O'NEIL,ÇAY"_s;
-    QTest::newRow("lists and search")
-        << u"((BIRIMI='ADET') or (BIRIMI='KG'))  and (CINSI ='M*')"_s << u"M1,MM,m2"_s;
+    QTest::newRow("lists and search") << u"((BIRIMI='ADET') or (BIRIMI='KG'))  and (CINSI ='M*')"_s << u"M1,MM,m2"_s;
     QTest::newRow("joker: begins with, either case") << u"(CINSI ='ELMA*')"_s << u"ELMA,elma2"_s;
     QTest::newRow("no joker: whole value, either case") << u"(CINSI ='M')"_s << u"MM"_s;
     QTest::newRow("lower-case search, exact") << u"(CINSI ='elma')"_s << u"ELMA"_s;
@@ -211,11 +209,10 @@ void TestRecordFilter::cardFilters_data()
     QTest::newRow("doubled apostrophe") << u"(CINSI ='O''Neil çay')"_s << u"O'NEIL"_s;
     QTest::newRow("apostrophe with joker") << u"(STOK_KODU ='o''n*')"_s << u"O'NEIL"_s;
     QTest::newRow("only a joker: every card")
-        << u"(CINSI ='*')"_s
-        << u"ARMUT,BOS,ELMA,IŞIK,IŞIL,K*1,K11,M1,MM,O'NEIL,ZEYTİN,elma2,m2,ÇAY,İNCİR,İĞNE,ŞAPKA"_s;
+        << u"(CINSI ='*')"_s << u"ARMUT,BOS,ELMA,IŞIK,IŞIL,K*1,K11,M1,MM,O'NEIL,ZEYTİN,elma2,m2,ÇAY,İNCİR,İĞNE,ŞAPKA"_s;
     QTest::newRow("empty value: the empty field") << u"(CINSI ='')"_s << u"BOS"_s;
-    QTest::newRow("not equal keeps the empty field") << u"(GRUBU <> 'MEYVE') and (SINIFI <> 'B')"_s
-                                                     << u"BOS,IŞIK,IŞIL,MM,O'NEIL,m2,ÇAY"_s;
+    QTest::newRow("not equal keeps the empty field")
+        << u"(GRUBU <> 'MEYVE') and (SINIFI <> 'B')"_s << u"BOS,IŞIK,IŞIL,MM,O'NEIL,m2,ÇAY"_s;
     QTest::newRow("not equal with joker") << u"(CINSI <> 'e*') and (CINSI <> 'k*') and (CINSI <> 'm*')"_s
                                           << u"ARMUT,BOS,IŞIK,IŞIL,O'NEIL,ZEYTİN,ÇAY,İNCİR,İĞNE,ŞAPKA"_s;
     QTest::newRow("the lookup list's form") << u"STOK_KODU = 'el*'"_s << u"ELMA,elma2"_s;
@@ -348,9 +345,8 @@ void TestRecordFilter::refusedTexts()
 // Callers put the condition after WHERE and may add their own terms around it.
 void TestRecordFilter::conditionIsSelfContained()
 {
-    const CompiledFilter f =
-        RecordFilter::compile(QStringLiteral("(BIRIMI='KG') or (BIRIMI='ADET') or NOT (CINSI <> 'm*')"),
-                              QStringLiteral("anastokgirisi"));
+    const CompiledFilter f = RecordFilter::compile(
+        QStringLiteral("(BIRIMI='KG') or (BIRIMI='ADET') or NOT (CINSI <> 'm*')"), QStringLiteral("anastokgirisi"));
     QVERIFY2(f.ok, qPrintable(f.error));
     QSqlQuery q(Database::connection());
     QVERIFY(RecordFilter::exec(q,
@@ -433,8 +429,8 @@ void TestRecordFilter::prefixAndEqualityAgreeWithFolding()
                 QStringList got = run(QStringLiteral("anastokgirisi_7"), QStringLiteral("STOK_KODU"), f)
                                       .split(u',', Qt::SkipEmptyParts);
                 got.sort();
-                QVERIFY2(got == expected, qPrintable(column + u' ' + value + u": " + got.join(u',') + u" != "
-                                                     + expected.join(u',')));
+                QVERIFY2(got == expected,
+                         qPrintable(column + u' ' + value + u": " + got.join(u',') + u" != " + expected.join(u',')));
             }
         }
     }
@@ -442,8 +438,8 @@ void TestRecordFilter::prefixAndEqualityAgreeWithFolding()
 
 void TestRecordFilter::codePrefixUsesTheIndex()
 {
-    const CompiledFilter f =
-        RecordFilter::compile(QStringLiteral("(STOK_KODU ='m*')"), QStringLiteral("anastokgirisi"));
+    const CompiledFilter f = RecordFilter::compile(QStringLiteral("(STOK_KODU ='m*')"),
+                                                   QStringLiteral("anastokgirisi"));
     QVERIFY(f.ok);
     QSqlQuery q(Database::connection());
     QVERIFY(RecordFilter::exec(
@@ -477,9 +473,9 @@ void TestRecordFilter::byteOrderMarksAndReplacementSurvive_data()
     QTest::addColumn<QString>("op");
     QTest::addColumn<QString>("value"); // compared with CINSI, "*" at the end the joker
     QTest::addColumn<QString>("codes");
-    const QStringList all{u"U+FEFF-first"_s, u"U+FEFF-inside"_s, u"U+FEFF-last"_s, u"U+FFFD-first"_s,
-                          u"U+FFFD-inside"_s, u"U+FFFD-last"_s,  u"U+FFFE-first"_s, u"U+FFFE-inside"_s,
-                          u"U+FFFE-last"_s,  u"plain"_s};
+    const QStringList all{u"U+FEFF-first"_s,  u"U+FEFF-inside"_s, u"U+FEFF-last"_s,  u"U+FFFD-first"_s,
+                          u"U+FFFD-inside"_s, u"U+FFFD-last"_s,   u"U+FFFE-first"_s, u"U+FFFE-inside"_s,
+                          u"U+FFFE-last"_s,   u"plain"_s};
     const auto allBut = [&all](const QString &code) {
         QStringList rest = all;
         rest.removeOne(code);
@@ -493,16 +489,17 @@ void TestRecordFilter::byteOrderMarksAndReplacementSurvive_data()
         QTest::addRow("%s first, exact", tag.constData()) << u"="_s << QString(c + u"ab") << QString(n + u"-first");
         QTest::addRow("%s first, prefix", tag.constData()) << u"="_s << QString(c + u"A*") << QString(n + u"-first");
         QTest::addRow("%s alone, prefix", tag.constData()) << u"="_s << QString(c + u'*') << QString(n + u"-first");
-        QTest::addRow("%s first, not equal", tag.constData())
-            << u"<>"_s << QString(c + u"ab") << allBut(n + u"-first");
-        QTest::addRow("%s inside, exact", tag.constData()) << u"="_s << QString(u"a" + c + u"B") << QString(n + u"-inside");
-        QTest::addRow("%s inside, prefix", tag.constData()) << u"="_s << QString(u"a" + c + u'*') << QString(n + u"-inside");
+        QTest::addRow("%s first, not equal", tag.constData()) << u"<>"_s << QString(c + u"ab") << allBut(n + u"-first");
+        QTest::addRow("%s inside, exact", tag.constData())
+            << u"="_s << QString(u"a" + c + u"B") << QString(n + u"-inside");
+        QTest::addRow("%s inside, prefix", tag.constData())
+            << u"="_s << QString(u"a" + c + u'*') << QString(n + u"-inside");
         QTest::addRow("%s last, exact", tag.constData()) << u"="_s << QString(u"AB" + c) << QString(n + u"-last");
-        QTest::addRow("%s last, prefix", tag.constData()) << u"="_s << QString(u"ab" + c + u'*') << QString(n + u"-last");
+        QTest::addRow("%s last, prefix", tag.constData())
+            << u"="_s << QString(u"ab" + c + u'*') << QString(n + u"-last");
     }
     QTest::newRow("without a mark, exact") << u"="_s << u"ab"_s << u"plain"_s;
-    QTest::newRow("without a mark, prefix") << u"="_s << u"ab*"_s
-                                            << u"U+FEFF-last,U+FFFD-last,U+FFFE-last,plain"_s;
+    QTest::newRow("without a mark, prefix") << u"="_s << u"ab*"_s << u"U+FEFF-last,U+FFFD-last,U+FFFE-last,plain"_s;
 }
 
 void TestRecordFilter::byteOrderMarksAndReplacementSurvive()
@@ -661,9 +658,10 @@ void TestRecordFilter::randomFiltersSelectTheRightRows()
         QStringList got = run(QStringLiteral("anastokgirisi_7"), QStringLiteral("STOK_KODU"), f, &error)
                               .split(u',', Qt::SkipEmptyParts);
         got.sort();
-        QVERIFY2(got == expected, qPrintable(QStringLiteral("seed %1: %2\n got %3\n want %4 %5")
-                                                 .arg(seed)
-                                                 .arg(r.text, got.join(u','), expected.join(u','), error)));
+        QVERIFY2(got == expected,
+                 qPrintable(QStringLiteral("seed %1: %2\n got %3\n want %4 %5")
+                                .arg(seed)
+                                .arg(r.text, got.join(u','), expected.join(u','), error)));
     }
 }
 
@@ -671,11 +669,31 @@ void TestRecordFilter::randomFiltersSelectTheRightRows()
 // crash, and whatever compiles runs as a statement.
 void TestRecordFilter::randomTextsNeverBreak()
 {
-    const QStringList pieces{u"("_s,      u")"_s,       u"CINSI"_s,     u"[KYTR]"_s,    u"FIYAT1"_s,
-                             u"="_s, u"<>"_s,       u">="_s,        u"<"_s,         u"'a''b*'"_s,
-                             u"'*'"_s,    u"'ı*'"_s,    u"'01.02.2024'"_s, u"5,5"_s,   u"-3"_s,
-                             u" and "_s,  u" OR "_s,    u" not "_s,     u"TRUE"_s,      u"'"_s,
-                             u"["_s,      u"]"_s,       u"!"_s,         u" "_s,         u"1e400"_s};
+    const QStringList pieces{u"("_s,
+                             u")"_s,
+                             u"CINSI"_s,
+                             u"[KYTR]"_s,
+                             u"FIYAT1"_s,
+                             u"="_s,
+                             u"<>"_s,
+                             u">="_s,
+                             u"<"_s,
+                             u"'a''b*'"_s,
+                             u"'*'"_s,
+                             u"'ı*'"_s,
+                             u"'01.02.2024'"_s,
+                             u"5,5"_s,
+                             u"-3"_s,
+                             u" and "_s,
+                             u" OR "_s,
+                             u" not "_s,
+                             u"TRUE"_s,
+                             u"'"_s,
+                             u"["_s,
+                             u"]"_s,
+                             u"!"_s,
+                             u" "_s,
+                             u"1e400"_s};
     const quint32 seed = testSeed();
     QRandomGenerator rng(seed);
     int compiled = 0;

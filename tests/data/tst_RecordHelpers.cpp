@@ -156,8 +156,9 @@ void TestRecordHelpers::getRecIdFailureLeavesCounterAndConnectionClean()
     QSqlDatabase db = Database::connection();
     QCOMPARE(GetRecID(QStringLiteral("ref_stokhareketi")), 1);
     // The write after the read fails.
-    QVERIFY(Database::exec(db, QStringLiteral("CREATE TRIGGER sirket.counter_locked BEFORE UPDATE ON ref_stokhareketi_7 "
-                                              "BEGIN SELECT RAISE(ABORT, 'sayac kilitli'); END")));
+    QVERIFY(Database::exec(db,
+                           QStringLiteral("CREATE TRIGGER sirket.counter_locked BEFORE UPDATE ON ref_stokhareketi_7 "
+                                          "BEGIN SELECT RAISE(ABORT, 'sayac kilitli'); END")));
     std::optional<WriteTransaction> batch;
     if (insideBatch) {
         batch.emplace();
@@ -218,25 +219,42 @@ void TestRecordHelpers::typedValuesAsLiterals_data()
     QTest::addColumn<SqlValue>("value");
     QTest::addColumn<QString>("quoted");  // by a routine that only quotes
     QTest::addColumn<QString>("cleaned"); // by InsertSQL and Update_SQL_
-    QTest::newRow("text") << SqlValue(u"Vida 10"_s) << "'Vida 10'" << "'Vida 10'";
-    QTest::newRow("apostrophe doubled, or cleaned away") << SqlValue(u"O'Reilly"_s) << "'O''Reilly'" << "'OReilly'";
-    QTest::newRow("cleaned characters") << SqlValue(u"%50; a*b^c!d&e\"f"_s) << "'%50; a*b^c!d&e\"f'" << "'50 abcdef'";
-    QTest::newRow("exact is never cleaned") << SqlValue::exact(u"a'%;"_s) << "'a''%;'" << "'a''%;'";
-    QTest::newRow("cleaned is always cleaned") << SqlValue::cleaned(u"a'%;"_s) << "'a'" << "'a'";
+    QTest::newRow("text") << SqlValue(u"Vida 10"_s) << "'Vida 10'"
+                          << "'Vida 10'";
+    QTest::newRow("apostrophe doubled, or cleaned away") << SqlValue(u"O'Reilly"_s) << "'O''Reilly'"
+                                                         << "'OReilly'";
+    QTest::newRow("cleaned characters") << SqlValue(u"%50; a*b^c!d&e\"f"_s) << "'%50; a*b^c!d&e\"f'"
+                                        << "'50 abcdef'";
+    QTest::newRow("exact is never cleaned") << SqlValue::exact(u"a'%;"_s) << "'a''%;'"
+                                            << "'a''%;'";
+    QTest::newRow("cleaned is always cleaned") << SqlValue::cleaned(u"a'%;"_s) << "'a'"
+                                               << "'a'";
     QTest::newRow("NUL and escape dropped") << SqlValue(QStringLiteral("a") + QChar(0) + u"b\x1b"_s + u"c"_s) << "'abc'"
                                             << "'abc'";
-    QTest::newRow("line breaks and tab kept") << SqlValue(u"a\r\nb\tc"_s) << "'a\r\nb\tc'" << "'a\r\nb\tc'";
-    QTest::newRow("empty text") << SqlValue(QString()) << "''" << "''";
-    QTest::newRow("currency") << SqlValue(Currency::fromScaled(125000)) << "12.5" << "12.5";
-    QTest::newRow("negative currency") << SqlValue(Currency::fromScaled(-15000)) << "-1.5" << "-1.5";
-    QTest::newRow("zero currency") << SqlValue(Currency()) << "0" << "0";
-    QTest::newRow("date") << SqlValue(QDate(2018, 3, 5)) << "'2018-03-05'" << "'2018-03-05'";
-    QTest::newRow("true") << SqlValue(true) << "true" << "true";
-    QTest::newRow("false") << SqlValue(false) << "false" << "false";
-    QTest::newRow("int") << SqlValue(-7) << "-7" << "-7";
-    QTest::newRow("qint64") << SqlValue(Q_INT64_C(9007199254740993)) << "9007199254740993" << "9007199254740993";
-    QTest::newRow("size") << SqlValue(QStringList(3).size()) << "3" << "3";
-    QTest::newRow("null") << SqlValue::null() << "NULL" << "NULL";
+    QTest::newRow("line breaks and tab kept") << SqlValue(u"a\r\nb\tc"_s) << "'a\r\nb\tc'"
+                                              << "'a\r\nb\tc'";
+    QTest::newRow("empty text") << SqlValue(QString()) << "''"
+                                << "''";
+    QTest::newRow("currency") << SqlValue(Currency::fromScaled(125000)) << "12.5"
+                              << "12.5";
+    QTest::newRow("negative currency") << SqlValue(Currency::fromScaled(-15000)) << "-1.5"
+                                       << "-1.5";
+    QTest::newRow("zero currency") << SqlValue(Currency()) << "0"
+                                   << "0";
+    QTest::newRow("date") << SqlValue(QDate(2018, 3, 5)) << "'2018-03-05'"
+                          << "'2018-03-05'";
+    QTest::newRow("true") << SqlValue(true) << "true"
+                          << "true";
+    QTest::newRow("false") << SqlValue(false) << "false"
+                           << "false";
+    QTest::newRow("int") << SqlValue(-7) << "-7"
+                         << "-7";
+    QTest::newRow("qint64") << SqlValue(Q_INT64_C(9007199254740993)) << "9007199254740993"
+                            << "9007199254740993";
+    QTest::newRow("size") << SqlValue(QStringList(3).size()) << "3"
+                          << "3";
+    QTest::newRow("null") << SqlValue::null() << "NULL"
+                          << "NULL";
 }
 
 void TestRecordHelpers::typedValuesAsLiterals()
@@ -252,11 +270,29 @@ void TestRecordHelpers::typedValuesRoundTrip()
 {
     ReportRecorder report;
     // A movement row as the movement screen writes it: all 23 columns in stored order.
-    const SqlValues row = {GetRecID(QStringLiteral("ref_stokhareketi")), u"VİDA-10"_s, u"Vida 10 mm"_s,
-                           QDate(2018, 3, 5), u"Ahmet"_s, QString(), u"E-1"_s, Currency::fromScaled(-15000),
-                           Currency(), Currency::fromScaled(123456789), Currency::fromScaled(922337203685477),
-                           Currency::fromInt(5), Currency::fromInt(18), u"NORMAL"_s, QString(), Currency::fromScaled(1),
-                           Currency::fromScaled(-1), u"STOK"_s, QString(), 0, false, u"ADET"_s, 0};
+    const SqlValues row = {GetRecID(QStringLiteral("ref_stokhareketi")),
+                           u"VİDA-10"_s,
+                           u"Vida 10 mm"_s,
+                           QDate(2018, 3, 5),
+                           u"Ahmet"_s,
+                           QString(),
+                           u"E-1"_s,
+                           Currency::fromScaled(-15000),
+                           Currency(),
+                           Currency::fromScaled(123456789),
+                           Currency::fromScaled(922337203685477),
+                           Currency::fromInt(5),
+                           Currency::fromInt(18),
+                           u"NORMAL"_s,
+                           QString(),
+                           Currency::fromScaled(1),
+                           Currency::fromScaled(-1),
+                           u"STOK"_s,
+                           QString(),
+                           0,
+                           false,
+                           u"ADET"_s,
+                           0};
     QCOMPARE(InsertSQL(row, QStringLiteral("stokhareketi")), 1);
     QCOMPARE(InsertSQL({2, u"VİDA-10"_s, true}, QStringLiteral("stokhareketi"),
                        {QStringLiteral("GIZLI_NO"), QStringLiteral("STOK_KODU"), QStringLiteral("NORMAL_DEGIL")}),
@@ -280,7 +316,8 @@ void TestRecordHelpers::typedValuesRoundTrip()
     QCOMPARE(SQLFILTER(QDate(2018, 3, 5), QStringLiteral("TARIHI"), QStringLiteral("stokhareketi"), 0), 1);
     QCOMPARE(SQLFILTER(Currency::fromScaled(123456789), QStringLiteral("FIYAT"), QStringLiteral("stokhareketi"), 0), 1);
 
-    QCOMPARE(Update_SQL_({{QStringLiteral("NORMAL_DEGIL"), true}, {QStringLiteral("TARIHI"), QDate(2019, 12, 31)},
+    QCOMPARE(Update_SQL_({{QStringLiteral("NORMAL_DEGIL"), true},
+                          {QStringLiteral("TARIHI"), QDate(2019, 12, 31)},
                           {QStringLiteral("FIYAT"), Currency::fromScaled(5)}},
                          QStringLiteral("stokhareketi"), 1, QStringLiteral("GIZLI_NO")),
              1);
@@ -362,25 +399,34 @@ void TestRecordHelpers::namesOutsideTheCatalogueNeverRun_data()
     QTest::addColumn<QString>("label");
     QTest::addColumn<QString>("sql");
     // "gizli_7" and anastokgirisi_7.EKSTRA exist in the file, so the engine would run these statements.
-    QTest::newRow("InsertSQL into a table not in the catalogue")
-        << 0 << "InsertSQL" << "INSERT INTO gizli_7 VALUES( \n1\n);";
+    QTest::newRow("InsertSQL into a table not in the catalogue") << 0 << "InsertSQL"
+                                                                 << "INSERT INTO gizli_7 VALUES( \n1\n);";
     QTest::newRow("InsertSQL naming a column not in the catalogue")
-        << 1 << "InsertSQL" << "INSERT INTO anastokgirisi_7 (OTOSN, EKSTRA) VALUES( \n1,\n1\n);";
+        << 1 << "InsertSQL"
+        << "INSERT INTO anastokgirisi_7 (OTOSN, EKSTRA) VALUES( \n1,\n1\n);";
     QTest::newRow("InsertSQL with a column list that is not one")
-        << 2 << "InsertSQL" << "INSERT INTO anastokgirisi_7 (OTOSN); DELETE FROM gizli_7; -- VALUES( \n1\n);";
+        << 2 << "InsertSQL"
+        << "INSERT INTO anastokgirisi_7 (OTOSN); DELETE FROM gizli_7; -- VALUES( \n1\n);";
     QTest::newRow("Update_SQL_ of a column not in the catalogue")
-        << 3 << "Update_SQL_" << "UPDATE anastokgirisi_7 SET\nEKSTRA=1\nWhere OTOSN = 1";
+        << 3 << "Update_SQL_"
+        << "UPDATE anastokgirisi_7 SET\nEKSTRA=1\nWhere OTOSN = 1";
     QTest::newRow("Update_SQL_ with an expression for a key column")
-        << 4 << "Update_SQL_" << "UPDATE anastokgirisi_7 SET\nCINSI='x'\nWhere OTOSN = 1 OR 1 = 1";
+        << 4 << "Update_SQL_"
+        << "UPDATE anastokgirisi_7 SET\nCINSI='x'\nWhere OTOSN = 1 OR 1 = 1";
     QTest::newRow("Update_SQL_ literal item of an unknown column")
-        << 5 << "Update_SQL_" << "UPDATE anastokgirisi_7 SET\nEKSTRA = 1\nWhere OTOSN = 1";
-    QTest::newRow("Update_SimpleSQL typed") << 6 << "Update_SimpleSQL" << "Update gizli_7 SET A = 2 Where A = 1";
+        << 5 << "Update_SQL_"
+        << "UPDATE anastokgirisi_7 SET\nEKSTRA = 1\nWhere OTOSN = 1";
+    QTest::newRow("Update_SimpleSQL typed") << 6 << "Update_SimpleSQL"
+                                            << "Update gizli_7 SET A = 2 Where A = 1";
     QTest::newRow("SQLFILTER with an expression for a column")
-        << 7 << "SQLFILTER" << "SELECT COUNT(*) AS RECC FROM anastokgirisi_7 WHERE 1=1 OR OTOSN = 1";
-    QTest::newRow("RCRD_CNT of a table not in the catalogue") << 8 << "RCRD_CNT" << "SELECT count(*) as RECCNT FROM gizli_7";
-    QTest::newRow("GetRecID of a table that is no counter") << 9 << "GetRecID" << "Select REC_ID from gizli_7";
-    QTest::newRow("GetFieldValueR of an unknown column")
-        << 10 << "GetFieldValueR" << "SELECT  EKSTRA FROM anastokgirisi_7 WHERE OTOSN = 1";
+        << 7 << "SQLFILTER"
+        << "SELECT COUNT(*) AS RECC FROM anastokgirisi_7 WHERE 1=1 OR OTOSN = 1";
+    QTest::newRow("RCRD_CNT of a table not in the catalogue") << 8 << "RCRD_CNT"
+                                                              << "SELECT count(*) as RECCNT FROM gizli_7";
+    QTest::newRow("GetRecID of a table that is no counter") << 9 << "GetRecID"
+                                                            << "Select REC_ID from gizli_7";
+    QTest::newRow("GetFieldValueR of an unknown column") << 10 << "GetFieldValueR"
+                                                         << "SELECT  EKSTRA FROM anastokgirisi_7 WHERE OTOSN = 1";
 }
 
 void TestRecordHelpers::namesOutsideTheCatalogueNeverRun()
@@ -401,7 +447,8 @@ void TestRecordHelpers::namesOutsideTheCatalogueNeverRun()
     case 0: result = InsertSQL({1}, QStringLiteral("gizli")); break;
     case 1: result = InsertSQL({1, 1}, t, {otosn, QStringLiteral("EKSTRA")}); break;
     case 2:
-        result = InsertSQL(SqlLiterals(QStringList{QStringLiteral("1")}), t, QStringLiteral(" (OTOSN); DELETE FROM gizli_7; --"));
+        result = InsertSQL(SqlLiterals(QStringList{QStringLiteral("1")}), t,
+                           QStringLiteral(" (OTOSN); DELETE FROM gizli_7; --"));
         break;
     case 3: result = Update_SQL_({{QStringLiteral("EKSTRA"), 1}}, t, 1, otosn); break;
     case 4: result = Update_SQL_({{QStringLiteral("CINSI"), u"x"_s}}, t, 1, QStringLiteral("OTOSN = 1 OR 1")); break;
@@ -493,27 +540,52 @@ void TestRecordHelpers::insertUpdateReadAndDeleteACard()
     const int otosn = GetRecID(QStringLiteral("ref_anastokgirisi"));
     QCOMPARE(otosn, 1);
     // All 25 columns in stored order, as the card editor writes them.
-    const SqlValues values = {otosn, u"VİDA-10"_s, u"Vida 10 mm"_s, u"ADET"_s, u"S1"_s, u"G1"_s, QString(),
-                              QString(), QString(), Currency::fromScaled(15000), Currency::fromInt(2),
-                              Currency::fromInt(3), Currency::fromInt(4), Currency::fromScaled(-15000),
-                              Currency::fromInt(18), Currency(), QString(), QString(), QString(), Currency::fromInt(10),
-                              Currency::fromInt(150), u"R1"_s, u"G1"_s, u"8690001"_s, QDate(2018, 3, 5)};
+    const SqlValues values = {otosn,
+                              u"VİDA-10"_s,
+                              u"Vida 10 mm"_s,
+                              u"ADET"_s,
+                              u"S1"_s,
+                              u"G1"_s,
+                              QString(),
+                              QString(),
+                              QString(),
+                              Currency::fromScaled(15000),
+                              Currency::fromInt(2),
+                              Currency::fromInt(3),
+                              Currency::fromInt(4),
+                              Currency::fromScaled(-15000),
+                              Currency::fromInt(18),
+                              Currency(),
+                              QString(),
+                              QString(),
+                              QString(),
+                              Currency::fromInt(10),
+                              Currency::fromInt(150),
+                              u"R1"_s,
+                              u"G1"_s,
+                              u"8690001"_s,
+                              QDate(2018, 3, 5)};
     QCOMPARE(InsertSQL(values, QStringLiteral("anastokgirisi")), 1);
 
     const QString table = QStringLiteral("anastokgirisi");
     const QString code = QStringLiteral("VİDA-10");
-    QCOMPARE(GetFieldValueR(table, QStringLiteral("STOK_KODU"), code, QStringLiteral("FIYAT1")), Currency::fromScaled(15000));
-    QCOMPARE(GetFieldValueR(table, QStringLiteral("STOK_KODU"), code, QStringLiteral("KRITIK")), Currency::fromScaled(-15000));
+    QCOMPARE(GetFieldValueR(table, QStringLiteral("STOK_KODU"), code, QStringLiteral("FIYAT1")),
+             Currency::fromScaled(15000));
+    QCOMPARE(GetFieldValueR(table, QStringLiteral("STOK_KODU"), code, QStringLiteral("KRITIK")),
+             Currency::fromScaled(-15000));
     // A key number of 1 or more wins over the text.
     QCOMPARE(GetFieldValueR(table, QStringLiteral("OTOSN"), QStringLiteral("yok"), QStringLiteral("YILB_TUT"), otosn),
              Currency::fromInt(150));
-    QCOMPARE(GetFieldValueR(table, QStringLiteral("STOK_KODU"), QStringLiteral("YOK"), QStringLiteral("FIYAT1")), Currency());
+    QCOMPARE(GetFieldValueR(table, QStringLiteral("STOK_KODU"), QStringLiteral("YOK"), QStringLiteral("FIYAT1")),
+             Currency());
     QCOMPARE(scalar(QStringLiteral("SELECT KYTR FROM anastokgirisi_7")).toString(), QStringLiteral("2018-03-05"));
 
-    QCOMPARE(Update_SQL_({{QStringLiteral("FIYAT1"), Currency::fromScaled(123456)}, {QStringLiteral("CINSI"), u"Vida 12"_s}},
-                         table, otosn, QStringLiteral("OTOSN")),
-             1);
-    QCOMPARE(GetFieldValueR(table, QStringLiteral("STOK_KODU"), code, QStringLiteral("FIYAT1")), Currency::fromScaled(123456));
+    QCOMPARE(
+        Update_SQL_({{QStringLiteral("FIYAT1"), Currency::fromScaled(123456)}, {QStringLiteral("CINSI"), u"Vida 12"_s}},
+                    table, otosn, QStringLiteral("OTOSN")),
+        1);
+    QCOMPARE(GetFieldValueR(table, QStringLiteral("STOK_KODU"), code, QStringLiteral("FIYAT1")),
+             Currency::fromScaled(123456));
     QCOMPARE(RCRD_CNT(table, QStringLiteral("WHERE CINSI = 'Vida 12'")), 1);
     QCOMPARE(RCRD_CNT(table, QStringLiteral("WHERE CINSI = 'Vida 10 mm'")), 0);
 
@@ -595,24 +667,32 @@ void TestRecordHelpers::failuresReportMessageSqlAndLabel_data()
     QTest::addColumn<int>("routine");
     QTest::addColumn<QString>("label");
     QTest::addColumn<QString>("sql");
-    QTest::newRow("RCRD_CNT of a missing table") << 0 << "RCRD_CNT" << "SELECT count(*) as RECCNT FROM yok_7";
+    QTest::newRow("RCRD_CNT of a missing table") << 0 << "RCRD_CNT"
+                                                 << "SELECT count(*) as RECCNT FROM yok_7";
     QTest::newRow("RCRD_CNT with a bad condition") << 1 << "RCRD_CNT"
                                                    << "SELECT count(*) as RECCNT FROM anastokgirisi_7\nWHERE YOK = 1";
-    QTest::newRow("GetRecID of a missing counter") << 2 << "GetRecID" << "Select REC_ID from ref_yok_7";
-    QTest::newRow("GetRecordIDValue") << 3 << "GetRecordIDValue" << "SELECT REC_ID FROM ref_yok_7";
+    QTest::newRow("GetRecID of a missing counter") << 2 << "GetRecID"
+                                                   << "Select REC_ID from ref_yok_7";
+    QTest::newRow("GetRecordIDValue") << 3 << "GetRecordIDValue"
+                                      << "SELECT REC_ID FROM ref_yok_7";
     QTest::newRow("GetFieldValueR") << 4 << "GetFieldValueR"
                                     << "SELECT  YOK FROM anastokgirisi_7 WHERE STOK_KODU = 'A''1'";
-    QTest::newRow("SQLFILTER text") << 5 << "SQLFILTER" << "SELECT COUNT(*) AS RECC FROM yok_7 WHERE KOD Like 'A%'";
-    QTest::newRow("SQLFILTER number") << 6 << "SQLFILTER" << "SELECT COUNT(*) AS RECC FROM yok_7 WHERE SN != 4";
+    QTest::newRow("SQLFILTER text") << 5 << "SQLFILTER"
+                                    << "SELECT COUNT(*) AS RECC FROM yok_7 WHERE KOD Like 'A%'";
+    QTest::newRow("SQLFILTER number") << 6 << "SQLFILTER"
+                                      << "SELECT COUNT(*) AS RECC FROM yok_7 WHERE SN != 4";
     QTest::newRow("InsertSQL with too many values") << 7 << "InsertSQL"
                                                     << "INSERT INTO kdvoran_7 VALUES( \n1,\n'x'\n);";
-    QTest::newRow("InsertSQL of literals") << 10 << "InsertSQL" << "INSERT INTO kdvoran_7 (YOK) VALUES( \n1\n);";
-    QTest::newRow("Update_SQL_") << 8 << "Update_SQL_" << "UPDATE yok_7 SET\nA=1,\nB='x'\nWhere SN = 3";
+    QTest::newRow("InsertSQL of literals") << 10 << "InsertSQL"
+                                           << "INSERT INTO kdvoran_7 (YOK) VALUES( \n1\n);";
+    QTest::newRow("Update_SQL_") << 8 << "Update_SQL_"
+                                 << "UPDATE yok_7 SET\nA=1,\nB='x'\nWhere SN = 3";
     QTest::newRow("Update_SQL_ of literals") << 11 << "Update_SQL_"
                                              << "UPDATE kdvoran_7 SET\nKDV_ORANI = 1,\nB = 'x'\nWhere SN = 3";
     QTest::newRow("Update_SQL_ whose statement fails") << 12 << "Update_SQL_"
                                                        << "UPDATE kdvoran_7 SET\nKDV_ORANI=1\nWhere KDV_ORANI = 3";
-    QTest::newRow("Update_SimpleSQL") << 9 << "Update_SimpleSQL" << "UPDATE yok_7 SET A = 1";
+    QTest::newRow("Update_SimpleSQL") << 9 << "Update_SimpleSQL"
+                                      << "UPDATE yok_7 SET A = 1";
 }
 
 void TestRecordHelpers::failuresReportMessageSqlAndLabel()
@@ -628,15 +708,21 @@ void TestRecordHelpers::failuresReportMessageSqlAndLabel()
     case 1: result = RCRD_CNT(t, QStringLiteral("WHERE YOK = 1")); break;
     case 2: result = GetRecID(QStringLiteral("ref_yok")); break;
     case 3: result = GetRecordIDValue(QStringLiteral("ref_yok")); break;
-    case 4: result = GetFieldValueR(t, QStringLiteral("STOK_KODU"), QStringLiteral("A'1"), QStringLiteral("YOK")).scaled(); break;
+    case 4:
+        result = GetFieldValueR(t, QStringLiteral("STOK_KODU"), QStringLiteral("A'1"), QStringLiteral("YOK")).scaled();
+        break;
     case 5: result = SQLFILTER(QStringLiteral("A%"), QStringLiteral("KOD"), QStringLiteral("yok"), 2); break;
     case 6: result = SQLFILTER(qint64(4), QStringLiteral("SN"), QStringLiteral("yok"), 1); break;
     case 7: result = InsertSQL({1, u"x"_s}, QStringLiteral("kdvoran")); break;
-    case 8: result = Update_SQL_({{QStringLiteral("A"), 1}, {QStringLiteral("B"), u"x"_s}}, QStringLiteral("yok"), 3,
-                                 QStringLiteral("SN"));
+    case 8:
+        result = Update_SQL_({{QStringLiteral("A"), 1}, {QStringLiteral("B"), u"x"_s}}, QStringLiteral("yok"), 3,
+                             QStringLiteral("SN"));
         break;
     case 9: result = Update_SimpleSQL(QStringLiteral("UPDATE yok_7 SET A = 1")) ? 1 : 0; break;
-    case 10: result = InsertSQL(SqlLiterals(QStringList{QStringLiteral("1")}), QStringLiteral("kdvoran"), QStringLiteral(" (YOK)")); break;
+    case 10:
+        result = InsertSQL(SqlLiterals(QStringList{QStringLiteral("1")}), QStringLiteral("kdvoran"),
+                           QStringLiteral(" (YOK)"));
+        break;
     case 11:
         result = Update_SQL_(SqlLiterals(QStringList{QStringLiteral("KDV_ORANI = 1"), QStringLiteral("B = 'x'")}),
                              QStringLiteral("kdvoran"), 3, QStringLiteral("SN"));
@@ -644,10 +730,12 @@ void TestRecordHelpers::failuresReportMessageSqlAndLabel()
     case 12: {
         // The engine refuses what the catalogue allows: a trigger stands in for a full disk or the like.
         QSqlDatabase db = Database::connection();
-        QVERIFY(Database::exec(db, QStringLiteral("CREATE TRIGGER sirket.kdv_locked BEFORE UPDATE ON kdvoran_7 "
-                                                  "BEGIN SELECT RAISE(ABORT, 'kilitli'); END")));
+        QVERIFY(Database::exec(db,
+                               QStringLiteral("CREATE TRIGGER sirket.kdv_locked BEFORE UPDATE ON kdvoran_7 "
+                                              "BEGIN SELECT RAISE(ABORT, 'kilitli'); END")));
         QVERIFY(Database::exec(db, QStringLiteral("INSERT INTO kdvoran_7 VALUES (3)")));
-        result = Update_SQL_({{QStringLiteral("KDV_ORANI"), 1}}, QStringLiteral("kdvoran"), 3, QStringLiteral("KDV_ORANI"));
+        result = Update_SQL_({{QStringLiteral("KDV_ORANI"), 1}}, QStringLiteral("kdvoran"), 3,
+                             QStringLiteral("KDV_ORANI"));
         break;
     }
     }
@@ -676,8 +764,9 @@ void TestRecordHelpers::deleteRecordFailureShowsItsOwnMessage()
     // What the engine refuses is shown with the engine's message.
     report.clear();
     QSqlDatabase db = Database::connection();
-    QVERIFY(Database::exec(db, QStringLiteral("CREATE TRIGGER sirket.notes_kept BEFORE DELETE ON Notlar_7 "
-                                              "BEGIN SELECT RAISE(ABORT, 'silinemez'); END")));
+    QVERIFY(Database::exec(db,
+                           QStringLiteral("CREATE TRIGGER sirket.notes_kept BEFORE DELETE ON Notlar_7 "
+                                          "BEGIN SELECT RAISE(ABORT, 'silinemez'); END")));
     QVERIFY(Database::exec(db, QStringLiteral("INSERT INTO Notlar_7 (SN) VALUES (5)")));
     QVERIFY(!DELETE_RECORD_(QStringLiteral("Notlar"), 5, QStringLiteral("SN")));
     QCOMPARE(report.boxes.size(), 1);

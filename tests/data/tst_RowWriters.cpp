@@ -68,13 +68,29 @@ TStokHareketAllOf distinctMovement()
     return m;
 }
 
-const QStringList kDistinctRow = {
-    u"GIZLI_NO=41"_s,   u"STOK_KODU=KOD-1"_s, u"CINSI=Çay"_s,       u"TARIHI=2026-05-04"_s,
-    u"ISLEMYAPILAN=Toptancı"_s, u"ACIKLAMA1=açıklama"_s, u"EVRAKNO=E-7"_s, u"GIREN=2"_s,
-    u"CIKAN=3"_s,       u"FIYAT=4"_s,         u"TUTAR=5"_s,         u"ISKONTO=6"_s,
-    u"KDV=7"_s,         u"ISLEMCINSI=NORMAL"_s, u"OZELNO=Ö1"_s,     u"ISK_TUT=8"_s,
-    u"KDV_TUT=9"_s,     u"KAYNAK=STOK"_s,     u"KOD1=K1"_s,         u"KOD2=10"_s,
-    u"NORMAL_DEGIL=1"_s, u"BIRIMI=ADET"_s,    u"USATIS_SATIR_ID=11"_s};
+const QStringList kDistinctRow = {u"GIZLI_NO=41"_s,
+                                  u"STOK_KODU=KOD-1"_s,
+                                  u"CINSI=Çay"_s,
+                                  u"TARIHI=2026-05-04"_s,
+                                  u"ISLEMYAPILAN=Toptancı"_s,
+                                  u"ACIKLAMA1=açıklama"_s,
+                                  u"EVRAKNO=E-7"_s,
+                                  u"GIREN=2"_s,
+                                  u"CIKAN=3"_s,
+                                  u"FIYAT=4"_s,
+                                  u"TUTAR=5"_s,
+                                  u"ISKONTO=6"_s,
+                                  u"KDV=7"_s,
+                                  u"ISLEMCINSI=NORMAL"_s,
+                                  u"OZELNO=Ö1"_s,
+                                  u"ISK_TUT=8"_s,
+                                  u"KDV_TUT=9"_s,
+                                  u"KAYNAK=STOK"_s,
+                                  u"KOD1=K1"_s,
+                                  u"KOD2=10"_s,
+                                  u"NORMAL_DEGIL=1"_s,
+                                  u"BIRIMI=ADET"_s,
+                                  u"USATIS_SATIR_ID=11"_s};
 
 } // namespace
 
@@ -118,19 +134,40 @@ void TestRowWriters::fitColumn_data()
     QTest::addColumn<QString>("column");
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("movement document number cut to 15") << "stokhareketi" << "EVRAKNO" << QString(20, u'E')
-                                                        << QString(15, u'E');
-    QTest::newRow("exactly the width stays") << "stokhareketi" << "OZELNO" << "123456" << "123456";
-    QTest::newRow("card unit is narrower than the movement's") << "anastokgirisi" << "BIRIMI" << "KILOGRAM" << "KILOGRA";
-    QTest::newRow("names compare without case") << "STOKHAREKETI" << "ozelno" << "1234567" << "123456";
-    QTest::newRow("a number column keeps the text") << "stokhareketi" << "GIREN" << QString(30, u'1')
-                                                    << QString(30, u'1');
-    QTest::newRow("work table of the quick lines") << "HizliHarket" << "OZELNO" << "1234567" << "123456";
-    QTest::newRow("work table of the balance report") << "bakiyerporu" << "STOKKODU" << QString(30, u'K')
-                                                      << QString(25, u'K');
-    QTest::newRow("unknown table keeps the text") << "yok" << "OZELNO" << "1234567" << "1234567";
-    QTest::newRow("unknown column keeps the text") << "stokhareketi" << "YOK" << "1234567" << "1234567";
-    QTest::newRow("Turkish letters count as one each") << "stokhareketi" << "OZELNO" << "ĞÜŞİÖÇı" << "ĞÜŞİÖÇ";
+    QTest::newRow("movement document number cut to 15") << "stokhareketi"
+                                                        << "EVRAKNO" << QString(20, u'E') << QString(15, u'E');
+    QTest::newRow("exactly the width stays") << "stokhareketi"
+                                             << "OZELNO"
+                                             << "123456"
+                                             << "123456";
+    QTest::newRow("card unit is narrower than the movement's") << "anastokgirisi"
+                                                               << "BIRIMI"
+                                                               << "KILOGRAM"
+                                                               << "KILOGRA";
+    QTest::newRow("names compare without case") << "STOKHAREKETI"
+                                                << "ozelno"
+                                                << "1234567"
+                                                << "123456";
+    QTest::newRow("a number column keeps the text") << "stokhareketi"
+                                                    << "GIREN" << QString(30, u'1') << QString(30, u'1');
+    QTest::newRow("work table of the quick lines") << "HizliHarket"
+                                                   << "OZELNO"
+                                                   << "1234567"
+                                                   << "123456";
+    QTest::newRow("work table of the balance report") << "bakiyerporu"
+                                                      << "STOKKODU" << QString(30, u'K') << QString(25, u'K');
+    QTest::newRow("unknown table keeps the text") << "yok"
+                                                  << "OZELNO"
+                                                  << "1234567"
+                                                  << "1234567";
+    QTest::newRow("unknown column keeps the text") << "stokhareketi"
+                                                   << "YOK"
+                                                   << "1234567"
+                                                   << "1234567";
+    QTest::newRow("Turkish letters count as one each") << "stokhareketi"
+                                                       << "OZELNO"
+                                                       << "ĞÜŞİÖÇı"
+                                                       << "ĞÜŞİÖÇ";
 }
 
 void TestRowWriters::fitColumn()
@@ -160,8 +197,8 @@ void TestRowWriters::workTablesMatchTheScript()
     QVERIFY(t);
     QStringList catalogue, script;
     for (const TableCatalogue::Column &c : t->columns)
-        catalogue << c.name + (c.type == TableCatalogue::ColumnType::Alpha ? QStringLiteral(" CHAR(%1)").arg(c.size)
-                                                                            : QString());
+        catalogue << c.name
+                + (c.type == TableCatalogue::ColumnType::Alpha ? QStringLiteral(" CHAR(%1)").arg(c.size) : QString());
     QSqlQuery q(Database::connection());
     q.prepare(QStringLiteral("SELECT name, type FROM pragma_table_info(?, 'work') ORDER BY cid"));
     q.addBindValue(table);
@@ -192,10 +229,12 @@ void TestRowWriters::movementTextsAsTheTableKeepsThem_data()
     QTest::addColumn<TableRow::Texts>("texts");
     QTest::addColumn<QString>("cinsi");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("cleaned: dropped characters go") << TableRow::Texts::Cleaned << "O'Neil; 50% \"x\"" << "ONeil 50 x";
-    QTest::newRow("as given: only quoted") << TableRow::Texts::AsGiven << "O'Neil; 50%" << "O'Neil; 50%";
-    QTest::newRow("cleaned, then cut to 75") << TableRow::Texts::Cleaned << u"'"_s + QString(80, u'ş')
-                                            << QString(75, u'ş');
+    QTest::newRow("cleaned: dropped characters go") << TableRow::Texts::Cleaned << "O'Neil; 50% \"x\""
+                                                    << "ONeil 50 x";
+    QTest::newRow("as given: only quoted") << TableRow::Texts::AsGiven << "O'Neil; 50%"
+                                           << "O'Neil; 50%";
+    QTest::newRow("cleaned, then cut to 75")
+        << TableRow::Texts::Cleaned << u"'"_s + QString(80, u'ş') << QString(75, u'ş');
     QTest::newRow("as given, cut to 75") << TableRow::Texts::AsGiven << QString(80, u'ç') << QString(75, u'ç');
 }
 
@@ -231,16 +270,15 @@ void TestRowWriters::workRowsBindByName()
         QVERIFY(w.set("CINSI", QStringLiteral("İkinci")).append());
     }
     const QString k22(22, u'K');
-    QCOMPARE(rowsOf(QStringLiteral("work.HizliHarket")),
-             (QList<QStringList>{
-                 {u"BARKODNO=869'1"_s, u"STOK_KODU="_s + k22, u"CINSI=NULL"_s, u"ACIKLAMA1=NULL"_s,
-                  u"ISLEMYAPILAN=NULL"_s, u"EVRAKNO=NULL"_s, u"MIKTAR=1.5"_s, u"BIRIMI=NULL"_s, u"FIYAT=NULL"_s,
-                  u"TUTAR=NULL"_s, u"ISKONTO=NULL"_s, u"KDV=NULL"_s, u"ISK_TUT=NULL"_s, u"KDV_TUT=NULL"_s,
-                  u"OZELNO=NULL"_s, u"DRM=0"_s, u"KRITIK=1"_s},
-                 {u"BARKODNO=NULL"_s, u"STOK_KODU=NULL"_s, u"CINSI=İkinci"_s, u"ACIKLAMA1=NULL"_s,
-                  u"ISLEMYAPILAN=NULL"_s, u"EVRAKNO=NULL"_s, u"MIKTAR=NULL"_s, u"BIRIMI=NULL"_s, u"FIYAT=NULL"_s,
-                  u"TUTAR=NULL"_s, u"ISKONTO=NULL"_s, u"KDV=NULL"_s, u"ISK_TUT=NULL"_s, u"KDV_TUT=NULL"_s,
-                  u"OZELNO=NULL"_s, u"DRM=NULL"_s, u"KRITIK=NULL"_s}}));
+    QCOMPARE(
+        rowsOf(QStringLiteral("work.HizliHarket")),
+        (QList<QStringList>{
+            {u"BARKODNO=869'1"_s, u"STOK_KODU="_s + k22, u"CINSI=NULL"_s, u"ACIKLAMA1=NULL"_s, u"ISLEMYAPILAN=NULL"_s,
+             u"EVRAKNO=NULL"_s, u"MIKTAR=1.5"_s, u"BIRIMI=NULL"_s, u"FIYAT=NULL"_s, u"TUTAR=NULL"_s, u"ISKONTO=NULL"_s,
+             u"KDV=NULL"_s, u"ISK_TUT=NULL"_s, u"KDV_TUT=NULL"_s, u"OZELNO=NULL"_s, u"DRM=0"_s, u"KRITIK=1"_s},
+            {u"BARKODNO=NULL"_s, u"STOK_KODU=NULL"_s, u"CINSI=İkinci"_s, u"ACIKLAMA1=NULL"_s, u"ISLEMYAPILAN=NULL"_s,
+             u"EVRAKNO=NULL"_s, u"MIKTAR=NULL"_s, u"BIRIMI=NULL"_s, u"FIYAT=NULL"_s, u"TUTAR=NULL"_s, u"ISKONTO=NULL"_s,
+             u"KDV=NULL"_s, u"ISK_TUT=NULL"_s, u"KDV_TUT=NULL"_s, u"OZELNO=NULL"_s, u"DRM=NULL"_s, u"KRITIK=NULL"_s}}));
     // Flags are stored as the integers 0 and 1, as the grid and the totals read them.
     QSqlQuery q(Database::connection());
     QVERIFY(q.exec(QStringLiteral("SELECT typeof(DRM), typeof(KRITIK) FROM work.HizliHarket LIMIT 1")) && q.next());

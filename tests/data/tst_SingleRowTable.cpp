@@ -95,8 +95,9 @@ void TestSingleRowTable::failureNamesTheStatement()
     // The engine refuses the update (a trigger stands in for a full disk or the like).
     QSqlDatabase db = Database::connection();
     QVERIFY(Database::exec(db, QStringLiteral("INSERT INTO kdvoran_7 VALUES (18)")));
-    QVERIFY(Database::exec(db, QStringLiteral("CREATE TRIGGER sirket.kdv_locked BEFORE UPDATE ON kdvoran_7 "
-                                              "BEGIN SELECT RAISE(ABORT, 'kilitli'); END")));
+    QVERIFY(Database::exec(db,
+                           QStringLiteral("CREATE TRIGGER sirket.kdv_locked BEFORE UPDATE ON kdvoran_7 "
+                                          "BEGIN SELECT RAISE(ABORT, 'kilitli'); END")));
     SingleRowTable::Failure failure;
     QVERIFY(!SingleRowTable::write(QStringLiteral("kdvoran_7"), columns, {5.0}, &failure));
     QVERIFY2(failure.error.text().contains(QStringLiteral("kilitli")), qPrintable(failure.error.text()));

@@ -71,12 +71,10 @@ const QDate d3(2018, 6, 1);
 // D: entries of 35, 50 and 80 and exits of 30, 45, 12 and 20, neither amount
 // order following the dates, so lowest and highest cannot be mixed up unseen.
 const QList<Move> kMoves = {
-    {"A", d1, 5, 0, 10, 50},       {"A", d2, 3, 0, 20, 60},      {"A", d2, 0, 4, 30, 120},
-    {"C", d3, 2, 0, 50, 100},      {"C", d3, 2, 0, 50, 250, true}, {"C", d1, 0, 1, 40, 40},
-    {"O'K", d1, 7, 0, 2, 14},      {"M", d2, 0, 2.5, 4, 10},
-    {"D", d1, 5, 0, 7, 35},        {"D", d2, 5, 0, 10, 50},      {"D", d3, 8, 0, 10, 80},
-    {"D", d1, 0, 2, 15, 30},       {"D", d2, 0, 3, 15, 45},      {"D", d2, 0, 1, 12, 12},
-    {"D", d3, 0, 1, 20, 20},
+    {"A", d1, 5, 0, 10, 50},        {"A", d2, 3, 0, 20, 60}, {"A", d2, 0, 4, 30, 120}, {"C", d3, 2, 0, 50, 100},
+    {"C", d3, 2, 0, 50, 250, true}, {"C", d1, 0, 1, 40, 40}, {"O'K", d1, 7, 0, 2, 14}, {"M", d2, 0, 2.5, 4, 10},
+    {"D", d1, 5, 0, 7, 35},         {"D", d2, 5, 0, 10, 50}, {"D", d3, 8, 0, 10, 80},  {"D", d1, 0, 2, 15, 30},
+    {"D", d2, 0, 3, 15, 45},        {"D", d2, 0, 1, 12, 12}, {"D", d3, 0, 1, 20, 20},
 };
 
 const char *const kCodes[] = {"A", "B", "C", "D", "O'K", "M"};
@@ -155,14 +153,30 @@ void TestStockFigures::balance_data()
     QTest::addColumn<QString>("code");
     QTest::addColumn<QString>("balance");
     QTest::addColumn<QString>("critical");
-    QTest::newRow("opening plus entries minus exits") << "A" << "14" << "3";
-    QTest::newRow("no movements: the opening quantity") << "B" << "6.5" << "1";
-    QTest::newRow("NORMAL_DEGIL movements count") << "C" << "3" << "0";
-    QTest::newRow("apostrophe in the code") << "O'K" << "8" << "0";
-    QTest::newRow("several movements each way") << "D" << "11" << "0";
-    QTest::newRow("movements without a card") << "M" << "-2.5" << "0";
-    QTest::newRow("unknown code") << "YOK" << "0" << "0";
-    QTest::newRow("codes compare exactly") << "a" << "0" << "0";
+    QTest::newRow("opening plus entries minus exits") << "A"
+                                                      << "14"
+                                                      << "3";
+    QTest::newRow("no movements: the opening quantity") << "B"
+                                                        << "6.5"
+                                                        << "1";
+    QTest::newRow("NORMAL_DEGIL movements count") << "C"
+                                                  << "3"
+                                                  << "0";
+    QTest::newRow("apostrophe in the code") << "O'K"
+                                            << "8"
+                                            << "0";
+    QTest::newRow("several movements each way") << "D"
+                                                << "11"
+                                                << "0";
+    QTest::newRow("movements without a card") << "M"
+                                              << "-2.5"
+                                              << "0";
+    QTest::newRow("unknown code") << "YOK"
+                                  << "0"
+                                  << "0";
+    QTest::newRow("codes compare exactly") << "a"
+                                           << "0"
+                                           << "0";
 }
 
 void TestStockFigures::balance()
@@ -184,15 +198,34 @@ void TestStockFigures::directionTotals_data()
     QTest::addColumn<QString>("code");
     QTest::addColumn<QString>("condition");
     QTest::addColumn<QString>("expected"); // GC/GCT/GCO/ROWC
-    QTest::newRow("entries") << "GIREN" << "A" << "" << "8/110/13.75/2";
-    QTest::newRow("exits") << "CIKAN" << "A" << "" << "4/120/30/1";
-    QTest::newRow("no exits: zeros, no division error") << "CIKAN" << "O'K" << "" << "0/0/0/0";
-    QTest::newRow("no movements at all") << "GIREN" << "B" << "" << "0/0/0/0";
-    QTest::newRow("NORMAL_DEGIL included") << "GIREN" << "C" << "" << "4/350/87.5/2";
-    QTest::newRow("period: first day only")
-        << "GIREN" << "A" << " and ( TARIHI BETWEEN '2018-03-05' AND '2018-03-05')" << "5/50/10/1";
-    QTest::newRow("period without movements")
-        << "GIREN" << "A" << " and ( TARIHI BETWEEN '2019-01-01' AND '2019-12-31')" << "0/0/0/0";
+    QTest::newRow("entries") << "GIREN"
+                             << "A"
+                             << ""
+                             << "8/110/13.75/2";
+    QTest::newRow("exits") << "CIKAN"
+                           << "A"
+                           << ""
+                           << "4/120/30/1";
+    QTest::newRow("no exits: zeros, no division error") << "CIKAN"
+                                                        << "O'K"
+                                                        << ""
+                                                        << "0/0/0/0";
+    QTest::newRow("no movements at all") << "GIREN"
+                                         << "B"
+                                         << ""
+                                         << "0/0/0/0";
+    QTest::newRow("NORMAL_DEGIL included") << "GIREN"
+                                           << "C"
+                                           << ""
+                                           << "4/350/87.5/2";
+    QTest::newRow("period: first day only") << "GIREN"
+                                            << "A"
+                                            << " and ( TARIHI BETWEEN '2018-03-05' AND '2018-03-05')"
+                                            << "5/50/10/1";
+    QTest::newRow("period without movements") << "GIREN"
+                                              << "A"
+                                              << " and ( TARIHI BETWEEN '2019-01-01' AND '2019-12-31')"
+                                              << "0/0/0/0";
 }
 
 void TestStockFigures::directionTotals()
@@ -242,8 +275,9 @@ void TestStockFigures::lastMovements()
     TStokSonHareket s;
     QVERIFY(GetStokSonHareket(code, s));
     QCOMPARE(s.entryDate, entryDate);
-    QCOMPARE(QStringLiteral("%1/%2/%3").arg(CurrToSQL(s.entryAmount), CurrToSQL(s.entryPrice), CurrToSQL(s.entryQuantity)),
-             entry);
+    QCOMPARE(
+        QStringLiteral("%1/%2/%3").arg(CurrToSQL(s.entryAmount), CurrToSQL(s.entryPrice), CurrToSQL(s.entryQuantity)),
+        entry);
     QCOMPARE(s.exitDate, exitDate);
     QCOMPARE(QStringLiteral("%1/%2/%3").arg(CurrToSQL(s.exitAmount), CurrToSQL(s.exitPrice), CurrToSQL(s.exitQuantity)),
              exit);
@@ -255,10 +289,18 @@ void TestStockFigures::extremes_data()
     QTest::addColumn<QString>("code");
     QTest::addColumn<QString>("entries"); // lowest/highest amount
     QTest::addColumn<QString>("exits");
-    QTest::newRow("amounts, not unit prices") << "C" << "100/250" << "40/40";
-    QTest::newRow("several exits of different amounts") << "D" << "35/80" << "12/45";
-    QTest::newRow("no entries") << "M" << "0/0" << "10/10";
-    QTest::newRow("no movements") << "B" << "0/0" << "0/0";
+    QTest::newRow("amounts, not unit prices") << "C"
+                                              << "100/250"
+                                              << "40/40";
+    QTest::newRow("several exits of different amounts") << "D"
+                                                        << "35/80"
+                                                        << "12/45";
+    QTest::newRow("no entries") << "M"
+                                << "0/0"
+                                << "10/10";
+    QTest::newRow("no movements") << "B"
+                                  << "0/0"
+                                  << "0/0";
 }
 
 void TestStockFigures::extremes()
@@ -326,9 +368,9 @@ void TestStockFigures::wholeMovementRow()
 {
     ReportRecorder report;
     QSqlQuery q(Database::connection());
-    QVERIFY(q.exec(QStringLiteral(
-        "INSERT INTO stokhareketi_7 VALUES (500,'A','Vida','2018-05-06','Satıcı','açk','E-1',2,0,7.5,15,1,18,'İADE','X1',"
-        "0.15,2.673,'Stok Giriş','K1',3,1,'ADET',9)")));
+    QVERIFY(q.exec(QStringLiteral("INSERT INTO stokhareketi_7 VALUES "
+                                  "(500,'A','Vida','2018-05-06','Satıcı','açk','E-1',2,0,7.5,15,1,18,'İADE','X1',"
+                                  "0.15,2.673,'Stok Giriş','K1',3,1,'ADET',9)")));
     TStokHareketAllOf h;
     QVERIFY(GetStokHareketAllOf(500, h));
     QCOMPARE(h.GIZLI_NO, 500);
@@ -439,8 +481,12 @@ void TestStockFigures::plansWithoutStatistics_data()
     const QString covering = QStringLiteral("COVERING INDEX ") + StockFigureSql::coveringIndex();
     // The last movement's price is not in the index: one row is read, found backwards.
     const QString reading = QStringLiteral("INDEX ") + StockFigureSql::coveringIndex();
-    QTest::newRow("card quantities") << "card" << "" << "anastokgirisi_7" << "INDEX ix_anastok_kod" << true;
-    QTest::newRow("balance") << "balance" << "" << moves << covering << true;
+    QTest::newRow("card quantities") << "card"
+                                     << ""
+                                     << "anastokgirisi_7"
+                                     << "INDEX ix_anastok_kod" << true;
+    QTest::newRow("balance") << "balance"
+                             << "" << moves << covering << true;
     for (const char *q : {"GIREN", "CIKAN"}) {
         QTest::addRow("%s totals", q) << "totals" << q << moves << covering << true;
         QTest::addRow("%s totals in a period", q) << "period" << q << moves << covering << true;
@@ -448,9 +494,12 @@ void TestStockFigures::plansWithoutStatistics_data()
         QTest::addRow("last %s", q) << "last" << q << moves << reading << true;
         QTest::addRow("%s extremes", q) << "extremes" << q << moves << covering << true;
     }
-    QTest::newRow("card figures") << "cardFigures" << "" << moves << covering << true;
-    QTest::newRow("all stocks") << "all" << "" << moves << covering << false;
-    QTest::newRow("all stocks in a period") << "allPeriod" << "" << moves << covering << false;
+    QTest::newRow("card figures") << "cardFigures"
+                                  << "" << moves << covering << true;
+    QTest::newRow("all stocks") << "all"
+                                << "" << moves << covering << false;
+    QTest::newRow("all stocks in a period") << "allPeriod"
+                                            << "" << moves << covering << false;
 }
 
 void TestStockFigures::plansWithoutStatistics()
@@ -485,8 +534,8 @@ void TestStockFigures::plansWithoutStatistics()
         schemas << q.value(0).toString();
     QVERIFY(schemas.size() > 1);
     for (const QString &schema : std::as_const(schemas)) {
-        QVERIFY(q.exec(QStringLiteral("SELECT count(*) FROM \"%1\".sqlite_master WHERE name LIKE 'sqlite_stat%'")
-                           .arg(schema)));
+        QVERIFY(q.exec(
+            QStringLiteral("SELECT count(*) FROM \"%1\".sqlite_master WHERE name LIKE 'sqlite_stat%'").arg(schema)));
         QVERIFY(q.next());
         QCOMPARE(q.value(0).toInt(), 0);
     }

@@ -36,11 +36,21 @@ void TestTableCatalogue::perCompanyFileName_data()
     QTest::addColumn<QString>("templateName");
     QTest::addColumn<QString>("code");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("table file") << "anastokgirisi.DB" << "5" << "anastokgirisi_5.DB";
-    QTest::newRow("index file") << "anastokgirisi.PX" << "5" << "anastokgirisi_5.PX";
-    QTest::newRow("split at first dot") << "stok.hareket.X01" << "12" << "stok_12.hareket.X01";
-    QTest::newRow("no dot") << "kasa" << "7" << "_7kasa";
-    QTest::newRow("sqlite template") << "sirket.db" << "2147483647" << "sirket_2147483647.db";
+    QTest::newRow("table file") << "anastokgirisi.DB"
+                                << "5"
+                                << "anastokgirisi_5.DB";
+    QTest::newRow("index file") << "anastokgirisi.PX"
+                                << "5"
+                                << "anastokgirisi_5.PX";
+    QTest::newRow("split at first dot") << "stok.hareket.X01"
+                                        << "12"
+                                        << "stok_12.hareket.X01";
+    QTest::newRow("no dot") << "kasa"
+                            << "7"
+                            << "_7kasa";
+    QTest::newRow("sqlite template") << "sirket.db"
+                                     << "2147483647"
+                                     << "sirket_2147483647.db";
 }
 
 void TestTableCatalogue::perCompanyFileName()
@@ -55,8 +65,9 @@ void TestTableCatalogue::companyFilesMatchTheSuffixLiterally_data()
 {
     QTest::addColumn<QString>("code");
     QTest::addColumn<QStringList>("expected");
-    QTest::newRow("one company") << "7" << QStringList({QStringLiteral("anastokgirisi_7.PX"), QStringLiteral("sirket_7.db"),
-                                                        QStringLiteral("sirket_7.db-wal")});
+    QTest::newRow("one company") << "7"
+                                 << QStringList({QStringLiteral("anastokgirisi_7.PX"), QStringLiteral("sirket_7.db"),
+                                                 QStringLiteral("sirket_7.db-wal")});
     QTest::newRow("longer code is another company") << "17" << QStringList({QStringLiteral("sirket_17.db")});
     QTest::newRow("wildcard in a code matches nothing") << "*" << QStringList();
     QTest::newRow("question mark too") << "?" << QStringList();
@@ -68,7 +79,8 @@ void TestTableCatalogue::companyFilesMatchTheSuffixLiterally()
     QFETCH(QString, code);
     QFETCH(QStringList, expected);
     QTemporaryDir dir;
-    for (const char *name : {"sirket_7.db", "sirket_7.db-wal", "anastokgirisi_7.PX", "sirket_17.db", "kblg.db", "not_7"}) {
+    for (const char *name :
+         {"sirket_7.db", "sirket_7.db-wal", "anastokgirisi_7.PX", "sirket_17.db", "kblg.db", "not_7"}) {
         QFile f(dir.filePath(QString::fromLatin1(name)));
         QVERIFY(f.open(QIODevice::WriteOnly));
     }
@@ -124,10 +136,11 @@ void TestTableCatalogue::templateTableSet()
         while (q.next())
             tables << q.value(0).toString();
     }
-    QCOMPARE(tables, split("Adresler, anastokgirisi, birimtanimlari, devirtarih, firmablg, gruplar, Kasam, kdvoran, "
-                           "Notlar, Para_Kuru, ref_anastokgirisi, ref_firma_cek, ref_kasam, ref_museri_cek, "
-                           "ref_museri_senet, ref_Notlar, ref_stokhareketi, Satici_detay, satilan_urunler, siniflar, "
-                           "stokhareketi"));
+    QCOMPARE(tables,
+             split("Adresler, anastokgirisi, birimtanimlari, devirtarih, firmablg, gruplar, Kasam, kdvoran, "
+                   "Notlar, Para_Kuru, ref_anastokgirisi, ref_firma_cek, ref_kasam, ref_museri_cek, "
+                   "ref_museri_senet, ref_Notlar, ref_stokhareketi, Satici_detay, satilan_urunler, siniflar, "
+                   "stokhareketi"));
 }
 
 void TestTableCatalogue::templateColumnsAsWrittenOut_data()
@@ -196,13 +209,13 @@ void TestTableCatalogue::namesCheckedAgainstTheCatalogue_data()
     QTest::addColumn<QStringList>("columns");
     QTest::addColumn<QString>("error"); // empty when the names pass
     QTest::newRow("table alone") << "anastokgirisi" << QStringList() << "";
-    QTest::newRow("columns") << "stokhareketi" << QStringList({QStringLiteral("GIZLI_NO"), QStringLiteral("NORMAL_DEGIL")})
-                             << "";
+    QTest::newRow("columns") << "stokhareketi"
+                             << QStringList({QStringLiteral("GIZLI_NO"), QStringLiteral("NORMAL_DEGIL")}) << "";
     QTest::newRow("any case") << "AnaStokgirisi" << QStringList({QStringLiteral("stok_kodu")}) << "";
     QTest::newRow("counter") << "ref_Notlar" << QStringList({QStringLiteral("REC_ID")}) << "";
     QTest::newRow("unknown table") << "yok" << QStringList() << "no such table in the table catalogue: yok";
-    QTest::newRow("company list is not a company table") << "kblg" << QStringList()
-                                                          << "no such table in the table catalogue: kblg";
+    QTest::newRow("company list is not a company table")
+        << "kblg" << QStringList() << "no such table in the table catalogue: kblg";
     QTest::newRow("column of another table") << "anastokgirisi" << QStringList({QStringLiteral("GIZLI_NO")})
                                              << "no such column in the table catalogue: anastokgirisi.GIZLI_NO";
     QTest::newRow("expression for a column")
@@ -210,7 +223,8 @@ void TestTableCatalogue::namesCheckedAgainstTheCatalogue_data()
         << "no such column in the table catalogue: anastokgirisi.OTOSN OR 1=1";
     QTest::newRow("statement in a table name") << "anastokgirisi_7; DROP TABLE x" << QStringList()
                                                << "no such table in the table catalogue: anastokgirisi_7; DROP TABLE x";
-    QTest::newRow("empty column") << "kdvoran" << QStringList(QString()) << "no such column in the table catalogue: kdvoran.";
+    QTest::newRow("empty column") << "kdvoran" << QStringList(QString())
+                                  << "no such column in the table catalogue: kdvoran.";
 }
 
 void TestTableCatalogue::namesCheckedAgainstTheCatalogue()

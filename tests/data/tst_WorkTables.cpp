@@ -38,12 +38,11 @@ int rowCount(const QString &table)
     return q.value(0).toInt();
 }
 
-const QStringList kSections = {QStringLiteral("tmpfaturaalt"),      QStringLiteral("tmppert_oto_kayit"),
-                               QStringLiteral("tmppert_pers_ozet"), QStringLiteral("tmphizli_hareket"),
-                               QStringLiteral("tmpbanka_ozet"),     QStringLiteral("tmpozet1"),
-                               QStringLiteral("tmpozet0"),          QStringLiteral("tmpodeme_raporu1"),
-                               QStringLiteral("tmpstokrapor"),      QStringLiteral("tmpsmslist"),
-                               QStringLiteral("tmpozet2"),          QStringLiteral("tmpStok")};
+const QStringList kSections = {
+    QStringLiteral("tmpfaturaalt"),     QStringLiteral("tmppert_oto_kayit"), QStringLiteral("tmppert_pers_ozet"),
+    QStringLiteral("tmphizli_hareket"), QStringLiteral("tmpbanka_ozet"),     QStringLiteral("tmpozet1"),
+    QStringLiteral("tmpozet0"),         QStringLiteral("tmpodeme_raporu1"),  QStringLiteral("tmpstokrapor"),
+    QStringLiteral("tmpsmslist"),       QStringLiteral("tmpozet2"),          QStringLiteral("tmpStok")};
 
 } // namespace
 
@@ -86,14 +85,12 @@ void TestWorkTables::readSection_data()
 {
     QTest::addColumn<QByteArray>("file");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("lines between the markers")
-        << QByteArray("x\r\n<s>\r\na\r\n  b\r\n</s>\r\ny") << "a\r\n  b\r\n";
+    QTest::newRow("lines between the markers") << QByteArray("x\r\n<s>\r\na\r\n  b\r\n</s>\r\ny") << "a\r\n  b\r\n";
     QTest::newRow("empty section") << QByteArray("<s>\r\n</s>") << "";
     QTest::newRow("missing opening marker") << QByteArray("a\r\n</s>\r\n") << "";
     QTest::newRow("missing file text") << QByteArray() << "";
     QTest::newRow("closing marker first ends the walk") << QByteArray("</s>\r\n<s>\r\na\r\n</s>") << "";
-    QTest::newRow("stops at the first closing marker")
-        << QByteArray("<s>\r\na\r\n</s>\r\n<s>\r\nb\r\n</s>") << "a\r\n";
+    QTest::newRow("stops at the first closing marker") << QByteArray("<s>\r\na\r\n</s>\r\n<s>\r\nb\r\n</s>") << "a\r\n";
     QTest::newRow("no closing marker: to the end") << QByteArray("<s>\r\na\r\nb") << "a\r\nb\r\n";
     QTest::newRow("markers compare case-sensitively") << QByteArray("<S>\r\na\r\n</S>\r\n") << "";
     QTest::newRow("markers compare whole lines") << QByteArray("<s> \r\na\r\n</s>x\r\nb\r\n</s>") << "";
@@ -141,14 +138,22 @@ void TestWorkTables::createTempTable_data()
     QTest::addColumn<QString>("table");
     QTest::addColumn<QString>("firstColumn");
     QTest::addColumn<int>("columns");
-    QTest::newRow("1") << 1 << "fatura_alt_bilgi" << "OTOSN" << 18;
-    QTest::newRow("4") << 4 << "HizliHarket" << "BARKODNO" << 17;
-    QTest::newRow("6") << 6 << "Ozet_Rapor1" << "ADI_SOYADI" << 3;
-    QTest::newRow("7") << 7 << "ozet_rapor" << "MUSTERI_NO" << 10;
-    QTest::newRow("8") << 8 << "odeme_rapo" << "BASLANGIC" << 4;
-    QTest::newRow("9") << 9 << "bakiyerporu" << "REC_ID" << 14;
-    QTest::newRow("11") << 11 << "ozet_rapor2" << "GIZLI_SN" << 8;
-    QTest::newRow("12") << 12 << "StokTMP" << "REC_ID" << 13;
+    QTest::newRow("1") << 1 << "fatura_alt_bilgi"
+                       << "OTOSN" << 18;
+    QTest::newRow("4") << 4 << "HizliHarket"
+                       << "BARKODNO" << 17;
+    QTest::newRow("6") << 6 << "Ozet_Rapor1"
+                       << "ADI_SOYADI" << 3;
+    QTest::newRow("7") << 7 << "ozet_rapor"
+                       << "MUSTERI_NO" << 10;
+    QTest::newRow("8") << 8 << "odeme_rapo"
+                       << "BASLANGIC" << 4;
+    QTest::newRow("9") << 9 << "bakiyerporu"
+                       << "REC_ID" << 14;
+    QTest::newRow("11") << 11 << "ozet_rapor2"
+                        << "GIZLI_SN" << 8;
+    QTest::newRow("12") << 12 << "StokTMP"
+                        << "REC_ID" << 13;
 }
 
 void TestWorkTables::createTempTable()
@@ -211,7 +216,8 @@ void TestWorkTables::malformedSectionFailsSilently()
 {
     ReportRecorder report;
     QVERIFY(CreateTempTable(9));
-    QVERIFY(writeFile(m_company->dir.file(QStringLiteral("sql.sql")), QByteArray("<tmpstokrapor>\r\nCREATE TABLE\r\n")));
+    QVERIFY(
+        writeFile(m_company->dir.file(QStringLiteral("sql.sql")), QByteArray("<tmpstokrapor>\r\nCREATE TABLE\r\n")));
     QVERIFY(!CreateTempTable(9));
     QVERIFY(!CreateTempTable(4)); // no section at all
     QVERIFY(report.quiet());
@@ -224,7 +230,8 @@ void TestWorkTables::tableStillReadIsNotDropped_data()
     QTest::addColumn<int>("n");
     QTest::addColumn<QString>("table");
     QTest::addColumn<QString>("message");
-    QTest::newRow("quick entry lines") << 4 << "HizliHarket" << "Dosya silinemedi. \"\\HizliHarket.db\"";
+    QTest::newRow("quick entry lines") << 4 << "HizliHarket"
+                                       << "Dosya silinemedi. \"\\HizliHarket.db\"";
     QTest::newRow("SMS hint") << 11 << "ozet_rapor2"
                               << "Dosya silinemedi. \"\\ozet_rapor2.db\"\r\nSMS Gönderme formu açık olabilir.";
 }

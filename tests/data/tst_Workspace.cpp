@@ -34,7 +34,8 @@ struct ErrorBoxRecorder
 {
     ErrorBoxRecorder()
     {
-        DataReport::setErrorBox([this](const QString &caption, const QString &text) { shown << caption + u'|' + text; });
+        DataReport::setErrorBox(
+            [this](const QString &caption, const QString &text) { shown << caption + u'|' + text; });
     }
     ~ErrorBoxRecorder() { DataReport::setErrorBox({}); }
     QStringList shown;
@@ -58,7 +59,8 @@ void TestWorkspace::suffixStepFollowsTheTags()
     SampleModule m;
     Workspace::applyCompanySuffix(m, QStringLiteral("12"));
     QCOMPARE(m.dataset(QStringLiteral("notes"))->tableName(), QStringLiteral("Notlar_12"));
-    QCOMPARE(m.dataset(QStringLiteral("twice"))->sql(), QStringLiteral("select * from Notlar_12 n join ref_Notlar_12 r"));
+    QCOMPARE(m.dataset(QStringLiteral("twice"))->sql(),
+             QStringLiteral("select * from Notlar_12 n join ref_Notlar_12 r"));
     QCOMPARE(m.dataset(QStringLiteral("untagged"))->tableName(), QStringLiteral("Adresler"));
     QCOMPARE(m.dataset(QStringLiteral("runtime"))->sql(), QStringLiteral("select * from x_%userid"));
     QCOMPARE(m.dataset(QStringLiteral("wrongTag"))->sql(), QStringLiteral("select %userid"));
@@ -116,7 +118,8 @@ void TestWorkspace::setUpReachesCompanyAndWorkTables()
             if (d->tag() == 5)
                 continue;
             QString sql = d->selectText();
-            sql.replace(QStringLiteral(":SHT"), QStringLiteral("'2018-01-01'")).replace(QStringLiteral(":SKN"), QStringLiteral("'A'"));
+            sql.replace(QStringLiteral(":SHT"), QStringLiteral("'2018-01-01'"))
+                .replace(QStringLiteral(":SKN"), QStringLiteral("'A'"));
             QVERIFY2(q.exec(sql), qPrintable(d->objectName() + u": " + q.lastError().text()));
         }
     QSqlDatabase db = Database::connection();

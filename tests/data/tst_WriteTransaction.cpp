@@ -128,8 +128,9 @@ void TestWriteTransaction::nestedUndoLeavesTheOuterWork_data()
 {
     QTest::addColumn<bool>("innerCommits");
     QTest::addColumn<QStringList>("expected");
-    QTest::newRow("inner commits") << true << QStringList({QStringLiteral("inner"), QStringLiteral("outer"),
-                                                           QStringLiteral("outer after")});
+    QTest::newRow("inner commits") << true
+                                   << QStringList({QStringLiteral("inner"), QStringLiteral("outer"),
+                                                   QStringLiteral("outer after")});
     QTest::newRow("inner left without commit")
         << false << QStringList({QStringLiteral("outer"), QStringLiteral("outer after")});
 }
@@ -216,8 +217,9 @@ bool TestWriteTransaction::breakCommit()
     QSqlDatabase db = tx();
     return Database::exec(db, QStringLiteral("PRAGMA foreign_keys=ON"))
         && Database::exec(db, QStringLiteral("CREATE TABLE parent (id INTEGER PRIMARY KEY)"))
-        && Database::exec(db, QStringLiteral("CREATE TABLE child (pid INTEGER REFERENCES parent(id) "
-                                             "DEFERRABLE INITIALLY DEFERRED)"));
+        && Database::exec(db,
+                          QStringLiteral("CREATE TABLE child (pid INTEGER REFERENCES parent(id) "
+                                         "DEFERRABLE INITIALLY DEFERRED)"));
 }
 
 void TestWriteTransaction::failedCommitRollsBack()
@@ -242,12 +244,26 @@ void TestWriteTransaction::labelledFailuresAreReported_data()
     QTest::addColumn<QString>("label");
     QTest::addColumn<QString>("statement"); // what the report names after the message
     QTest::addColumn<QString>("message");   // a part of the engine's message
-    QTest::newRow("begin while another writer holds the file")
-        << "begin" << "GetRecID" << "BEGIN IMMEDIATE" << "locked";
-    QTest::newRow("commit") << "commit" << "InsertSQL" << "COMMIT" << "FOREIGN KEY";
-    QTest::newRow("closed connection") << "closed" << "TTARIHLER" << "" << "bağlantısı açık değil";
-    QTest::newRow("begin, no label: nothing shown") << "begin" << "" << "" << "locked";
-    QTest::newRow("commit, no label: nothing shown") << "commit" << "" << "" << "FOREIGN KEY";
+    QTest::newRow("begin while another writer holds the file") << "begin"
+                                                               << "GetRecID"
+                                                               << "BEGIN IMMEDIATE"
+                                                               << "locked";
+    QTest::newRow("commit") << "commit"
+                            << "InsertSQL"
+                            << "COMMIT"
+                            << "FOREIGN KEY";
+    QTest::newRow("closed connection") << "closed"
+                                       << "TTARIHLER"
+                                       << ""
+                                       << "bağlantısı açık değil";
+    QTest::newRow("begin, no label: nothing shown") << "begin"
+                                                    << ""
+                                                    << ""
+                                                    << "locked";
+    QTest::newRow("commit, no label: nothing shown") << "commit"
+                                                     << ""
+                                                     << ""
+                                                     << "FOREIGN KEY";
 }
 
 // The error report the record routines show: the engine's message, "\r\r\n",

@@ -117,8 +117,9 @@ void TestCommonDialogs::dateRangeStartsFromTodayAtEveryShowing()
     QCOMPARE(end, QDate(2018, 12, 31));
     QVERIFY(Ttarih_secimi_3::choose(&start, &end));
     const QString today = QDate::currentDate().toString(Qt::ISODate);
-    QCOMPARE(seen, QStringList({today + u'/' + today + QStringLiteral("/false"),
-                                today + u'/' + today + QStringLiteral("/false")}));
+    QCOMPARE(seen,
+             QStringList(
+                 {today + u'/' + today + QStringLiteral("/false"), today + u'/' + today + QStringLiteral("/false")}));
     QCOMPARE(Ttarih_secimi_3::instance()->ba->displayFormat(), QStringLiteral("dd.MM.yyyy"));
 }
 
@@ -437,7 +438,8 @@ void TestCommonDialogs::listFillers()
     TestCompany company;
     QVERIFY(company.ready);
     QSqlQuery q(Database::connection());
-    QVERIFY(q.exec(QStringLiteral("INSERT INTO birimtanimlari_7 VALUES ('KOLİ'), ('ADET'), ('ÇUVAL'), ('DÜZİNE'), ('CM')")));
+    QVERIFY(q.exec(
+        QStringLiteral("INSERT INTO birimtanimlari_7 VALUES ('KOLİ'), ('ADET'), ('ÇUVAL'), ('DÜZİNE'), ('CM')")));
     QVERIFY(q.exec(QStringLiteral("INSERT INTO gruplar_7 VALUES ('Şeker'), ('Sabun')")));
 
     QListWidget list;
@@ -448,8 +450,9 @@ void TestCommonDialogs::listFillers()
         texts << list.item(i)->text();
         QCOMPARE(list.item(i)->checkState(), Qt::Unchecked);
     }
-    QCOMPARE(texts, QStringList({QStringLiteral("ADET"), QStringLiteral("CM"), QStringLiteral("ÇUVAL"),
-                                 QStringLiteral("DÜZİNE"), QStringLiteral("KOLİ")}));
+    QCOMPARE(texts,
+             QStringList({QStringLiteral("ADET"), QStringLiteral("CM"), QStringLiteral("ÇUVAL"),
+                          QStringLiteral("DÜZİNE"), QStringLiteral("KOLİ")}));
 
     QComboBox combo;
     QVERIFY(FillComboFromTable(&combo, QStringLiteral("gruplar"), QStringLiteral("GRUP_ADI")));

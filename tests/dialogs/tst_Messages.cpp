@@ -122,7 +122,8 @@ void TestMessages::keysThatDoNotAnswer()
         keysAt(box->windowHandle(), m_clock, m_clock + 1500, 0, QStringLiteral("\n"));
         return box->result();
     });
-    const Msg::Button answer = Msg::confirm(QStringLiteral("\r\nSilinsin mi?"), Msg::Buttons(Msg::Yes) | Msg::No, Msg::Yes);
+    const Msg::Button answer = Msg::confirm(QStringLiteral("\r\nSilinsin mi?"), Msg::Buttons(Msg::Yes) | Msg::No,
+                                            Msg::Yes);
     QVERIFY(openAfterKeys);
     QCOMPARE(answer, Msg::Yes);
 }

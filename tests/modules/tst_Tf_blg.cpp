@@ -16,9 +16,15 @@
 namespace {
 
 const QStringList kColumns = {
-    QStringLiteral("YETKILI_ADI_SOYADI"), QStringLiteral("UNVANI"),     QStringLiteral("FIRMA_ADI"),
-    QStringLiteral("FIRMAADRESI"),        QStringLiteral("FIRMAADRESI2"), QStringLiteral("FIRMA_TEL1"),
-    QStringLiteral("FIRMA_TEL2"),         QStringLiteral("FIRMA_TEL3"), QStringLiteral("FAX1"),
+    QStringLiteral("YETKILI_ADI_SOYADI"),
+    QStringLiteral("UNVANI"),
+    QStringLiteral("FIRMA_ADI"),
+    QStringLiteral("FIRMAADRESI"),
+    QStringLiteral("FIRMAADRESI2"),
+    QStringLiteral("FIRMA_TEL1"),
+    QStringLiteral("FIRMA_TEL2"),
+    QStringLiteral("FIRMA_TEL3"),
+    QStringLiteral("FAX1"),
     QStringLiteral("FAX2"),
 };
 
@@ -84,11 +90,16 @@ void runDialog(Company &c, const std::function<void(QDialog *)> &inside)
 }
 
 const QStringList kFirst = {
-    QStringLiteral("Ayşe Öztürk"),          QStringLiteral("Müdür"),
-    QStringLiteral("Ali'nin Hırdavatı; \"Ltd\""), QStringLiteral("Çarşı Cad. No:5"),
-    QStringLiteral("İzmir"),                QStringLiteral("0232 111 22 33"),
-    QStringLiteral("0232 111 22 34"),       QStringLiteral(""),
-    QStringLiteral("0232 111 22 35"),       QStringLiteral(""),
+    QStringLiteral("Ayşe Öztürk"),
+    QStringLiteral("Müdür"),
+    QStringLiteral("Ali'nin Hırdavatı; \"Ltd\""),
+    QStringLiteral("Çarşı Cad. No:5"),
+    QStringLiteral("İzmir"),
+    QStringLiteral("0232 111 22 33"),
+    QStringLiteral("0232 111 22 34"),
+    QStringLiteral(""),
+    QStringLiteral("0232 111 22 35"),
+    QStringLiteral(""),
 };
 
 } // namespace

@@ -127,10 +127,19 @@ void TestTyeni_stok_hareketi::saveMessages_data()
     QTest::addColumn<QString>("giren");
     QTest::addColumn<QString>("cikan");
     QTest::addColumn<QString>("message");
-    QTest::newRow("empty code") << "  " << "1" << "0" << "\r\nStok Kodu belirtilmemiş.";
-    QTest::newRow("no card") << "ZZZ" << "1" << "0" << "\r\nStok kartı bulunamadı.";
+    QTest::newRow("empty code") << "  "
+                                << "1"
+                                << "0"
+                                << "\r\nStok Kodu belirtilmemiş.";
+    QTest::newRow("no card") << "ZZZ"
+                             << "1"
+                             << "0"
+                             << "\r\nStok kartı bulunamadı.";
     QTest::newRow("both quantities, F6 without leaving the field")
-        << "ABC" << "1" << "2" << "\r\nBir formda STOK GİRİŞİ veya STOK ÇIKIŞI yapılabilir.";
+        << "ABC"
+        << "1"
+        << "2"
+        << "\r\nBir formda STOK GİRİŞİ veya STOK ÇIKIŞI yapılabilir.";
 }
 
 void TestTyeni_stok_hareketi::saveMessages()
@@ -163,9 +172,15 @@ void TestTyeni_stok_hareketi::numberOutOfRangeIsNamedAndFocused_data()
     QTest::addColumn<QString>("field");
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("message");
-    QTest::newRow("VAT of 118") << "Q12" << "118" << "\r\nKDV oranı 0 ile 100 arasında olmalıdır.";
-    QTest::newRow("discount above 100") << "Q10" << "100,5" << "\r\nİskonto oranı 0 ile 100 arasında olmalıdır.";
-    QTest::newRow("negative price") << "Q9" << "-10" << "\r\nFiyat 0 ile 1.000.000.000 arasında olmalıdır.";
+    QTest::newRow("VAT of 118") << "Q12"
+                                << "118"
+                                << "\r\nKDV oranı 0 ile 100 arasında olmalıdır.";
+    QTest::newRow("discount above 100") << "Q10"
+                                        << "100,5"
+                                        << "\r\nİskonto oranı 0 ile 100 arasında olmalıdır.";
+    QTest::newRow("negative price") << "Q9"
+                                    << "-10"
+                                    << "\r\nFiyat 0 ile 1.000.000.000 arasında olmalıdır.";
 }
 
 void TestTyeni_stok_hareketi::numberOutOfRangeIsNamedAndFocused()
@@ -239,8 +254,9 @@ void TestTyeni_stok_hareketi::movementOfAnotherModuleIsReadOnly()
     MovementCompany c;
     QVERIFY(c.ready);
     QVERIFY(c.addCard(1, QStringLiteral("ABC"), QStringLiteral("Alpha")));
-    QVERIFY(c.exec(QStringLiteral("INSERT INTO stokhareketi_7 VALUES (4,'ABC','Alpha','2024-02-03','Cari','Satış','E1',0,3,"
-                                  "10,30,0,0,'NORMAL','',0,0,'HIZLI','',0,0,'ADET',0)")));
+    QVERIFY(
+        c.exec(QStringLiteral("INSERT INTO stokhareketi_7 VALUES (4,'ABC','Alpha','2024-02-03','Cari','Satış','E1',0,3,"
+                              "10,30,0,0,'NORMAL','',0,0,'HIZLI','',0,0,'ADET',0)")));
     MessageScript script;
     script.expect(QStringLiteral("Hızlı Stok Giriş/Çıkış Modüllerinden"));
     script.expect(QStringLiteral("\r\nAktif Stok Hareket Kartı Silinecek."), Msg::Yes);
@@ -297,7 +313,10 @@ void TestTyeni_stok_hareketi::stockKeysFollowTheState()
     QVERIFY(showStored(w, 3));
     QCOMPARE(QApplication::focusWidget(), w.findChild<QDateEdit *>(QStringLiteral("Q3")));
     int modals = 0;
-    ModalScope modal([&](QDialog *) { ++modals; return 0; });
+    ModalScope modal([&](QDialog *) {
+        ++modals;
+        return 0;
+    });
     for (Qt::Key k : {Qt::Key_F2, Qt::Key_F3, Qt::Key_F11}) // nothing while a stored movement is shown
         QTest::keyClick(&w, k);
     QVERIFY(!w.findChild<QFrame *>(QStringLiteral("Panel5"))->isVisible());
@@ -407,8 +426,8 @@ void TestTyeni_stok_hareketi::fieldsCarryTheirCaptions()
     MovementCompany c;
     QVERIFY(c.ready);
     Tyeni_stok_hareketi w;
-    const QStringList fields{"Q1", "Q2", "Q3", "Q4", "Q5", "Q6", "Q7", "Q8", "Q9", "Q10",
-                             "Q11", "Q12", "Q13", "Q14", "Q15", "Q16", "Q17", "st_brcn"};
+    const QStringList fields{"Q1",  "Q2",  "Q3",  "Q4",  "Q5",  "Q6",  "Q7",  "Q8",  "Q9",
+                             "Q10", "Q11", "Q12", "Q13", "Q14", "Q15", "Q16", "Q17", "st_brcn"};
     for (const QString &name : fields) {
         QWidget *f = w.findChild<QWidget *>(name);
         QVERIFY2(f, qPrintable(name));
@@ -433,8 +452,9 @@ void TestTyeni_stok_hareketi::enterMovesLikeTabAndNumbersRound()
         order << (f->objectName().isEmpty() && f->parentWidget() ? f->parentWidget()->objectName() : f->objectName());
         QTest::keyClick(f, Qt::Key_Return);
     }
-    QCOMPARE(order.mid(0, 16), (QStringList{"Q1", "Q3", "Q4", "Q5", "Q6", "Q7", "Q8", "Q9", "Q10", "Q11", "Q12", "Q13",
-                                            "Q14", "Q15", "Q16", "Q17"}));
+    QCOMPARE(order.mid(0, 16),
+             (QStringList{"Q1", "Q3", "Q4", "Q5", "Q6", "Q7", "Q8", "Q9", "Q10", "Q11", "Q12", "Q13", "Q14", "Q15",
+                          "Q16", "Q17"}));
     QVERIFY(w.isVisible()); // Enter never closes or saves
     // A typed value with four decimals is held as shown: three.
     typeNumber(&w, "Q9", QStringLiteral("12,3456"));

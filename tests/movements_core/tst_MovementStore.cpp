@@ -106,25 +106,111 @@ void TestMovementStore::amounts_data()
     QTest::addColumn<QString>("vat");
     QTest::addColumn<QString>("amount");
 
-    QTest::newRow("2 x 10, 10 %, 18 %") << "2" << "0" << "10" << "10" << "18" << "2" << "3,24" << "21,24";
-    QTest::newRow("exit quantity counts the same") << "0" << "2" << "10" << "10" << "18" << "2" << "3,24" << "21,24";
-    QTest::newRow("no discount, no VAT") << "3" << "0" << "1,5" << "0" << "0" << "0" << "0" << "4,5";
-    QTest::newRow("VAT only") << "1" << "0" << "100" << "0" << "8" << "0" << "8" << "108";
-    QTest::newRow("discount half rounds away from zero") << "1" << "0" << "1,235" << "10" << "0" << "0,124" << "0"
+    QTest::newRow("2 x 10, 10 %, 18 %") << "2"
+                                        << "0"
+                                        << "10"
+                                        << "10"
+                                        << "18"
+                                        << "2"
+                                        << "3,24"
+                                        << "21,24";
+    QTest::newRow("exit quantity counts the same") << "0"
+                                                   << "2"
+                                                   << "10"
+                                                   << "10"
+                                                   << "18"
+                                                   << "2"
+                                                   << "3,24"
+                                                   << "21,24";
+    QTest::newRow("no discount, no VAT") << "3"
+                                         << "0"
+                                         << "1,5"
+                                         << "0"
+                                         << "0"
+                                         << "0"
+                                         << "0"
+                                         << "4,5";
+    QTest::newRow("VAT only") << "1"
+                              << "0"
+                              << "100"
+                              << "0"
+                              << "8"
+                              << "0"
+                              << "8"
+                              << "108";
+    QTest::newRow("discount half rounds away from zero") << "1"
+                                                         << "0"
+                                                         << "1,235"
+                                                         << "10"
+                                                         << "0"
+                                                         << "0,124"
+                                                         << "0"
                                                          << "1,111";
-    QTest::newRow("negative quantity, halves away from zero")
-        << "-1" << "0" << "1,235" << "10" << "0" << "-0,124" << "0" << "-1,111";
-    QTest::newRow("VAT on the rounded net") << "3" << "0" << "0,333" << "0" << "18" << "0" << "0,18" << "1,179";
-    QTest::newRow("fractional quantity") << "0,5" << "0" << "7,99" << "5" << "18" << "0,2" << "0,683" << "4,478";
+    QTest::newRow("negative quantity, halves away from zero") << "-1"
+                                                              << "0"
+                                                              << "1,235"
+                                                              << "10"
+                                                              << "0"
+                                                              << "-0,124"
+                                                              << "0"
+                                                              << "-1,111";
+    QTest::newRow("VAT on the rounded net") << "3"
+                                            << "0"
+                                            << "0,333"
+                                            << "0"
+                                            << "18"
+                                            << "0"
+                                            << "0,18"
+                                            << "1,179";
+    QTest::newRow("fractional quantity") << "0,5"
+                                         << "0"
+                                         << "7,99"
+                                         << "5"
+                                         << "18"
+                                         << "0,2"
+                                         << "0,683"
+                                         << "4,478";
     // 0,1665 has a fourth decimal: the amount field holds three.
-    QTest::newRow("amount rounded to three decimals") << "0,5" << "0" << "0,333" << "0" << "0" << "0" << "0"
+    QTest::newRow("amount rounded to three decimals") << "0,5"
+                                                      << "0"
+                                                      << "0,333"
+                                                      << "0"
+                                                      << "0"
+                                                      << "0"
+                                                      << "0"
                                                       << "0,167";
-    QTest::newRow("negative amount rounded away from zero") << "0" << "-0,5" << "0,333" << "0" << "0" << "0" << "0"
+    QTest::newRow("negative amount rounded away from zero") << "0"
+                                                            << "-0,5"
+                                                            << "0,333"
+                                                            << "0"
+                                                            << "0"
+                                                            << "0"
+                                                            << "0"
                                                             << "-0,167";
-    QTest::newRow("full discount") << "4" << "0" << "25" << "100" << "18" << "100" << "0" << "0";
-    QTest::newRow("zero quantity gives zeros") << "0" << "0" << "10" << "10" << "18" << "0" << "0" << "0";
-    QTest::newRow("large amounts stay exact") << "1000000" << "0" << "12345,678" << "2,5" << "18" << "308641950"
-                                              << "2166666489" << "14203702539";
+    QTest::newRow("full discount") << "4"
+                                   << "0"
+                                   << "25"
+                                   << "100"
+                                   << "18"
+                                   << "100"
+                                   << "0"
+                                   << "0";
+    QTest::newRow("zero quantity gives zeros") << "0"
+                                               << "0"
+                                               << "10"
+                                               << "10"
+                                               << "18"
+                                               << "0"
+                                               << "0"
+                                               << "0";
+    QTest::newRow("large amounts stay exact") << "1000000"
+                                              << "0"
+                                              << "12345,678"
+                                              << "2,5"
+                                              << "18"
+                                              << "308641950"
+                                              << "2166666489"
+                                              << "14203702539";
 }
 
 void TestMovementStore::amounts()
@@ -153,11 +239,16 @@ void TestMovementStore::shownRoundsToThreeDecimals_data()
 {
     QTest::addColumn<QString>("value");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("four decimals up") << "12,3456" << "12,346";
-    QTest::newRow("four decimals down") << "1,2344" << "1,234";
-    QTest::newRow("half up") << "0,0005" << "0,001";
-    QTest::newRow("negative half away from zero") << "-0,0005" << "-0,001";
-    QTest::newRow("three decimals stay") << "-7,125" << "-7,125";
+    QTest::newRow("four decimals up") << "12,3456"
+                                      << "12,346";
+    QTest::newRow("four decimals down") << "1,2344"
+                                        << "1,234";
+    QTest::newRow("half up") << "0,0005"
+                             << "0,001";
+    QTest::newRow("negative half away from zero") << "-0,0005"
+                                                  << "-0,001";
+    QTest::newRow("three decimals stay") << "-7,125"
+                                         << "-7,125";
 }
 
 void TestMovementStore::shownRoundsToThreeDecimals()
@@ -176,16 +267,36 @@ void TestMovementStore::checksRunInOrder_data()
     QTest::addColumn<SaveResult>("expected");
     QTest::addColumn<QString>("storedCode");
 
-    QTest::newRow("other module first") << true << "" << "1" << "1" << SaveResult::OtherModule << "";
-    QTest::newRow("empty code") << false << "" << "1" << "1" << SaveResult::EmptyCode << "";
-    QTest::newRow("blank code") << false << "   " << "1" << "0" << SaveResult::EmptyCode << "";
-    QTest::newRow("no card before both quantities") << false << "X9" << "1" << "1" << SaveResult::NoCard << "X9";
-    QTest::newRow("both quantities") << false << "abc" << "1" << "2" << SaveResult::BothQuantities << "ABC";
-    QTest::newRow("lower case code is found") << false << " abc " << "1" << "0" << SaveResult::Saved << "ABC";
-    QTest::newRow("Turkish upper case") << false << "istanbul" << "0" << "1" << SaveResult::Saved << "İSTANBUL";
-    QTest::newRow("both zero pass") << false << "ABC" << "0" << "0" << SaveResult::Saved << "ABC";
-    QTest::newRow("pasted apostrophe dropped as stored") << false << "A'BC" << "1" << "0" << SaveResult::Saved << "ABC";
-    QTest::newRow("shared code passes") << false << "TWIN" << "1" << "0" << SaveResult::Saved << "TWIN";
+    QTest::newRow("other module first") << true << ""
+                                        << "1"
+                                        << "1" << SaveResult::OtherModule << "";
+    QTest::newRow("empty code") << false << ""
+                                << "1"
+                                << "1" << SaveResult::EmptyCode << "";
+    QTest::newRow("blank code") << false << "   "
+                                << "1"
+                                << "0" << SaveResult::EmptyCode << "";
+    QTest::newRow("no card before both quantities") << false << "X9"
+                                                    << "1"
+                                                    << "1" << SaveResult::NoCard << "X9";
+    QTest::newRow("both quantities") << false << "abc"
+                                     << "1"
+                                     << "2" << SaveResult::BothQuantities << "ABC";
+    QTest::newRow("lower case code is found") << false << " abc "
+                                              << "1"
+                                              << "0" << SaveResult::Saved << "ABC";
+    QTest::newRow("Turkish upper case") << false << "istanbul"
+                                        << "0"
+                                        << "1" << SaveResult::Saved << "İSTANBUL";
+    QTest::newRow("both zero pass") << false << "ABC"
+                                    << "0"
+                                    << "0" << SaveResult::Saved << "ABC";
+    QTest::newRow("pasted apostrophe dropped as stored") << false << "A'BC"
+                                                         << "1"
+                                                         << "0" << SaveResult::Saved << "ABC";
+    QTest::newRow("shared code passes") << false << "TWIN"
+                                        << "1"
+                                        << "0" << SaveResult::Saved << "TWIN";
 }
 
 void TestMovementStore::checksRunInOrder()
@@ -223,9 +334,15 @@ void TestMovementStore::storedAmountIsTheShownAmount_data()
     QTest::addColumn<QString>("quantity");
     QTest::addColumn<QString>("price");
     QTest::addColumn<QString>("amount");
-    QTest::newRow("half a unit at 0,333 enters") << false << "0,5" << "0,333" << "0,167";
-    QTest::newRow("half a unit at 0,333 leaves") << true << "0,5" << "0,333" << "0,167";
-    QTest::newRow("three decimals stay") << false << "3" << "0,333" << "0,999";
+    QTest::newRow("half a unit at 0,333 enters") << false << "0,5"
+                                                 << "0,333"
+                                                 << "0,167";
+    QTest::newRow("half a unit at 0,333 leaves") << true << "0,5"
+                                                 << "0,333"
+                                                 << "0,167";
+    QTest::newRow("three decimals stay") << false << "3"
+                                         << "0,333"
+                                         << "0,999";
 }
 
 // The row keeps the amount the screen shows, three decimals, not the product
@@ -249,7 +366,8 @@ void TestMovementStore::storedAmountIsTheShownAmount()
     TStokHareketAllOf stored;
     QVERIFY(load(o.movement.GIZLI_NO, stored));
     QCOMPARE(FloatToStr(stored.TUTAR), amount);
-    QCOMPARE(c.scalar(QStringLiteral("SELECT TUTAR FROM stokhareketi_7")).toString(), CurrToSQL(*parseCurrency(amount)));
+    QCOMPARE(c.scalar(QStringLiteral("SELECT TUTAR FROM stokhareketi_7")).toString(),
+             CurrToSQL(*parseCurrency(amount)));
     QVERIFY(!differs(o.movement, stored));
     QVERIFY(c.errors.isEmpty());
 }
@@ -262,8 +380,10 @@ void TestMovementStore::numbersKeepTheirRanges_data()
 
     const QString quantity = QStringLiteral(" -1.000.000.000 ile 1.000.000.000 arasında olmalıdır.");
     const QString amount = QStringLiteral(" -1.000.000.000.000 ile 1.000.000.000.000 arasında olmalıdır.");
-    QTest::newRow("rates at their ends") << QStringList{"KDV=100", "ISKONTO=100"} << "" << "";
-    QTest::newRow("negative quantity is accepted") << QStringList{"GIREN=-3"} << "" << "";
+    QTest::newRow("rates at their ends") << QStringList{"KDV=100", "ISKONTO=100"} << ""
+                                         << "";
+    QTest::newRow("negative quantity is accepted") << QStringList{"GIREN=-3"} << ""
+                                                   << "";
     QTest::newRow("VAT of 118") << QStringList{"KDV=118"} << "KDV"
                                 << "\r\nKDV oranı 0 ile 100 arasında olmalıdır.";
     QTest::newRow("negative discount") << QStringList{"ISKONTO=-5"} << "ISKONTO"
@@ -275,15 +395,15 @@ void TestMovementStore::numbersKeepTheirRanges_data()
     QTest::newRow("exit too large") << QStringList{"GIREN=0", "CIKAN=-1000000001"} << "CIKAN"
                                     << QStringLiteral("\r\nÇıkan miktar") + quantity;
     // Each fits, their product would not: named as the amount, never saturated.
-    QTest::newRow("quantity times price too large") << QStringList{"GIREN=1000000000", "FIYAT=1000000000", "KDV=0"} << "TUTAR"
-                                                    << QStringLiteral("\r\nTutar") + amount;
+    QTest::newRow("quantity times price too large") << QStringList{"GIREN=1000000000", "FIYAT=1000000000", "KDV=0"}
+                                                    << "TUTAR" << QStringLiteral("\r\nTutar") + amount;
     // Without a price the amounts stay as typed, and are checked as typed.
-    QTest::newRow("typed amount too large") << QStringList{"FIYAT=0", "TUTAR=2000000000000"} << "TUTAR"
-                                            << QStringLiteral("\r\nTutar") + amount;
-    QTest::newRow("typed VAT amount too small") << QStringList{"FIYAT=0", "KDV_TUT=-2000000000000"} << "KDV_TUT"
-                                                << QStringLiteral("\r\nKDV tutarı") + amount;
-    QTest::newRow("the quantity is named before the rate") << QStringList{"KDV=200", "GIREN=5000000000"} << "GIREN"
-                                                           << QStringLiteral("\r\nGiren miktar") + quantity;
+    QTest::newRow("typed amount too large")
+        << QStringList{"FIYAT=0", "TUTAR=2000000000000"} << "TUTAR" << QStringLiteral("\r\nTutar") + amount;
+    QTest::newRow("typed VAT amount too small")
+        << QStringList{"FIYAT=0", "KDV_TUT=-2000000000000"} << "KDV_TUT" << QStringLiteral("\r\nKDV tutarı") + amount;
+    QTest::newRow("the quantity is named before the rate")
+        << QStringList{"KDV=200", "GIREN=5000000000"} << "GIREN" << QStringLiteral("\r\nGiren miktar") + quantity;
 }
 
 void TestMovementStore::numbersKeepTheirRanges()
@@ -362,9 +482,9 @@ void TestMovementStore::newMovementTakesTheNextNumberAndAllColumns()
     QCOMPARE(stored.KOD2, 0);
     QCOMPARE(stored.USATIS_SATIR_ID, 0);
     // Stored as the number 0, never NULL or a word, so every query that reads it sees the row.
-    QCOMPARE(c.scalar(QStringLiteral("SELECT typeof(NORMAL_DEGIL) || ':' || NORMAL_DEGIL FROM stokhareketi_7"))
-                 .toString(),
-             QStringLiteral("integer:0"));
+    QCOMPARE(
+        c.scalar(QStringLiteral("SELECT typeof(NORMAL_DEGIL) || ':' || NORMAL_DEGIL FROM stokhareketi_7")).toString(),
+        QStringLiteral("integer:0"));
     // What the screen keeps as its baseline is what a load gives back.
     QVERIFY(!differs(o.movement, stored));
     QVERIFY(c.errors.isEmpty());
@@ -445,9 +565,9 @@ void TestMovementStore::updateKeepsTheHiddenColumns()
     QCOMPARE(stored.KOD1, QStringLiteral("K1"));
     QCOMPARE(stored.KOD2, 3);
     QCOMPARE(stored.USATIS_SATIR_ID, 12);
-    QCOMPARE(c.scalar(QStringLiteral("SELECT typeof(NORMAL_DEGIL) || ':' || NORMAL_DEGIL FROM stokhareketi_7"))
-                 .toString(),
-             QStringLiteral("integer:0"));
+    QCOMPARE(
+        c.scalar(QStringLiteral("SELECT typeof(NORMAL_DEGIL) || ':' || NORMAL_DEGIL FROM stokhareketi_7")).toString(),
+        QStringLiteral("integer:0"));
     QCOMPARE(c.scalar(QStringLiteral("SELECT COUNT(*) FROM stokhareketi_7")).toInt(), 1);
     QCOMPARE(c.scalar(QStringLiteral("SELECT COUNT(*) FROM ref_stokhareketi_7")).toInt(), 0); // no number drawn
     QVERIFY(!differs(o.movement, stored));
@@ -481,10 +601,18 @@ void TestMovementStore::criticalQuestions_data()
 
     const QString now = QStringLiteral("KRİTİK SEVİYENİN ALTINA DÜŞMÜŞ.\r\n\r\nDEVAM EDİLSİN Mİ?");
     const QString after = QStringLiteral("KRİTİK SEVİYENİN ALTINA DÜŞECEK.\r\n\r\nDEVAM EDİLSİN Mİ?");
-    QTest::newRow("already below: both") << "8" << "10" << "1" << QStringList{now, after};
-    QTest::newRow("falls below: second only") << "12" << "10" << "5" << QStringList{after};
-    QTest::newRow("stays at the level: none") << "15" << "10" << "5" << QStringList{};
-    QTest::newRow("no critical level: none") << "-3" << "0" << "5" << QStringList{};
+    QTest::newRow("already below: both") << "8"
+                                         << "10"
+                                         << "1" << QStringList{now, after};
+    QTest::newRow("falls below: second only") << "12"
+                                              << "10"
+                                              << "5" << QStringList{after};
+    QTest::newRow("stays at the level: none") << "15"
+                                              << "10"
+                                              << "5" << QStringList{};
+    QTest::newRow("no critical level: none") << "-3"
+                                             << "0"
+                                             << "5" << QStringList{};
 }
 
 void TestMovementStore::criticalQuestions()
@@ -513,12 +641,14 @@ void TestMovementStore::criticalCheckReadsTheStockFigures()
     QCOMPARE(k.balance, cur("8"));
     QCOMPARE(k.critical, cur("10"));
     QCOMPARE(k.questions.size(), 2);
-    QCOMPARE(k.questions.first(), QStringLiteral("MEVCUT STOK MİKTARI : 8\r\nÇIKIŞ SONRASI MİKTAR: 7\r\r\n"
-                                                 "ABC STOK NUMARALI KAYDIN \r\nSTOK MİKTARI KRİTİK SEVİYENİN ALTINA "
-                                                 "DÜŞMÜŞ.\r\n\r\nDEVAM EDİLSİN Mİ?"));
-    QCOMPARE(k.questions.last(), QStringLiteral("MEVCUT STOK MİKTARI : 8\r\nÇIKIŞ SONRASI MİKTAR: 7\r\r\n"
-                                                "AKTİF STOK HAREKETİ SONRASI\r\r\nABC STOK NUMARALI KAYDIN \r\n"
-                                                "STOK MİKTARI KRİTİK SEVİYENİN ALTINA DÜŞECEK.\r\n\r\nDEVAM EDİLSİN Mİ?"));
+    QCOMPARE(k.questions.first(),
+             QStringLiteral("MEVCUT STOK MİKTARI : 8\r\nÇIKIŞ SONRASI MİKTAR: 7\r\r\n"
+                            "ABC STOK NUMARALI KAYDIN \r\nSTOK MİKTARI KRİTİK SEVİYENİN ALTINA "
+                            "DÜŞMÜŞ.\r\n\r\nDEVAM EDİLSİN Mİ?"));
+    QCOMPARE(k.questions.last(),
+             QStringLiteral("MEVCUT STOK MİKTARI : 8\r\nÇIKIŞ SONRASI MİKTAR: 7\r\r\n"
+                            "AKTİF STOK HAREKETİ SONRASI\r\r\nABC STOK NUMARALI KAYDIN \r\n"
+                            "STOK MİKTARI KRİTİK SEVİYENİN ALTINA DÜŞECEK.\r\n\r\nDEVAM EDİLSİN Mİ?"));
     // Decimal comma in the figures.
     QVERIFY(criticalCheck(QStringLiteral("ABC"), cur("0,5")).questions.first().contains(u"MİKTAR: 7,5"));
 }
@@ -528,8 +658,8 @@ void TestMovementStore::fourDecimalValueCountsAsChangedOnceShown()
     MovementCompany c;
     QVERIFY(c.ready);
     QVERIFY(c.addCard(1, QStringLiteral("ABC"), QStringLiteral("Alpha")));
-    QVERIFY(c.addMovement(3, QStringLiteral("ABC"), QStringLiteral("Alpha"), QStringLiteral("2024-01-02"), 1, 0,
-                          12.3456));
+    QVERIFY(
+        c.addMovement(3, QStringLiteral("ABC"), QStringLiteral("Alpha"), QStringLiteral("2024-01-02"), 1, 0, 12.3456));
     TStokHareketAllOf stored;
     QVERIFY(load(3, stored));
     QCOMPARE(stored.FIYAT, cur("12,3456"));

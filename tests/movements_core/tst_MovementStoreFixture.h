@@ -10,6 +10,7 @@ inline bool addOwnMovement(int n, double in, double out, double price, const QSt
 {
     return CardCompany::addMovement(n, QStringLiteral("ABC"), QStringLiteral("Alpha"), QStringLiteral("2024-01-02"), in,
                                     out, price)
-        && CardCompany::exec(QStringLiteral("UPDATE stokhareketi_7 SET ISLEMYAPILAN = ?, KAYNAK = 'STOK' WHERE GIZLI_NO = ?"),
-                             {party, n});
+        && CardCompany::exec(
+               QStringLiteral("UPDATE stokhareketi_7 SET ISLEMYAPILAN = ?, KAYNAK = 'STOK' WHERE GIZLI_NO = ?"),
+               {party, n});
 }

@@ -45,8 +45,8 @@ void TestBackgroundDrag::dragsByBackgroundOnly()
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     QWidget *target = pressOn == u"label" ? static_cast<QWidget *>(label)
-                      : pressOn == u"button" ? static_cast<QWidget *>(push)
-                                             : &window;
+        : pressOn == u"button"            ? static_cast<QWidget *>(push)
+                                          : &window;
     const QPoint at = pressOn == u"window" ? QPoint(100, 180) : target->rect().center();
     const QPoint before = window.pos();
     QTest::mousePress(target, button, {}, at);

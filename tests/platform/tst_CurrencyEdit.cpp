@@ -128,8 +128,7 @@ void TestCurrencyEdit::tooLargeIsRefusedWithAMessage_data()
     QTest::addColumn<QString>("shown"); // the field's text after it
     // Typed digit by digit, the digit that would not fit is refused.
     QTest::newRow("typed") << false << "8555578584584574" << qint64(8555578584584570000) << "855557858458457";
-    QTest::newRow("typed negative") << false << "-9999999999999999" << qint64(-999999999999990000)
-                                    << "-99999999999999";
+    QTest::newRow("typed negative") << false << "-9999999999999999" << qint64(-999999999999990000) << "-99999999999999";
     QTest::newRow("pasted") << true << "8555578584584574" << qint64(70000) << "7";
     QTest::newRow("pasted grouped") << true << "922.337.203.685.478" << qint64(70000) << "7";
 }

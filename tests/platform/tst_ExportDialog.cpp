@@ -37,8 +37,8 @@ QStandardItemModel *gridModel(QObject *parent)
 
 void createSettingsFile()
 {
-    IniFile(SettingsFile::path()).writeString(QStringLiteral("DUV_GENEL"), QStringLiteral("GDisplayFormat"),
-                                                     QStringLiteral("#,###0.###"));
+    IniFile(SettingsFile::path())
+        .writeString(QStringLiteral("DUV_GENEL"), QStringLiteral("GDisplayFormat"), QStringLiteral("#,###0.###"));
 }
 
 } // namespace
@@ -101,12 +101,12 @@ void TestExportDialog::suffixFollowsTheFormat_data()
     QTest::addColumn<QString>("typed");
     QTest::addColumn<int>("format");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("our suffix is replaced") << QStringLiteral("/tmp/a.xlsx") << int(Export::Format::Html)
-                                            << QStringLiteral("/tmp/a.html");
+    QTest::newRow("our suffix is replaced")
+        << QStringLiteral("/tmp/a.xlsx") << int(Export::Format::Html) << QStringLiteral("/tmp/a.html");
     QTest::newRow("suffix in capitals") << QStringLiteral("/tmp/a.CSV") << int(Export::Format::Pdf)
                                         << QStringLiteral("/tmp/a.pdf");
-    QTest::newRow("a foreign suffix is kept") << QStringLiteral("/tmp/a.txt") << int(Export::Format::Csv)
-                                              << QStringLiteral("/tmp/a.txt.csv");
+    QTest::newRow("a foreign suffix is kept")
+        << QStringLiteral("/tmp/a.txt") << int(Export::Format::Csv) << QStringLiteral("/tmp/a.txt.csv");
 }
 
 void TestExportDialog::suffixFollowsTheFormat()
@@ -126,7 +126,8 @@ void TestExportDialog::refusesAndStaysOpen_data()
     QTest::addColumn<bool>("columns");
     QTest::addColumn<QString>("file");
     QTest::addColumn<QString>("error");
-    QTest::newRow("no column chosen") << false << QStringLiteral("liste.xlsx") << QStringLiteral("En az bir sütun seçiniz.");
+    QTest::newRow("no column chosen") << false << QStringLiteral("liste.xlsx")
+                                      << QStringLiteral("En az bir sütun seçiniz.");
     QTest::newRow("no file name") << true << QString() << QStringLiteral("Dosya adını yazınız.");
     QTest::newRow("missing folder") << true << QStringLiteral("yok/liste.xlsx") << QStringLiteral("Klasör bulunamadı");
 }
@@ -169,8 +170,7 @@ void TestExportDialog::lastFolderIsRemembered()
     QCOMPARE(IniFile(SettingsFile::path()).readString(QStringLiteral("EXPORT"), QStringLiteral("sonklasor")),
              dir.file(QStringLiteral("çıktılar")));
     // Other keys of the file stay.
-    QCOMPARE(IniFile(SettingsFile::path()).readString(QStringLiteral("DUV_GENEL"),
-                                                             QStringLiteral("GDisplayFormat")),
+    QCOMPARE(IniFile(SettingsFile::path()).readString(QStringLiteral("DUV_GENEL"), QStringLiteral("GDisplayFormat")),
              QStringLiteral("#,###0.###"));
     ExportDialog next(Report::RowSet({QStringLiteral("A")}));
     QCOMPARE(next.fileName(),
@@ -250,7 +250,8 @@ void TestExportDialog::rowsShowWholeLetters()
         QListWidgetItem *item = list->item(i);
         const int rowHeight = list->visualItemRect(item).height();
         const int glyphs = fm.boundingRect(item->text()).height();
-        QVERIFY2(rowHeight >= glyphs + 4, qPrintable(QStringLiteral("%1: %2 < %3 + 4").arg(item->text()).arg(rowHeight).arg(glyphs)));
+        QVERIFY2(rowHeight >= glyphs + 4,
+                 qPrintable(QStringLiteral("%1: %2 < %3 + 4").arg(item->text()).arg(rowHeight).arg(glyphs)));
     }
 }
 

@@ -40,9 +40,9 @@ QByteArray zipEntry(const QString &zipPath, const char *entry)
 
 struct XlsxCell
 {
-    QString type;   // the t attribute: "s" shared string, "b" boolean, empty for numbers
+    QString type; // the t attribute: "s" shared string, "b" boolean, empty for numbers
     int style = 0;
-    QString value;  // the number, or the shared string's text
+    QString value; // the number, or the shared string's text
 };
 
 // The first sheet's cells by reference ("A1"), shared strings resolved,
@@ -137,7 +137,8 @@ QString exportedText(Format format, const QString &path)
     }
     case Format::Pdf: {
         QProcess p;
-        p.start(QStringLiteral("pdftotext"), {QStringLiteral("-enc"), QStringLiteral("UTF-8"), path, QStringLiteral("-")});
+        p.start(QStringLiteral("pdftotext"),
+                {QStringLiteral("-enc"), QStringLiteral("UTF-8"), path, QStringLiteral("-")});
         p.waitForFinished(30000);
         return QString::fromUtf8(p.readAllStandardOutput());
     }
@@ -194,8 +195,8 @@ RowSet sampleRows()
                 {QStringLiteral("Stok Kodu"), QStringLiteral("Cinsi"), QStringLiteral("1.Fiyat"),
                  QStringLiteral("Kayıt Tarihi"), QStringLiteral("Adet")});
     rows.appendRow({QStringLiteral("0012"), QStringLiteral("Vida; 5 mm"), 1234.5, QStringLiteral("2018-03-05"), 3});
-    rows.appendRow({QStringLiteral("Ş-2"), QStringLiteral("12\" boru <çelik> & ağır"), 0.125, QStringLiteral("2024-02-29"),
-                    qlonglong(-7)});
+    rows.appendRow({QStringLiteral("Ş-2"), QStringLiteral("12\" boru <çelik> & ağır"), 0.125,
+                    QStringLiteral("2024-02-29"), qlonglong(-7)});
     rows.appendRow({QStringLiteral("İ-3"), QStringLiteral("İki\nsatır"), QVariant(), QVariant(), 0});
     return rows;
 }
@@ -235,7 +236,8 @@ void TestExportWriters::rowsComeAsTheScreenShowsThem()
         QVERIFY(db.transaction());
         // More rows than the model fetches at first, so a lazy read would lose some.
         for (int i = 0; i < 700; ++i)
-            QVERIFY(q.exec(QStringLiteral("INSERT INTO kart VALUES ('K%1', %2)").arg(i, 3, 10, QLatin1Char('0')).arg(i)));
+            QVERIFY(
+                q.exec(QStringLiteral("INSERT INTO kart VALUES ('K%1', %2)").arg(i, 3, 10, QLatin1Char('0')).arg(i)));
         QVERIFY(db.commit());
 
         QSqlQueryModel model;
@@ -333,24 +335,51 @@ void TestExportWriters::userTextNeverBecomesAFormula_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("csv");  // the cell as a CSV reader gets it
     QTest::addColumn<QString>("html"); // inside <td>
-    QTest::newRow("equals") << "=1+1" << "'=1+1" << "'=1+1";
-    QTest::newRow("plus") << "+1+1" << "'+1+1" << "'+1+1";
-    QTest::newRow("minus") << "-1+1" << "'-1+1" << "'-1+1";
-    QTest::newRow("at") << "@SUM(A1)" << "'@SUM(A1)" << "'@SUM(A1)";
-    QTest::newRow("tab") << "\t=1" << "'\t=1" << "'\t=1";
-    QTest::newRow("carriage return") << "\r=1" << "'\r=1" << "<br>'=1";
-    QTest::newRow("after blanks") << "  =1+1" << "'  =1+1" << "'  =1+1";
-    QTest::newRow("full-width equals") << QStringLiteral("＝1+1") << QStringLiteral("'＝1+1") << QStringLiteral("'＝1+1");
-    QTest::newRow("plain text") << "Vida 5 mm" << "Vida 5 mm" << "Vida 5 mm";
-    QTest::newRow("sign inside") << "A-1=2" << "A-1=2" << "A-1=2";
+    QTest::newRow("equals") << "=1+1"
+                            << "'=1+1"
+                            << "'=1+1";
+    QTest::newRow("plus") << "+1+1"
+                          << "'+1+1"
+                          << "'+1+1";
+    QTest::newRow("minus") << "-1+1"
+                           << "'-1+1"
+                           << "'-1+1";
+    QTest::newRow("at") << "@SUM(A1)"
+                        << "'@SUM(A1)"
+                        << "'@SUM(A1)";
+    QTest::newRow("tab") << "\t=1"
+                         << "'\t=1"
+                         << "'\t=1";
+    QTest::newRow("carriage return") << "\r=1"
+                                     << "'\r=1"
+                                     << "<br>'=1";
+    QTest::newRow("after blanks") << "  =1+1"
+                                  << "'  =1+1"
+                                  << "'  =1+1";
+    QTest::newRow("full-width equals") << QStringLiteral("＝1+1") << QStringLiteral("'＝1+1")
+                                       << QStringLiteral("'＝1+1");
+    QTest::newRow("plain text") << "Vida 5 mm"
+                                << "Vida 5 mm"
+                                << "Vida 5 mm";
+    QTest::newRow("sign inside") << "A-1=2"
+                                 << "A-1=2"
+                                 << "A-1=2";
     // A spreadsheet puts each line of a web page's cell into a cell of its
     // own, so every line is guarded there. A quoted CSV field is one cell whose
     // text starts with its first line: only that line can make it a formula,
     // and an apostrophe further in would show as typed.
-    QTest::newRow("second line") << "abc\n=1+1" << "abc\n=1+1" << "abc<br>'=1+1";
-    QTest::newRow("every line") << "=1\n+2\r\n-3\r@4" << "'=1\n+2\r\n-3\r@4" << "'=1<br>'+2<br>'-3<br>'@4";
-    QTest::newRow("line after blanks") << "abc\n  =1" << "abc\n  =1" << "abc<br>'  =1";
-    QTest::newRow("after an empty line") << "abc\n\n=1" << "abc\n\n=1" << "abc<br><br>'=1";
+    QTest::newRow("second line") << "abc\n=1+1"
+                                 << "abc\n=1+1"
+                                 << "abc<br>'=1+1";
+    QTest::newRow("every line") << "=1\n+2\r\n-3\r@4"
+                                << "'=1\n+2\r\n-3\r@4"
+                                << "'=1<br>'+2<br>'-3<br>'@4";
+    QTest::newRow("line after blanks") << "abc\n  =1"
+                                       << "abc\n  =1"
+                                       << "abc<br>'  =1";
+    QTest::newRow("after an empty line") << "abc\n\n=1"
+                                         << "abc\n\n=1"
+                                         << "abc<br><br>'=1";
     QTest::newRow("harmless lines") << QStringLiteral("İki\nsatır") << QStringLiteral("İki\nsatır")
                                     << QStringLiteral("İki<br>satır");
 }
@@ -388,7 +417,8 @@ void TestExportWriters::userTextNeverBecomesAFormula()
     QVERIFY(Export::writeXlsx(rows, {}, xlsxPath));
     const Workbook book = readXlsx(xlsxPath);
     QCOMPARE(book.cells.value(QStringLiteral("A2")).type, QStringLiteral("s"));
-    QCOMPARE(book.cells.value(QStringLiteral("A2")).value.replace(QStringLiteral("_x000D_"), QStringLiteral("\r")), text);
+    QCOMPARE(book.cells.value(QStringLiteral("A2")).value.replace(QStringLiteral("_x000D_"), QStringLiteral("\r")),
+             text);
     QVERIFY(book.cells.value(QStringLiteral("B2")).type.isEmpty());
     QCOMPARE(book.cells.value(QStringLiteral("B2")).value.toDouble(), -5.0);
     QVERIFY(!zipEntry(xlsxPath, "xl/worksheets/sheet1.xml").contains("<f>"));

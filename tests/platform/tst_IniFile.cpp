@@ -22,20 +22,19 @@ void writeBytes(const QString &path, const QByteArray &bytes)
     f.write(bytes);
 }
 
-const QByteArray kSample = Cp1254::encode(QStringLiteral(
-    "; açıklama satırı\r\n"
-    "[AYARLAR]\r\n"
-    "OTOYEDEK=0\r\n"
-    "yedek_gun = 12 \r\n"
-    "Bozuk=abc\r\n"
-    "Onaltilik=$1F\r\n"
-    "Tirnakli=\"C:\\DE5 Yedek\\\"\r\n"
-    "SONYEDEKLEME=05.03.2018\r\n"
-    "YanlisTarih=32.13.2018\r\n"
-    "\r\n"
-    "[KLST_C]\r\n"
-    "interface=interface\\r2.jpg\r\n"
-    "Şirket=Öz Çağ\r\n"));
+const QByteArray kSample = Cp1254::encode(QStringLiteral("; açıklama satırı\r\n"
+                                                         "[AYARLAR]\r\n"
+                                                         "OTOYEDEK=0\r\n"
+                                                         "yedek_gun = 12 \r\n"
+                                                         "Bozuk=abc\r\n"
+                                                         "Onaltilik=$1F\r\n"
+                                                         "Tirnakli=\"C:\\DE5 Yedek\\\"\r\n"
+                                                         "SONYEDEKLEME=05.03.2018\r\n"
+                                                         "YanlisTarih=32.13.2018\r\n"
+                                                         "\r\n"
+                                                         "[KLST_C]\r\n"
+                                                         "interface=interface\\r2.jpg\r\n"
+                                                         "Şirket=Öz Çağ\r\n"));
 
 } // namespace
 
@@ -79,15 +78,33 @@ void TestIniFile::reads_data()
     QTest::addColumn<QString>("section");
     QTest::addColumn<QString>("key");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("plain") << "AYARLAR" << "OTOYEDEK" << "0";
-    QTest::newRow("section case") << "ayarlar" << "OTOYEDEK" << "0";
-    QTest::newRow("key case") << "AYARLAR" << "otoyedek" << "0";
-    QTest::newRow("blanks trimmed") << "AYARLAR" << "yedek_gun" << "12";
-    QTest::newRow("quotes removed") << "AYARLAR" << "Tirnakli" << "C:\\DE5 Yedek\\";
-    QTest::newRow("code page 1254") << "KLST_C" << "Şirket" << "Öz Çağ";
-    QTest::newRow("missing key") << "AYARLAR" << "YOK" << "varsayılan";
-    QTest::newRow("missing section") << "YOK" << "OTOYEDEK" << "varsayılan";
-    QTest::newRow("comment is no key") << "AYARLAR" << "; açıklama satırı" << "varsayılan";
+    QTest::newRow("plain") << "AYARLAR"
+                           << "OTOYEDEK"
+                           << "0";
+    QTest::newRow("section case") << "ayarlar"
+                                  << "OTOYEDEK"
+                                  << "0";
+    QTest::newRow("key case") << "AYARLAR"
+                              << "otoyedek"
+                              << "0";
+    QTest::newRow("blanks trimmed") << "AYARLAR"
+                                    << "yedek_gun"
+                                    << "12";
+    QTest::newRow("quotes removed") << "AYARLAR"
+                                    << "Tirnakli"
+                                    << "C:\\DE5 Yedek\\";
+    QTest::newRow("code page 1254") << "KLST_C"
+                                    << "Şirket"
+                                    << "Öz Çağ";
+    QTest::newRow("missing key") << "AYARLAR"
+                                 << "YOK"
+                                 << "varsayılan";
+    QTest::newRow("missing section") << "YOK"
+                                     << "OTOYEDEK"
+                                     << "varsayılan";
+    QTest::newRow("comment is no key") << "AYARLAR"
+                                       << "; açıklama satırı"
+                                       << "varsayılan";
 }
 
 void TestIniFile::reads()
@@ -214,7 +231,8 @@ void TestIniFile::neverOverwritesAFileItCannotRead()
 void TestIniFile::sectionListing()
 {
     const IniFile ini(m_path);
-    QCOMPARE(ini.readSection(QStringLiteral("klst_c")), QStringList({QStringLiteral("interface"), QStringLiteral("Şirket")}));
+    QCOMPARE(ini.readSection(QStringLiteral("klst_c")),
+             QStringList({QStringLiteral("interface"), QStringLiteral("Şirket")}));
     QVERIFY(ini.valueExists(QStringLiteral("KLST_C"), QStringLiteral("INTERFACE")));
     IniFile writable(m_path);
     QVERIFY(writable.eraseSection(QStringLiteral("KLST_C")));
@@ -231,13 +249,40 @@ void TestIniFile::writtenTextsStayOnTheirLine_data()
     // Where the value reads back from: the names as written, on one line.
     QTest::addColumn<QString>("readSection");
     QTest::addColumn<QString>("readKey");
-    QTest::newRow("value with CR LF") << "A" << "k" << "x\r\n[Evil]\r\nk=v" << "x [Evil] k=v" << "A" << "k";
-    QTest::newRow("value with LF only") << "A" << "k" << "x\n[Evil]\nk=v" << "x [Evil] k=v" << "A" << "k";
-    QTest::newRow("value with CR only") << "A" << "k" << "x\r[Evil]\rk=v" << "x [Evil] k=v" << "A" << "k";
-    QTest::newRow("value with NUL") << "A" << "k" << (QStringLiteral("x") + QChar(0) + QStringLiteral("y")) << "x y"
-                                    << "A" << "k";
-    QTest::newRow("key with CR LF") << "A" << "k\r\n[Evil]\r\nz" << "v" << "v" << "A" << "k [Evil] z";
-    QTest::newRow("section with CR LF") << "A\r\n[Evil" << "k" << "v" << "v" << "A [Evil" << "k";
+    QTest::newRow("value with CR LF") << "A"
+                                      << "k"
+                                      << "x\r\n[Evil]\r\nk=v"
+                                      << "x [Evil] k=v"
+                                      << "A"
+                                      << "k";
+    QTest::newRow("value with LF only") << "A"
+                                        << "k"
+                                        << "x\n[Evil]\nk=v"
+                                        << "x [Evil] k=v"
+                                        << "A"
+                                        << "k";
+    QTest::newRow("value with CR only") << "A"
+                                        << "k"
+                                        << "x\r[Evil]\rk=v"
+                                        << "x [Evil] k=v"
+                                        << "A"
+                                        << "k";
+    QTest::newRow("value with NUL") << "A"
+                                    << "k" << (QStringLiteral("x") + QChar(0) + QStringLiteral("y")) << "x y"
+                                    << "A"
+                                    << "k";
+    QTest::newRow("key with CR LF") << "A"
+                                    << "k\r\n[Evil]\r\nz"
+                                    << "v"
+                                    << "v"
+                                    << "A"
+                                    << "k [Evil] z";
+    QTest::newRow("section with CR LF") << "A\r\n[Evil"
+                                        << "k"
+                                        << "v"
+                                        << "v"
+                                        << "A [Evil"
+                                        << "k";
 }
 
 void TestIniFile::writtenTextsStayOnTheirLine()
@@ -252,7 +297,8 @@ void TestIniFile::writtenTextsStayOnTheirLine()
         IniFile ini(m_path);
         QVERIFY(ini.writeString(section, key, value));
         QVERIFY(!ini.sectionExists(QStringLiteral("Evil")));
-        const QString line = Cp1254::decode(readAll(m_path)).split(QStringLiteral("\r\n")).filter(QStringLiteral("=")).last();
+        const QString line =
+            Cp1254::decode(readAll(m_path)).split(QStringLiteral("\r\n")).filter(QStringLiteral("=")).last();
         QVERIFY2(!line.contains(u'\r') && !line.contains(u'\n'), qPrintable(line));
         QCOMPARE(ini.readString(readSection, readKey), readBack);
         QCOMPARE(ini.readSection(QStringLiteral("AYARLAR")).size(), 7); // the sample is untouched
@@ -263,12 +309,18 @@ void TestIniFile::namesThatCannotReadBackAreRefused_data()
 {
     QTest::addColumn<QString>("section");
     QTest::addColumn<QString>("key");
-    QTest::newRow("key holding =") << "A" << "a=b";
-    QTest::newRow("key like a section") << "A" << "[Evil]";
-    QTest::newRow("key like a comment") << "A" << ";k";
-    QTest::newRow("empty key") << "A" << " ";
-    QTest::newRow("section holding ]") << "A]x" << "k";
-    QTest::newRow("section breaking its line") << "A]\r\n[Evil]" << "k";
+    QTest::newRow("key holding =") << "A"
+                                   << "a=b";
+    QTest::newRow("key like a section") << "A"
+                                        << "[Evil]";
+    QTest::newRow("key like a comment") << "A"
+                                        << ";k";
+    QTest::newRow("empty key") << "A"
+                               << " ";
+    QTest::newRow("section holding ]") << "A]x"
+                                       << "k";
+    QTest::newRow("section breaking its line") << "A]\r\n[Evil]"
+                                               << "k";
 }
 
 void TestIniFile::namesThatCannotReadBackAreRefused()

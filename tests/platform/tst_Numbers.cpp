@@ -115,11 +115,26 @@ void TestNumbers::nothingWraps()
     std::optional<Currency> checked;
     Currency plain;
     switch (op) {
-    case '+': checked = x.checkedAdd(y); plain = x + y; break;
-    case '-': checked = x.checkedSub(y); plain = x - y; break;
-    case '*': checked = x.checkedMul(y); plain = x * y; break;
-    case '/': checked = x.checkedDiv(y); plain = x / y; break;
-    case 'n': checked = Currency::fromScaled(0).checkedSub(x); plain = -x; break;
+    case '+':
+        checked = x.checkedAdd(y);
+        plain = x + y;
+        break;
+    case '-':
+        checked = x.checkedSub(y);
+        plain = x - y;
+        break;
+    case '*':
+        checked = x.checkedMul(y);
+        plain = x * y;
+        break;
+    case '/':
+        checked = x.checkedDiv(y);
+        plain = x / y;
+        break;
+    case 'n':
+        checked = Currency::fromScaled(0).checkedSub(x);
+        plain = -x;
+        break;
     }
     QCOMPARE(checked.has_value(), fits);
     if (checked)
@@ -281,11 +296,17 @@ void TestNumbers::extremesReadBack_data()
     QTest::addColumn<qint64>("scaled");
     QTest::addColumn<QString>("text"); // empty: only the read-back is checked
     const qint64 max = std::numeric_limits<qint64>::max(), min = std::numeric_limits<qint64>::min();
-    const QList<std::pair<const char *, qint64>> values{
-        {"max", max}, {"min", min}, {"max - 1", max - 1}, {"min + 1", min + 1},
-        {"half below max", 9223372036854775000}, {"just under half below max", 9223372036854774999},
-        {"max - 0,005", max - 50}, {"one below max", max - 10000}, {"half above min", -9223372036854775000}};
-    for (const char *mask : {"#,###0.###", ",0.00;-,0.00", ",0.###;-,0.###", "###0.###", "###0.##", "###0", ",0.####"}) {
+    const QList<std::pair<const char *, qint64>> values{{"max", max},
+                                                        {"min", min},
+                                                        {"max - 1", max - 1},
+                                                        {"min + 1", min + 1},
+                                                        {"half below max", 9223372036854775000},
+                                                        {"just under half below max", 9223372036854774999},
+                                                        {"max - 0,005", max - 50},
+                                                        {"one below max", max - 10000},
+                                                        {"half above min", -9223372036854775000}};
+    for (const char *mask :
+         {"#,###0.###", ",0.00;-,0.00", ",0.###;-,0.###", "###0.###", "###0.##", "###0", ",0.####"}) {
         for (const auto &[name, v] : values)
             QTest::newRow(qPrintable(QStringLiteral("%1 %2").arg(QLatin1String(mask), QLatin1String(name))))
                 << QString::fromLatin1(mask) << v << QString();
@@ -295,8 +316,7 @@ void TestNumbers::extremesReadBack_data()
     QTest::newRow("two decimals max") << ",0.00;-,0.00" << max << "922.337.203.685.477,58";
     QTest::newRow("whole max") << "###0" << max << "922337203685477";
     QTest::newRow("whole, half below max") << "###0" << qint64(9223372036854775000) << "922337203685477";
-    QTest::newRow("whole, half a step lower rounds up") << "###0" << qint64(9223372036854765000)
-                                                        << "922337203685477";
+    QTest::newRow("whole, half a step lower rounds up") << "###0" << qint64(9223372036854765000) << "922337203685477";
     QTest::newRow("four decimals max") << ",0.####" << max << "922.337.203.685.477,5807";
 }
 

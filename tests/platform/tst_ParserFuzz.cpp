@@ -49,9 +49,16 @@ Currency randomCurrency(QRandomGenerator &rng)
 }
 
 const QStringList kMasks{
-    QStringLiteral("#,###0.###"), QStringLiteral(",0.00;-,0.00"), QStringLiteral(",0.###;-,0.###"),
-    QStringLiteral(",0.######;-,0.######"), QStringLiteral("###0.###"), QStringLiteral("###0.##"),
-    QStringLiteral("###0.#"), QStringLiteral("###0"), QStringLiteral("0"), QStringLiteral(",0.####"),
+    QStringLiteral("#,###0.###"),
+    QStringLiteral(",0.00;-,0.00"),
+    QStringLiteral(",0.###;-,0.###"),
+    QStringLiteral(",0.######;-,0.######"),
+    QStringLiteral("###0.###"),
+    QStringLiteral("###0.##"),
+    QStringLiteral("###0.#"),
+    QStringLiteral("###0"),
+    QStringLiteral("0"),
+    QStringLiteral(",0.####"),
 };
 
 } // namespace

@@ -129,8 +129,8 @@ void TestReportPagination::summaryComesOnceAfterTheLastRow_data()
     QTest::newRow("no rows: zero sums") << 0 << 1 << QStringLiteral("0");
     QTest::newRow("fixed point: 0,1 + 0,2 + 0,3") << 3 << 1 << QStringLiteral("0,6");
     // A full last page pushes the summary onto a page of its own.
-    QTest::newRow("summary needs a new page") << perPage << 2 << FormatFloat(QStringLiteral("#,###0.###"),
-                                                                              0.05 * perPage * (perPage + 1));
+    QTest::newRow("summary needs a new page")
+        << perPage << 2 << FormatFloat(QStringLiteral("#,###0.###"), 0.05 * perPage * (perPage + 1));
 }
 
 void TestReportPagination::summaryComesOnceAfterTheLastRow()
@@ -142,12 +142,13 @@ void TestReportPagination::summaryComesOnceAfterTheLastRow()
     layout.summary.height = 12;
     layout.summary.items = {
         Item::columnSum(QStringLiteral("MIKTAR"), 0),
-        Item::computedLine(QStringLiteral("average"), QStringLiteral("Ortalama : "),
-                           [](const Totals &t) {
-                               return FormatFloat(QStringLiteral("#,###0.###"),
-                                                  t.sum(QStringLiteral("MIKTAR")) / Currency::fromInt(qMax(1, t.count())));
-                           },
-                           QRectF(0, 6, 80, 5)),
+        Item::computedLine(
+            QStringLiteral("average"), QStringLiteral("Ortalama : "),
+            [](const Totals &t) {
+                return FormatFloat(QStringLiteral("#,###0.###"),
+                                   t.sum(QStringLiteral("MIKTAR")) / Currency::fromInt(qMax(1, t.count())));
+            },
+            QRectF(0, 6, 80, 5)),
     };
     const PageModel model = paginate(layout, numberedRows(rows), kPrinted);
     QCOMPARE(model.pageCount(), summaryPage);
@@ -207,8 +208,8 @@ void TestReportPagination::cellTexts_data()
     QTest::newRow("no mask: plain form") << QVariant(1234.5) << number << QString() << QStringLiteral("1234,5");
     QTest::newRow("stored date") << QVariant(QStringLiteral("2018-03-05")) << date << QString()
                                  << QStringLiteral("05.03.2018");
-    QTest::newRow("code that looks like a number stays") << QVariant(QStringLiteral("0012")) << text << QString()
-                                                         << QStringLiteral("0012");
+    QTest::newRow("code that looks like a number stays")
+        << QVariant(QStringLiteral("0012")) << text << QString() << QStringLiteral("0012");
 }
 
 void TestReportPagination::cellTexts()
@@ -236,7 +237,8 @@ void TestReportPagination::cellTexts()
 void TestReportPagination::longTextIsCutToItsColumn()
 {
     RowSet rows({QStringLiteral("AD")});
-    const QString longName = QStringLiteral("Çok uzun bir ürün adı ki hiçbir sütuna sığmaz, İğdır Şırnak Ödemiş Gölcük");
+    const QString longName = QStringLiteral(
+        "Çok uzun bir ürün adı ki hiçbir sütuna sığmaz, İğdır Şırnak Ödemiş Gölcük");
     rows.appendRow({longName});
     Layout layout;
     layout.columns = {Column::text(QStringLiteral("Ad"), QStringLiteral("AD"), 30),
@@ -252,8 +254,8 @@ void TestReportPagination::longTextIsCutToItsColumn()
 void TestReportPagination::pageCountIsKnownOnEveryPage()
 {
     Layout layout = listLayout();
-    layout.pageFooter.items.append(Item::system(QStringLiteral("pageCount"), Content::PageCount, QStringLiteral("/ "),
-                                                QRectF(0, 2, 30, 5)));
+    layout.pageFooter.items.append(
+        Item::system(QStringLiteral("pageCount"), Content::PageCount, QStringLiteral("/ "), QRectF(0, 2, 30, 5)));
     // A computed column and its sum, as the stock value report multiplies price by balance.
     layout.columns.append(Column::computed(
         QStringLiteral("DEGER"), QStringLiteral("Değer"),
@@ -286,8 +288,9 @@ void TestReportPagination::picturesComeFromTheItemOrTheRowsFile()
     perRow.content = Content::PictureField;
     perRow.field = QStringLiteral("RESADI");
     perRow.rect = QRectF(0, 0, 25, 25);
-    layout.detail.items = {perRow, Item::fieldValue(QStringLiteral("ad"), QStringLiteral("Adı : "),
-                                                    QStringLiteral("AD"), QRectF(30, 0, 80, 5))};
+    layout.detail.items = {
+        perRow,
+        Item::fieldValue(QStringLiteral("ad"), QStringLiteral("Adı : "), QStringLiteral("AD"), QRectF(30, 0, 80, 5))};
     RowSet rows({QStringLiteral("AD"), QStringLiteral("RESADI")});
     rows.appendRow({QStringLiteral("Ayşe"), file});
     rows.appendRow({QStringLiteral("Işık"), dir.filePath(QStringLiteral("yok.png"))});

@@ -16,8 +16,8 @@ namespace {
 QString pdfText(const QString &path)
 {
     QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-enc"), QStringLiteral("UTF-8"), QStringLiteral("-layout"),
-                                         path, QStringLiteral("-")});
+    p.start(QStringLiteral("pdftotext"),
+            {QStringLiteral("-enc"), QStringLiteral("UTF-8"), QStringLiteral("-layout"), path, QStringLiteral("-")});
     if (!p.waitForFinished(30000) || p.exitCode() != 0)
         return {};
     return QString::fromUtf8(p.readAllStandardOutput());
@@ -106,7 +106,8 @@ void TestReportPdf::everyPageIsWrittenWithItsNumber()
         QVERIFY(pages[i].contains(QStringLiteral("Kayıt Sayısı : 150")));
         const Page &page = model.pages.at(i);
         QVERIFY(pages[i].contains(QStringLiteral("K%1").arg(page.firstRow, 3, 10, QLatin1Char('0'))));
-        QVERIFY(pages[i].contains(QStringLiteral("K%1").arg(page.firstRow + page.rowCount - 1, 3, 10, QLatin1Char('0'))));
+        QVERIFY(
+            pages[i].contains(QStringLiteral("K%1").arg(page.firstRow + page.rowCount - 1, 3, 10, QLatin1Char('0'))));
     }
 }
 

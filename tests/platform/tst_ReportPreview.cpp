@@ -23,7 +23,7 @@ using namespace Report;
 namespace {
 
 PageModel pages(int rows, Orientation orientation = Orientation::Portrait,
-               const QString &title = QStringLiteral("Önizleme Denemesi"))
+                const QString &title = QStringLiteral("Önizleme Denemesi"))
 {
     RowSet set({QStringLiteral("KOD")});
     for (int i = 0; i < rows; ++i)
@@ -60,10 +60,10 @@ void TestReportPreview::opensAsTheCallerSays_data()
     QTest::addColumn<int>("mode");
     QTest::addColumn<bool>("maximised");
     QTest::addColumn<int>("zoomMode");
-    QTest::newRow("maximised at page width") << int(ReportPreview::PageWidthMaximised) << true
-                                             << int(QPrintPreviewWidget::FitToWidth);
-    QTest::newRow("normal window, whole page") << int(ReportPreview::WholePageNormal) << false
-                                               << int(QPrintPreviewWidget::FitInView);
+    QTest::newRow("maximised at page width")
+        << int(ReportPreview::PageWidthMaximised) << true << int(QPrintPreviewWidget::FitToWidth);
+    QTest::newRow("normal window, whole page")
+        << int(ReportPreview::WholePageNormal) << false << int(QPrintPreviewWidget::FitInView);
 }
 
 void TestReportPreview::opensAsTheCallerSays()
@@ -167,9 +167,12 @@ void TestReportPreview::pdfIsOfferedUnderTheReportsName_data()
     QTest::addColumn<QString>("file");
     QTest::newRow("report title") << "Stok Bakiye Listesi (Standart)" << QString()
                                   << "Stok Bakiye Listesi (Standart) 13.12.2026.pdf";
-    QTest::newRow("slash in the title") << "Stok Kar / Zarar Durum" << QString() << "Stok Kar - Zarar Durum 13.12.2026.pdf";
+    QTest::newRow("slash in the title") << "Stok Kar / Zarar Durum" << QString()
+                                        << "Stok Kar - Zarar Durum 13.12.2026.pdf";
     QTest::newRow("no title") << "" << QString() << "Rapor 13.12.2026.pdf";
-    QTest::newRow("named by the caller") << "STOK RAPOR" << "Stok Kartı A/12" << "Stok Kartı A-12 13.12.2026.pdf";
+    QTest::newRow("named by the caller") << "STOK RAPOR"
+                                         << "Stok Kartı A/12"
+                                         << "Stok Kartı A-12 13.12.2026.pdf";
 }
 
 // "PDF Olarak Kaydet" offers the report's name and the day it was made, in
@@ -180,7 +183,8 @@ void TestReportPreview::pdfIsOfferedUnderTheReportsName()
     QFETCH(QString, documentName);
     QFETCH(QString, file);
     TestHome dir;
-    QVERIFY(IniFile(SettingsFile::path()).writeString(QStringLiteral("EXPORT"), QStringLiteral("sonklasor"), dir.path()));
+    QVERIFY(
+        IniFile(SettingsFile::path()).writeString(QStringLiteral("EXPORT"), QStringLiteral("sonklasor"), dir.path()));
     RowSet set({QStringLiteral("KOD")});
     Layout l;
     l.name = QStringLiteral("BAKIYE_LIS2");

@@ -58,7 +58,8 @@ public:
 
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() == QEvent::KeyPress && ScreenKeys::moveOnEnter(this, watched, static_cast<QKeyEvent *>(event)))
+        if (event->type() == QEvent::KeyPress
+            && ScreenKeys::moveOnEnter(this, watched, static_cast<QKeyEvent *>(event)))
             return true;
         return Base::eventFilter(watched, event);
     }
@@ -158,7 +159,9 @@ void TestScreenKeys::f12TakesTheWindowsWayOut_data()
     QTest::addColumn<bool>("closes");
     for (const bool dialog : {true, false}) {
         const QString kind = dialog ? QStringLiteral("dialog, ") : QStringLiteral("window, ");
-        const auto row = [&](const char *name) -> QTestData & { return QTest::newRow(qPrintable(kind + QLatin1String(name))) << dialog; };
+        const auto row = [&](const char *name) -> QTestData & {
+            return QTest::newRow(qPrintable(kind + QLatin1String(name))) << dialog;
+        };
         row("field") << "field" << int(Qt::NoModifier) << false << true;
         row("grid editor open") << "editor" << int(Qt::NoModifier) << false << true;
         row("no focus") << "window" << int(Qt::NoModifier) << false << true;
@@ -247,7 +250,9 @@ void TestScreenKeys::enterMovesOnLikeTab_data()
     QTest::addColumn<QString>("to");
     for (const bool dialog : {true, false}) {
         const QString kind = dialog ? QStringLiteral("dialog, ") : QStringLiteral("window, ");
-        const auto row = [&](const char *name) -> QTestData & { return QTest::newRow(qPrintable(kind + QLatin1String(name))) << dialog; };
+        const auto row = [&](const char *name) -> QTestData & {
+            return QTest::newRow(qPrintable(kind + QLatin1String(name))) << dialog;
+        };
         row("Return") << "a" << int(Qt::Key_Return) << int(Qt::NoModifier) << "b";
         row("keypad Enter") << "b" << int(Qt::Key_Enter) << int(Qt::KeypadModifier) << "c";
         row("last field") << "c" << int(Qt::Key_Return) << int(Qt::NoModifier) << "grid";
@@ -290,15 +295,14 @@ void TestScreenKeys::typedAndPastedTextTurnsUpperCase_data()
     QTest::addColumn<int>("cursorAfter");
     QTest::newRow("Turkish, typed") << true << "" << 0 << "typed" << u"çiçek ılık"_s << u"ÇİÇEK ILIK"_s << 10;
     QTest::newRow("plain, typed") << false << "" << 0 << "typed" << u"çiçek ılık"_s << u"ÇIÇEK ILIK"_s << 10;
-    QTest::newRow("Turkish, typed in the middle") << true << "[]" << 1 << "typed" << u"çiçek ılık"_s
-                                                  << u"[ÇİÇEK ILIK]"_s << 11;
-    QTest::newRow("Turkish, Ctrl+V in the middle") << true << "[]" << 1 << "Ctrl+V" << u"çiçek ılık"_s
-                                                   << u"[ÇİÇEK ILIK]"_s << 11;
+    QTest::newRow("Turkish, typed in the middle")
+        << true << "[]" << 1 << "typed" << u"çiçek ılık"_s << u"[ÇİÇEK ILIK]"_s << 11;
+    QTest::newRow("Turkish, Ctrl+V in the middle")
+        << true << "[]" << 1 << "Ctrl+V" << u"çiçek ılık"_s << u"[ÇİÇEK ILIK]"_s << 11;
     QTest::newRow("Turkish, menu paste") << true << "[]" << 1 << "menu" << u"çiçek ılık"_s << u"[ÇİÇEK ILIK]"_s << 11;
     QTest::newRow("plain, Ctrl+V") << false << "[]" << 1 << "Ctrl+V" << u"iı"_s << u"[II]"_s << 3;
     // Plain upper case makes two letters of ß: the cursor stays behind what was pasted.
-    QTest::newRow("plain, a letter that grows") << false << "[]" << 1 << "menu" << u"straße"_s << u"[STRASSE]"_s
-                                                << 8;
+    QTest::newRow("plain, a letter that grows") << false << "[]" << 1 << "menu" << u"straße"_s << u"[STRASSE]"_s << 8;
     QTest::newRow("Turkish, ß stays") << true << "[]" << 1 << "menu" << u"straße"_s << u"[STRAßE]"_s << 7;
 }
 

@@ -61,10 +61,10 @@ void TestSqliteConnection::turkishOrderingInQueries()
     QVERIFY(Database::exec(db, QStringLiteral("CREATE TABLE t (ad TEXT)")));
     for (const char *w : {"Zil", "çam", "Cep", "ışık", "İğne", "Ilgaz", "şal", "Sac"})
         QVERIFY(Database::exec(db, QStringLiteral("INSERT INTO t VALUES ('%1')").arg(QString::fromUtf8(w))));
-    QCOMPARE(column(QStringLiteral("SELECT ad FROM t ORDER BY ad COLLATE TURKCE")),
-             QStringList({QStringLiteral("Cep"), QStringLiteral("çam"), QStringLiteral("Ilgaz"),
-                          QStringLiteral("ışık"), QStringLiteral("İğne"), QStringLiteral("Sac"),
-                          QStringLiteral("şal"), QStringLiteral("Zil")}));
+    QCOMPARE(
+        column(QStringLiteral("SELECT ad FROM t ORDER BY ad COLLATE TURKCE")),
+        QStringList({QStringLiteral("Cep"), QStringLiteral("çam"), QStringLiteral("Ilgaz"), QStringLiteral("ışık"),
+                     QStringLiteral("İğne"), QStringLiteral("Sac"), QStringLiteral("şal"), QStringLiteral("Zil")}));
 }
 
 // The collation decodes the stored UTF-8 itself; it must give the order of
@@ -73,10 +73,10 @@ void TestSqliteConnection::collationAgreesWithTrCompare()
 {
     QSqlDatabase db = Database::connection();
     QVERIFY(Database::exec(db, QStringLiteral("CREATE TABLE w (ad TEXT)")));
-    QStringList words = {u"ali"_s,  u"Ali"_s,   u"ALİ"_s,  u"alı"_s,   u"Ça"_s,     u"Çam"_s,   u"çam"_s,
-                         u"Q"_s,    u"Wolf"_s,  u"Xa"_s,   u"ÖZEL"_s,  u"özel"_s,   u"Ü"_s,     u"ü"_s,
-                         u"é"_s,    u"Ğ"_s,     u"ğa"_s,   u"😀 kutu"_s, u"kutu 😀"_s, u"kutu"_s, u""_s,
-                         u"12"_s,   u"1.2"_s,   u"ışık"_s, u"Işık"_s,  u"İŞ"_s,     u"iş"_s,    u"Zz"_s};
+    QStringList words = {u"ali"_s, u"Ali"_s,  u"ALİ"_s,  u"alı"_s,    u"Ça"_s,     u"Çam"_s,  u"çam"_s,
+                         u"Q"_s,   u"Wolf"_s, u"Xa"_s,   u"ÖZEL"_s,   u"özel"_s,   u"Ü"_s,    u"ü"_s,
+                         u"é"_s,   u"Ğ"_s,    u"ğa"_s,   u"😀 kutu"_s, u"kutu 😀"_s, u"kutu"_s, u""_s,
+                         u"12"_s,  u"1.2"_s,  u"ışık"_s, u"Işık"_s,   u"İŞ"_s,     u"iş"_s,   u"Zz"_s};
     QSqlQuery insert(db);
     QVERIFY(insert.prepare(QStringLiteral("INSERT INTO w VALUES (?)")));
     for (const QString &w : std::as_const(words)) {
@@ -92,10 +92,14 @@ void TestSqliteConnection::caseInsensitiveTurkishComparison_data()
     QTest::addColumn<QString>("a");
     QTest::addColumn<QString>("b");
     QTest::addColumn<bool>("equal");
-    QTest::newRow("dotted i") << "istanbul" << "İSTANBUL" << true;
-    QTest::newRow("dotless i") << "ılgaz" << "ILGAZ" << true;
-    QTest::newRow("i is not ı") << "kil" << "KIL" << false;
-    QTest::newRow("turkish letters") << "çöğüş" << "ÇÖĞÜŞ" << true;
+    QTest::newRow("dotted i") << "istanbul"
+                              << "İSTANBUL" << true;
+    QTest::newRow("dotless i") << "ılgaz"
+                               << "ILGAZ" << true;
+    QTest::newRow("i is not ı") << "kil"
+                                << "KIL" << false;
+    QTest::newRow("turkish letters") << "çöğüş"
+                                     << "ÇÖĞÜŞ" << true;
 }
 
 void TestSqliteConnection::caseInsensitiveTurkishComparison()
@@ -199,7 +203,9 @@ void TestSqliteConnection::statementWritesTextsAndReportsFailures()
     read.bind(0, u"ŞEKER 𝄞"_s);
     QVERIFY(read.next());
     QCOMPARE(read.text(0), u"ŞEKER 𝄞"_s);
-    QCOMPARE(read.utf8(0), std::string_view("\xC5\x9E" "EKER \xF0\x9D\x84\x9E"));
+    QCOMPARE(read.utf8(0),
+             std::string_view("\xC5\x9E"
+                              "EKER \xF0\x9D\x84\x9E"));
 
     // A leading U+FEFF or U+FFFE is text, not a byte-order mark: its bytes are kept.
     for (const QString &marked : {u"\uFEFFBOM"_s, u"\uFFFEBOM"_s}) {

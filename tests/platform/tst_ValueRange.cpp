@@ -50,13 +50,15 @@ void TestValueRange::largestLineStaysInRange()
     QVERIFY(rated);
     QVERIFY(amountMax.checkedAdd(*rated / rateMax));
     // The largest quantity and price each fit; together they make an amount out of range, without overflow.
-    const std::optional<Currency> gross = valueRange(ValueKind::Quantity).high.checkedMul(valueRange(ValueKind::Price).high);
+    const std::optional<Currency> gross =
+        valueRange(ValueKind::Quantity).high.checkedMul(valueRange(ValueKind::Price).high);
     QVERIFY(!gross || !inRange(ValueKind::Amount, *gross));
 }
 
 void TestValueRange::messagesNameTheField()
 {
-    QCOMPARE(rangeText(ValueKind::Rate, QStringLiteral("KDV oranı")), QStringLiteral("KDV oranı 0 ile 100 arasında olmalıdır."));
+    QCOMPARE(rangeText(ValueKind::Rate, QStringLiteral("KDV oranı")),
+             QStringLiteral("KDV oranı 0 ile 100 arasında olmalıdır."));
     QCOMPARE(rangeMessage(ValueKind::Price, Currency::fromInt(-1), QStringLiteral("Fiyat")),
              QStringLiteral("\r\nFiyat 0 ile 1.000.000.000 arasında olmalıdır."));
     QCOMPARE(rangeMessage(ValueKind::Price, Currency::fromInt(5), QStringLiteral("Fiyat")), QString());

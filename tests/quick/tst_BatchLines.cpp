@@ -64,14 +64,56 @@ void TestBatchLines::compute_data()
     QTest::addColumn<QString>("iskTut");
     QTest::addColumn<QString>("kdvTut");
     QTest::addColumn<QString>("tutar");
-    QTest::newRow("3 x 10, 10 %, 8 %") << "3" << "10" << "10" << "8" << "3" << "2,16" << "29,16";
-    QTest::newRow("price 0 gives 0") << "5" << "0" << "10" << "18" << "0" << "0" << "0";
-    QTest::newRow("four decimals kept") << "3" << "0,3333" << "0" << "18" << "0" << "0,18" << "1,1799";
-    QTest::newRow("negative quantity") << "-2" << "10" << "10" << "18" << "-2" << "-3,24" << "-21,24";
+    QTest::newRow("3 x 10, 10 %, 8 %") << "3"
+                                       << "10"
+                                       << "10"
+                                       << "8"
+                                       << "3"
+                                       << "2,16"
+                                       << "29,16";
+    QTest::newRow("price 0 gives 0") << "5"
+                                     << "0"
+                                     << "10"
+                                     << "18"
+                                     << "0"
+                                     << "0"
+                                     << "0";
+    QTest::newRow("four decimals kept") << "3"
+                                        << "0,3333"
+                                        << "0"
+                                        << "18"
+                                        << "0"
+                                        << "0,18"
+                                        << "1,1799";
+    QTest::newRow("negative quantity") << "-2"
+                                       << "10"
+                                       << "10"
+                                       << "18"
+                                       << "-2"
+                                       << "-3,24"
+                                       << "-21,24";
     // Rates keep every decimal they were given: none is cut or rounded to two.
-    QTest::newRow("three-decimal discount rate") << "1" << "100" << "12,345" << "0" << "12,345" << "0" << "87,655";
-    QTest::newRow("three-decimal VAT rate") << "1" << "100" << "0" << "8,125" << "0" << "8,125" << "108,125";
-    QTest::newRow("four-decimal rates") << "1" << "100" << "12,3456" << "1,0001" << "12,3456" << "0,8766" << "88,531";
+    QTest::newRow("three-decimal discount rate") << "1"
+                                                 << "100"
+                                                 << "12,345"
+                                                 << "0"
+                                                 << "12,345"
+                                                 << "0"
+                                                 << "87,655";
+    QTest::newRow("three-decimal VAT rate") << "1"
+                                            << "100"
+                                            << "0"
+                                            << "8,125"
+                                            << "0"
+                                            << "8,125"
+                                            << "108,125";
+    QTest::newRow("four-decimal rates") << "1"
+                                        << "100"
+                                        << "12,3456"
+                                        << "1,0001"
+                                        << "12,3456"
+                                        << "0,8766"
+                                        << "88,531";
 }
 
 void TestBatchLines::compute()
@@ -125,9 +167,12 @@ void TestBatchLines::ratesKeepTheirDecimalsThroughTheLineAndTheWrite_data()
     QTest::addColumn<double>("kdvTut");
     QTest::addColumn<double>("tutar");
     // 1 x 100: the amounts show the rates' own decimals.
-    QTest::newRow("discount 12,345 %") << "12,345" << "0" << 12.345 << 0.0 << 87.655;
-    QTest::newRow("VAT 8,125 %") << "0" << "8,125" << 0.0 << 8.125 << 108.125;
-    QTest::newRow("both, three decimals") << "12,345" << "8,125" << 12.345 << 7.1220 << 94.777;
+    QTest::newRow("discount 12,345 %") << "12,345"
+                                       << "0" << 12.345 << 0.0 << 87.655;
+    QTest::newRow("VAT 8,125 %") << "0"
+                                 << "8,125" << 0.0 << 8.125 << 108.125;
+    QTest::newRow("both, three decimals") << "12,345"
+                                          << "8,125" << 12.345 << 7.1220 << 94.777;
 }
 
 void TestBatchLines::ratesKeepTheirDecimalsThroughTheLineAndTheWrite()
@@ -179,10 +224,14 @@ void TestBatchLines::cellsKeepWhatTheWorkTableHolds_data()
     QTest::addColumn<QString>("kept");
     QTest::newRow("name cut to 75") << int(BatchModel::CINSI) << QString(80, u'ş') << QString(75, u'ş');
     QTest::newRow("code cut to 22") << int(BatchModel::STOK_KODU) << QString(30, u'K') << QString(22, u'K');
-    QTest::newRow("special number cut to 6") << int(BatchModel::OZELNO) << "1234567" << "123456";
-    QTest::newRow("a text that fits stays") << int(BatchModel::EVRAKNO) << "E-15" << "E-15";
-    QTest::newRow("a number") << int(BatchModel::FIYAT) << "1234,5" << "1234,5";
-    QTest::newRow("an empty number is 0") << int(BatchModel::MIKTAR) << "" << "0";
+    QTest::newRow("special number cut to 6") << int(BatchModel::OZELNO) << "1234567"
+                                             << "123456";
+    QTest::newRow("a text that fits stays") << int(BatchModel::EVRAKNO) << "E-15"
+                                            << "E-15";
+    QTest::newRow("a number") << int(BatchModel::FIYAT) << "1234,5"
+                              << "1234,5";
+    QTest::newRow("an empty number is 0") << int(BatchModel::MIKTAR) << ""
+                                          << "0";
 }
 
 void TestBatchLines::cellsKeepWhatTheWorkTableHolds()
@@ -215,9 +264,9 @@ void TestBatchLines::writeStoresEveryLineInOneCommit()
     QuickCompany c;
     QVERIFY(c.ready);
     QVERIFY(c.exec(QStringLiteral("INSERT INTO ref_stokhareketi_7 VALUES (41)")));
-    QList<BatchLine> lines{line(QStringLiteral("A"), QStringLiteral("3"), QStringLiteral("10"), QStringLiteral("10"),
-                                QStringLiteral("8")),
-                           line(QStringLiteral("B'X"), QStringLiteral("2"), QStringLiteral("1,5"))};
+    QList<BatchLine> lines{
+        line(QStringLiteral("A"), QStringLiteral("3"), QStringLiteral("10"), QStringLiteral("10"), QStringLiteral("8")),
+        line(QStringLiteral("B'X"), QStringLiteral("2"), QStringLiteral("1,5"))};
     lines[0].ISLEMYAPILAN = QStringLiteral("Ali");
     lines[0].EVRAKNO = QStringLiteral("E1");
     lines[0].OZELNO = QStringLiteral("Z");
@@ -225,11 +274,17 @@ void TestBatchLines::writeStoresEveryLineInOneCommit()
     lines[0].ACIKLAMA1 = QStringLiteral("not");
     int commits = 0;
     sqlite3 *handle = *static_cast<sqlite3 **>(Database::connection().driver()->handle().data());
-    sqlite3_commit_hook(handle, [](void *n) { ++*static_cast<int *>(n); return 0; }, &commits);
+    sqlite3_commit_hook(
+        handle,
+        [](void *n) {
+            ++*static_cast<int *>(n);
+            return 0;
+        },
+        &commits);
     QList<int> progress;
-    const BatchLines::WriteOutcome out = BatchLines::write(
-        lines, QDate(2026, 5, 1), in ? BatchLines::Direction::In : BatchLines::Direction::Out,
-        [&progress](int i) { progress << i; });
+    const BatchLines::WriteOutcome out = BatchLines::write(lines, QDate(2026, 5, 1),
+                                                           in ? BatchLines::Direction::In : BatchLines::Direction::Out,
+                                                           [&progress](int i) { progress << i; });
     sqlite3_commit_hook(handle, nullptr, nullptr);
     QCOMPARE(out.written, 2);
     QVERIFY(out.failed.isEmpty());
@@ -270,9 +325,10 @@ void TestBatchLines::failedLineIsSkippedAndTheOthersWritten()
     QVERIFY(c.ready);
     // A line the table refuses, as a full disk or a broken row would.
     QSqlQuery trigger(Database::connection());
-    QVERIFY2(trigger.exec(QStringLiteral("CREATE TRIGGER sirket.refuse BEFORE INSERT ON stokhareketi_7 WHEN NEW.STOK_KODU = "
-                                         "'BAD' BEGIN SELECT RAISE(ABORT, 'refused'); END")),
-             qPrintable(trigger.lastError().text()));
+    QVERIFY2(
+        trigger.exec(QStringLiteral("CREATE TRIGGER sirket.refuse BEFORE INSERT ON stokhareketi_7 WHEN NEW.STOK_KODU = "
+                                    "'BAD' BEGIN SELECT RAISE(ABORT, 'refused'); END")),
+        qPrintable(trigger.lastError().text()));
     const QList<BatchLine> lines{line(QStringLiteral("A"), QStringLiteral("1"), QStringLiteral("1")),
                                  line(QStringLiteral("BAD"), QStringLiteral("1"), QStringLiteral("1")),
                                  line(QStringLiteral("C"), QStringLiteral("1"), QStringLiteral("1"))};
@@ -281,8 +337,10 @@ void TestBatchLines::failedLineIsSkippedAndTheOthersWritten()
     QCOMPARE(out.written, 2);
     QCOMPARE(out.failed, QList<int>{1});
     QCOMPARE(c.errors, QStringList{QStringLiteral("InsertSQL")});
-    QCOMPARE(c.scalar(QStringLiteral("SELECT group_concat(CAST(GIZLI_NO AS INTEGER) || STOK_KODU, ',') FROM stokhareketi_7")).toString(),
-             QStringLiteral("1A,3C"));
+    QCOMPARE(
+        c.scalar(QStringLiteral("SELECT group_concat(CAST(GIZLI_NO AS INTEGER) || STOK_KODU, ',') FROM stokhareketi_7"))
+            .toString(),
+        QStringLiteral("1A,3C"));
     // The failed line's number stays used.
     QCOMPARE(c.scalar(QStringLiteral("SELECT MAX(REC_ID) FROM ref_stokhareketi_7")).toInt(), 3);
 }

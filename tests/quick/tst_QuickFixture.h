@@ -12,8 +12,8 @@ struct QuickCompany : CardCompany
     QuickCompany() { ready = ready && ensureSqlScript() && CreateTempTable(4); }
 
     // A card with a barcode, prices 1..4 given, a VAT and discount rate and a critical level.
-    static bool addBarcodeCard(int otosn, const QString &code, const QString &barcode, double price1,
-                               double vat = 18, double discount = 0, double critical = 0, double opening = 0)
+    static bool addBarcodeCard(int otosn, const QString &code, const QString &barcode, double price1, double vat = 18,
+                               double discount = 0, double critical = 0, double opening = 0)
     {
         return addCard(otosn, code, QStringLiteral("Ürün ") + code, opening)
             && exec(QStringLiteral("UPDATE anastokgirisi_7 SET BARKODNO = ?, FIYAT1 = ?, KDV = ?, ISKONTO = ?, "
@@ -21,4 +21,3 @@ struct QuickCompany : CardCompany
                     {barcode, price1, vat, discount, critical, otosn});
     }
 };
-

@@ -82,8 +82,9 @@ void TestThizli_stok_cik::scanWithAutoExitWritesAndClears()
     scan(QStringLiteral("8690001"));
     VERIFY_MESSAGES(script);
     QCOMPARE(exits(), 1);
-    QCOMPARE(lastExit(), (QVariantList{"A1", "Ürün A1", QDate::currentDate().toString(Qt::ISODate), 0.0, 1.0, 12.35,
-                                       12.35, 0.0, 0.0, "NORMAL", "STOK", 0, "ADET", 0.0, 0.0, ""}));
+    QCOMPARE(lastExit(),
+             (QVariantList{"A1", "Ürün A1", QDate::currentDate().toString(Qt::ISODate), 0.0, 1.0, 12.35, 12.35, 0.0,
+                           0.0, "NORMAL", "STOK", 0, "ADET", 0.0, 0.0, ""}));
     // Cleared, ready for the next scan.
     QCOMPARE(edit(&w, "Edit1")->text(), QString());
     QCOMPARE(edit(&w, "Edit2")->text(), QString());
@@ -105,11 +106,18 @@ void TestThizli_stok_cik::typedQuantityAndPrice_data()
     QTest::addColumn<double>("cikan");
     QTest::addColumn<double>("fiyat");
     QTest::addColumn<double>("tutar");
-    QTest::newRow("card price 12.3456 shown and stored as 12.35")
-        << 12.3456 << 0 << "" << "" << "12,35" << 1.0 << 12.35 << 12.35;
-    QTest::newRow("quantity 3 at 2.50") << 7.0 << 0 << "3" << "2,50" << "7,00" << 3.0 << 2.5 << 7.5;
-    QTest::newRow("second price column") << 7.0 << 1 << "2" << "" << "2,00" << 2.0 << 2.0 << 4.0;
-    QTest::newRow("typed decimals held at two") << 7.0 << 0 << "1,005" << "3,333" << "7,00" << 1.01 << 3.33 << 3.3633;
+    QTest::newRow("card price 12.3456 shown and stored as 12.35") << 12.3456 << 0 << ""
+                                                                  << ""
+                                                                  << "12,35" << 1.0 << 12.35 << 12.35;
+    QTest::newRow("quantity 3 at 2.50") << 7.0 << 0 << "3"
+                                        << "2,50"
+                                        << "7,00" << 3.0 << 2.5 << 7.5;
+    QTest::newRow("second price column") << 7.0 << 1 << "2"
+                                         << ""
+                                         << "2,00" << 2.0 << 2.0 << 4.0;
+    QTest::newRow("typed decimals held at two") << 7.0 << 0 << "1,005"
+                                                << "3,333"
+                                                << "7,00" << 1.01 << 3.33 << 3.3633;
 }
 
 void TestThizli_stok_cik::typedQuantityAndPrice()
@@ -163,14 +171,21 @@ void TestThizli_stok_cik::numbersOutOfRangeAreNotWritten_data()
     QTest::addColumn<QString>("price");    // typed; empty keeps the card's
     QTest::addColumn<QString>("message");
     QTest::addColumn<QString>("focus");
-    QTest::newRow("quantity too large") << 2.0 << "2000000000" << "" << "\r\nÇıkan miktar -1.000.000.000 ile "
-                                                                        "1.000.000.000 arasında olmalıdır."
+    QTest::newRow("quantity too large") << 2.0 << "2000000000"
+                                        << ""
+                                        << "\r\nÇıkan miktar -1.000.000.000 ile "
+                                           "1.000.000.000 arasında olmalıdır."
                                         << "CurrencyEdit2";
-    QTest::newRow("negative price typed") << 2.0 << "" << "-3" << "\r\nFiyat 0 ile 1.000.000.000 arasında olmalıdır."
+    QTest::newRow("negative price typed") << 2.0 << ""
+                                          << "-3"
+                                          << "\r\nFiyat 0 ile 1.000.000.000 arasında olmalıdır."
                                           << "CurrencyEdit1";
-    QTest::newRow("card price too large") << 5e9 << "" << "" << "\r\nFiyat 0 ile 1.000.000.000 arasında olmalıdır."
+    QTest::newRow("card price too large") << 5e9 << ""
+                                          << ""
+                                          << "\r\nFiyat 0 ile 1.000.000.000 arasında olmalıdır."
                                           << "CurrencyEdit1";
-    QTest::newRow("each fits, the amount does not") << 2.0 << "999999999" << "999999999"
+    QTest::newRow("each fits, the amount does not") << 2.0 << "999999999"
+                                                    << "999999999"
                                                     << "\r\nTutar -1.000.000.000.000 ile 1.000.000.000.000 arasında "
                                                        "olmalıdır."
                                                     << "CurrencyEdit2";
@@ -214,17 +229,27 @@ void TestThizli_stok_cik::numbersOutOfRangeAreNotWritten()
 
 void TestThizli_stok_cik::searchOutcomes_data()
 {
-    QTest::addColumn<int>("field");     // 0 barcode, 1 stock code
+    QTest::addColumn<int>("field"); // 0 barcode, 1 stock code
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("warning"); // empty: found
     QTest::addColumn<QString>("shownCode");
     QTest::addColumn<int>("written");
-    QTest::newRow("by stock code") << 1 << "B2" << "" << "" << 1;
-    QTest::newRow("code typed into the barcode search") << 0 << "B2" << "\r\nGİRMİŞ OLDUĞUNUZ STOK BULUNAMADI." << "" << 0;
-    QTest::newRow("two cards with one barcode") << 0 << "999" << "\r\nBirden fazla stok bulundu." << "" << 0;
+    QTest::newRow("by stock code") << 1 << "B2"
+                                   << ""
+                                   << "" << 1;
+    QTest::newRow("code typed into the barcode search") << 0 << "B2"
+                                                        << "\r\nGİRMİŞ OLDUĞUNUZ STOK BULUNAMADI."
+                                                        << "" << 0;
+    QTest::newRow("two cards with one barcode") << 0 << "999"
+                                                << "\r\nBirden fazla stok bulundu."
+                                                << "" << 0;
     // An item still shown from before is issued after a failed search, as the screen says.
-    QTest::newRow("not found keeps the shown item") << 0 << "000" << "\r\nGİRMİŞ OLDUĞUNUZ STOK BULUNAMADI." << "A1" << 1;
-    QTest::newRow("apostrophe in the search text") << 0 << "1'1" << "\r\nGİRMİŞ OLDUĞUNUZ STOK BULUNAMADI." << "" << 0;
+    QTest::newRow("not found keeps the shown item") << 0 << "000"
+                                                    << "\r\nGİRMİŞ OLDUĞUNUZ STOK BULUNAMADI."
+                                                    << "A1" << 1;
+    QTest::newRow("apostrophe in the search text") << 0 << "1'1"
+                                                   << "\r\nGİRMİŞ OLDUĞUNUZ STOK BULUNAMADI."
+                                                   << "" << 0;
 }
 
 void TestThizli_stok_cik::searchOutcomes()

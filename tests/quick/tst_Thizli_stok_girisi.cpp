@@ -36,8 +36,9 @@ bool add(int n, const QDate &day, double in, double out, double price, const QSt
          bool normalDegil = false)
 {
     return CardCompany::addMovement(n, QStringLiteral("ABC"), QStringLiteral("Alpha"), iso(day), in, out, price)
-        && CardCompany::exec(QStringLiteral("UPDATE stokhareketi_7 SET KAYNAK = ?, NORMAL_DEGIL = ? WHERE GIZLI_NO = ?"),
-                             {source, normalDegil ? 1 : 0, n});
+        && CardCompany::exec(
+               QStringLiteral("UPDATE stokhareketi_7 SET KAYNAK = ?, NORMAL_DEGIL = ? WHERE GIZLI_NO = ?"),
+               {source, normalDegil ? 1 : 0, n});
 }
 
 int stored()
@@ -111,9 +112,10 @@ void TestThizli_stok_girisi::dayTotals_data()
         << QStringList{"50", "20", "30"};
     QTest::newRow("both quantities 0 count in neither")
         << QList<QVariantList>{{0, 0, 99, "STOK", false, 0}, {1, 0, 5, "STOK", false, 0}} << QStringList{"5", "0", "5"};
-    QTest::newRow("other days stay out")
-        << QList<QVariantList>{{1, 0, 5, "STOK", false, -1}, {0, 1, 7, "STOK", false, 1}, {0, 2, 1.25, "STOK", false, 0}}
-        << QStringList{"0", "2,5", "-2,5"};
+    QTest::newRow("other days stay out") << QList<QVariantList>{{1, 0, 5, "STOK", false, -1},
+                                                                {0, 1, 7, "STOK", false, 1},
+                                                                {0, 2, 1.25, "STOK", false, 0}}
+                                         << QStringList{"0", "2,5", "-2,5"};
     QTest::newRow("thousands and four decimals")
         << QList<QVariantList>{{1, 0, 1234.5678, "STOK", false, 0}, {0, 1, 0.0001, "STOK", false, 0}}
         << QStringList{"1.234,568", "0", "1.234,568"};
@@ -144,7 +146,8 @@ void TestThizli_stok_girisi::listsEveryMovementOfTheDay()
     QVERIFY(add(3, today(), 0, 2, 1234.5, QStringLiteral("FATURA"), true));
     QVERIFY(add(1, today(), 12.5, 0, 3));
     QVERIFY(add(2, today().addDays(-1), 1, 0, 1));
-    QVERIFY(c.exec(QStringLiteral("UPDATE stokhareketi_7 SET KDV = 18, ISKONTO = 2.5, EVRAKNO = 'E-1' WHERE GIZLI_NO = 1")));
+    QVERIFY(c.exec(
+        QStringLiteral("UPDATE stokhareketi_7 SET KDV = 18, ISKONTO = 2.5, EVRAKNO = 'E-1' WHERE GIZLI_NO = 1")));
     Screen s;
     QVERIFY(showActive(&s.w));
     QAbstractItemModel *m = s.w.grid()->model();
@@ -152,16 +155,19 @@ void TestThizli_stok_girisi::listsEveryMovementOfTheDay()
     QStringList headers;
     for (int col = 0; col < m->columnCount(); ++col)
         headers << m->headerData(col, Qt::Horizontal).toString();
-    QCOMPARE(headers, (QStringList{"Giriş", "Çıkış", "Fiyat", "Tutar", "Stok Kodu", "Cinsi", "Sat./Müş.Kodu",
-                                   "Açıklama", "Evrak No", "KDV", "İskonto", "İşlem Cinsi"}));
+    QCOMPARE(headers,
+             (QStringList{"Giriş", "Çıkış", "Fiyat", "Tutar", "Stok Kodu", "Cinsi", "Sat./Müş.Kodu", "Açıklama",
+                          "Evrak No", "KDV", "İskonto", "İşlem Cinsi"}));
     auto cells = [m](int row) {
         QStringList out;
         for (int col = 0; col < m->columnCount(); ++col)
             out << m->index(row, col).data().toString();
         return out;
     };
-    QCOMPARE(cells(0), (QStringList{"12,5", "0", "3", "37,5", "ABC", "Alpha", "Cari", "", "E-1", "18", "2,5", "NORMAL"}));
-    QCOMPARE(cells(1), (QStringList{"0", "2", "1.234,5", "2.469", "ABC", "Alpha", "Cari", "", "E", "0", "0", "NORMAL"}));
+    QCOMPARE(cells(0),
+             (QStringList{"12,5", "0", "3", "37,5", "ABC", "Alpha", "Cari", "", "E-1", "18", "2,5", "NORMAL"}));
+    QCOMPARE(cells(1),
+             (QStringList{"0", "2", "1.234,5", "2.469", "ABC", "Alpha", "Cari", "", "E", "0", "0", "NORMAL"}));
     // Read-only, whole rows.
     QCOMPARE(s.w.grid()->editTriggers(), QAbstractItemView::NoEditTriggers);
     QCOMPARE(s.w.grid()->selectionBehavior(), QAbstractItemView::SelectRows);
@@ -249,7 +255,8 @@ void TestThizli_stok_girisi::deleteAsksBySource()
     QCOMPARE(m.buttons, Msg::Buttons(Msg::Yes) | Msg::No);
     const bool deleted = answer == Msg::Yes;
     QCOMPARE(stored(), deleted ? 2 : 3);
-    QCOMPARE(c.scalar(QStringLiteral("SELECT COUNT(*) FROM stokhareketi_7 WHERE GIZLI_NO = 2")).toInt(), deleted ? 0 : 1);
+    QCOMPARE(c.scalar(QStringLiteral("SELECT COUNT(*) FROM stokhareketi_7 WHERE GIZLI_NO = 2")).toInt(),
+             deleted ? 0 : 1);
     // The list and the totals follow what is left.
     QCOMPARE(s.w.dayModel()->rowCount(), deleted ? 2 : 3);
     QCOMPARE(totals(&s.w), deleted ? (QStringList{"100", "5", "95"}) : (QStringList{"100", "35", "65"}));
@@ -446,14 +453,14 @@ void TestThizli_stok_girisi::batchesAreWrittenWithTheDialogsDate_data()
     QTest::addColumn<QString>("party");
     QTest::addColumn<int>("priceColumn");
     QTest::addColumn<QStringList>("totalsAfter");
-    QTest::newRow("F5 entries on today") << int(Qt::Key_F5) << 0 << true << "Toplu Stok Grişi" << "Satıcı :" << 2
-                                         << QStringList{"30", "0", "30"};
-    QTest::newRow("F6 exits on today") << int(Qt::Key_F6) << 0 << true << "Toplu Stok Çıkışı" << "Alıcı :" << 3
-                                       << QStringList{"0", "30", "-30"};
+    QTest::newRow("F5 entries on today") << int(Qt::Key_F5) << 0 << true << "Toplu Stok Grişi"
+                                         << "Satıcı :" << 2 << QStringList{"30", "0", "30"};
+    QTest::newRow("F6 exits on today") << int(Qt::Key_F6) << 0 << true << "Toplu Stok Çıkışı"
+                                       << "Alıcı :" << 3 << QStringList{"0", "30", "-30"};
     QTest::newRow("entries while yesterday is shown") << int(Qt::Key_F5) << -1 << true << "Toplu Stok Grişi"
                                                       << "Satıcı :" << 2 << QStringList{"4", "0", "4"};
-    QTest::newRow("batch not accepted") << int(Qt::Key_F6) << 0 << false << "Toplu Stok Çıkışı" << "Alıcı :" << 3
-                                        << QStringList{"0", "0", "0"};
+    QTest::newRow("batch not accepted") << int(Qt::Key_F6) << 0 << false << "Toplu Stok Çıkışı"
+                                        << "Alıcı :" << 3 << QStringList{"0", "0", "0"};
 }
 
 void TestThizli_stok_girisi::batchesAreWrittenWithTheDialogsDate()
@@ -566,8 +573,9 @@ void TestThizli_stok_girisi::keysAndClosing()
     QStringList texts;
     for (QPushButton *b : s.w.findChildren<QPushButton *>())
         texts << b->text();
-    QCOMPARE(texts, (QStringList{"Toplu Stok Giriş [F5]", "Toplu Stok Çıkışı [F6]", "Harket Sil", "Bugün",
-                                 "Hareket Düzenle", "Export"}));
+    QCOMPARE(texts,
+             (QStringList{"Toplu Stok Giriş [F5]", "Toplu Stok Çıkışı [F6]", "Harket Sil", "Bugün", "Hareket Düzenle",
+                          "Export"}));
     // F12 from the grid closes (hides) the screen.
     QTest::keyClick(s.w.grid(), Qt::Key_F12);
     QVERIFY(!s.w.isVisible());

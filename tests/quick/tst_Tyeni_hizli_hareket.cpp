@@ -34,7 +34,8 @@ void type(const QString &text)
     for (QChar ch : text) {
         QWidget *w = QApplication::focusWidget();
         QVERIFY(w);
-        const int key = ch.isLetterOrNumber() && ch.unicode() < 128 ? int(ch.toUpper().unicode()) : int(Qt::Key_unknown);
+        const int key = ch.isLetterOrNumber() && ch.unicode() < 128 ? int(ch.toUpper().unicode())
+                                                                    : int(Qt::Key_unknown);
         QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(ch));
         QApplication::sendEvent(w, &press);
         QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, QString(ch));
@@ -185,7 +186,8 @@ void TestTyeni_hizli_hareket::twoHundredScansLoseNothing()
     // CAY 1 x 10 - 10 % + 8 % = 9.72; SEKER 2.5 + 18 % = 2.95; UN 7.
     const Currency expected = Currency::fromScaled(67 * 97200 + 67 * 29500 + 66 * 70000);
     QCOMPARE(d->model()->totals().TUTAR.scaled(), expected.scaled());
-    QCOMPARE(d->findChild<QLabel *>(QStringLiteral("toplamTutar"))->text(), FormatFloat(QStringLiteral("#,###0.###"), expected));
+    QCOMPARE(d->findChild<QLabel *>(QStringLiteral("toplamTutar"))->text(),
+             FormatFloat(QStringLiteral("#,###0.###"), expected));
 }
 
 void TestTyeni_hizli_hareket::twoHundredMixedScansMakeTwoHundredLines()
@@ -399,23 +401,46 @@ void TestTyeni_hizli_hareket::numberCellsStayInTheirRange_data()
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("message"); // empty: taken
     QTest::addColumn<QString>("price");   // the line's price first; empty: the card's 10
-    QTest::newRow("discount over 100") << int(BatchModel::ISKONTO) << "100,0001" << "İskonto oranı 0 ile 100 arasında" << "";
-    QTest::newRow("discount below 0") << int(BatchModel::ISKONTO) << "-5" << "İskonto oranı 0 ile 100 arasında" << "";
-    QTest::newRow("discount 100") << int(BatchModel::ISKONTO) << "100" << "" << "";
-    QTest::newRow("VAT a barcode") << int(BatchModel::KDV) << "8690000000059" << "KDV oranı 0 ile 100 arasında" << "";
-    QTest::newRow("VAT 8,125") << int(BatchModel::KDV) << "8,125" << "" << "";
+    QTest::newRow("discount over 100") << int(BatchModel::ISKONTO) << "100,0001"
+                                       << "İskonto oranı 0 ile 100 arasında"
+                                       << "";
+    QTest::newRow("discount below 0") << int(BatchModel::ISKONTO) << "-5"
+                                      << "İskonto oranı 0 ile 100 arasında"
+                                      << "";
+    QTest::newRow("discount 100") << int(BatchModel::ISKONTO) << "100"
+                                  << ""
+                                  << "";
+    QTest::newRow("VAT a barcode") << int(BatchModel::KDV) << "8690000000059"
+                                   << "KDV oranı 0 ile 100 arasında"
+                                   << "";
+    QTest::newRow("VAT 8,125") << int(BatchModel::KDV) << "8,125"
+                               << ""
+                               << "";
     QTest::newRow("price a barcode") << int(BatchModel::FIYAT) << "8690000000042"
-                                     << "Fiyat 0 ile 1.000.000.000 arasında" << "";
-    QTest::newRow("price below 0") << int(BatchModel::FIYAT) << "-0,01" << "Fiyat 0 ile 1.000.000.000 arasında" << "";
-    QTest::newRow("price at the top") << int(BatchModel::FIYAT) << "1.000.000.000" << "" << "";
+                                     << "Fiyat 0 ile 1.000.000.000 arasında"
+                                     << "";
+    QTest::newRow("price below 0") << int(BatchModel::FIYAT) << "-0,01"
+                                   << "Fiyat 0 ile 1.000.000.000 arasında"
+                                   << "";
+    QTest::newRow("price at the top") << int(BatchModel::FIYAT) << "1.000.000.000"
+                                      << ""
+                                      << "";
     QTest::newRow("quantity over a billion") << int(BatchModel::MIKTAR) << "1000000001"
-                                             << "Miktar -1.000.000.000 ile 1.000.000.000 arasında" << "";
-    QTest::newRow("a return of 2") << int(BatchModel::MIKTAR) << "-2" << "" << "";
+                                             << "Miktar -1.000.000.000 ile 1.000.000.000 arasında"
+                                             << "";
+    QTest::newRow("a return of 2") << int(BatchModel::MIKTAR) << "-2"
+                                   << ""
+                                   << "";
     QTest::newRow("quantity x price over a trillion")
-        << int(BatchModel::MIKTAR) << "1.001" << "Miktar x Fiyat -1.000.000.000.000 ile 1.000.000.000.000 arasında"
+        << int(BatchModel::MIKTAR) << "1.001"
+        << "Miktar x Fiyat -1.000.000.000.000 ile 1.000.000.000.000 arasında"
         << "1.000.000.000";
-    QTest::newRow("a large amount that fits") << int(BatchModel::MIKTAR) << "1.000" << "" << "1.000.000.000";
-    QTest::newRow("not a number") << int(BatchModel::FIYAT) << "12a" << "Geçerli bir sayı yazın." << "";
+    QTest::newRow("a large amount that fits") << int(BatchModel::MIKTAR) << "1.000"
+                                              << ""
+                                              << "1.000.000.000";
+    QTest::newRow("not a number") << int(BatchModel::FIYAT) << "12a"
+                                  << "Geçerli bir sayı yazın."
+                                  << "";
 }
 
 void TestTyeni_hizli_hareket::numberCellsStayInTheirRange()
@@ -445,7 +470,8 @@ void TestTyeni_hizli_hareket::numberCellsStayInTheirRange()
     QTest::keyClick(editor, Qt::Key_Return);
     VERIFY_MESSAGES(script);
     if (message.isEmpty()) {
-        QCOMPARE(d->model()->index(0, column).data(Qt::EditRole).toString(), FormatFloat(QStringLiteral("###0.###"), *parseCurrency(typed)));
+        QCOMPARE(d->model()->index(0, column).data(Qt::EditRole).toString(),
+                 FormatFloat(QStringLiteral("###0.###"), *parseCurrency(typed)));
         QCOMPARE(d->model()->line(0).TUTAR == before.TUTAR, false);
         return;
     }
@@ -460,8 +486,10 @@ void TestTyeni_hizli_hareket::numberCellsStayInTheirRange()
     if (column == BatchModel::ISKONTO || column == BatchModel::KDV || column == BatchModel::FIYAT
         || column == BatchModel::MIKTAR) {
         if (const std::optional<Currency> v = parseCurrency(typed)) {
-            (column == BatchModel::ISKONTO ? l.ISKONTO : column == BatchModel::KDV ? l.KDV
-                                                       : column == BatchModel::FIYAT ? l.FIYAT : l.MIKTAR) = *v;
+            (column == BatchModel::ISKONTO     ? l.ISKONTO
+                 : column == BatchModel::KDV   ? l.KDV
+                 : column == BatchModel::FIYAT ? l.FIYAT
+                                               : l.MIKTAR) = *v;
             QVERIFY(BatchLines::rangeError(l).contains(message));
         }
     }
@@ -483,7 +511,8 @@ void TestTyeni_hizli_hareket::cardFiguresOutOfRangeStopTheBatch()
     QVERIFY(!d->hrkf_drm);
     QVERIFY(d->isVisible());
     QCOMPARE(d->grid()->currentIndex().row(), 1);
-    QCOMPARE(BatchLines::rangeError(d->model()->line(1)), QStringLiteral("Fiyat 0 ile 1.000.000.000 arasında olmalıdır."));
+    QCOMPARE(BatchLines::rangeError(d->model()->line(1)),
+             QStringLiteral("Fiyat 0 ile 1.000.000.000 arasında olmalıdır."));
 }
 
 void TestTyeni_hizli_hareket::revisitedCellKeepsItsFourDecimals()
@@ -558,7 +587,8 @@ void TestTyeni_hizli_hareket::unknownCodeDefinesANewCard()
     QVERIFY(!isRed(d, 0));
     QCOMPARE(shownBarcode, QStringLiteral("999"));
     QCOMPARE(shownCode, QString());
-    QCOMPARE(m_company->scalar(QStringLiteral("SELECT COUNT(*) FROM anastokgirisi_7 WHERE BARKODNO = '999'")).toInt(), 1);
+    QCOMPARE(m_company->scalar(QStringLiteral("SELECT COUNT(*) FROM anastokgirisi_7 WHERE BARKODNO = '999'")).toInt(),
+             1);
     QCOMPARE(cell(d, 0, BatchModel::STOK_KODU), QStringLiteral("YENI"));
     QCOMPARE(cell(d, 0, BatchModel::CINSI), QStringLiteral("Yeni Ürün"));
     QCOMPARE(cell(d, 0, BatchModel::BARKODNO), QStringLiteral("999"));
@@ -615,12 +645,14 @@ void TestTyeni_hizli_hareket::acceptingMarksMissingAndCriticalLines()
     d->setIslemTarihi(date);
     const BatchLines::WriteOutcome out = d->writeBatch(BatchLines::Direction::Out);
     QCOMPARE(out.written, 4);
-    QCOMPARE(m_company->scalar(QStringLiteral("SELECT COUNT(*) FROM stokhareketi_7 WHERE TARIHI = '2026-03-04' AND "
-                                              "GIREN = 0 AND CIKAN > 0"))
+    QCOMPARE(m_company
+                 ->scalar(QStringLiteral("SELECT COUNT(*) FROM stokhareketi_7 WHERE TARIHI = '2026-03-04' AND "
+                                         "GIREN = 0 AND CIKAN > 0"))
                  .toInt(),
              4);
-    QCOMPARE(m_company->scalar(QStringLiteral("SELECT SUM(CIKAN) FROM stokhareketi_7 WHERE STOK_KODU = 'UN'")).toDouble(),
-             3.0);
+    QCOMPARE(
+        m_company->scalar(QStringLiteral("SELECT SUM(CIKAN) FROM stokhareketi_7 WHERE STOK_KODU = 'UN'")).toDouble(),
+        3.0);
 }
 
 void TestTyeni_hizli_hareket::generalFieldsOverwriteTheLines()
@@ -644,14 +676,16 @@ void TestTyeni_hizli_hareket::generalFieldsOverwriteTheLines()
     QCOMPARE(lines.at(1).ISLEMYAPILAN, QStringLiteral("Toptancı"));
     QCOMPARE(lines.at(1).ACIKLAMA1, QStringLiteral("Satır notu"));
     // The accepted lines are in the work table too.
-    QCOMPARE(m_company->scalar(QStringLiteral("SELECT COUNT(*) FROM HizliHarket WHERE ISLEMYAPILAN = 'Toptancı'")).toInt(),
-             2);
+    QCOMPARE(
+        m_company->scalar(QStringLiteral("SELECT COUNT(*) FROM HizliHarket WHERE ISLEMYAPILAN = 'Toptancı'")).toInt(),
+        2);
     // Each value in its own column.
     QCOMPARE(m_company
-                 ->scalar(QStringLiteral("SELECT group_concat(v, ' | ') FROM (SELECT BARKODNO || ',' || STOK_KODU || ',' "
-                                         "|| CINSI || ',' || MIKTAR || ',' || FIYAT || ',' || ISKONTO || ',' || ISK_TUT "
-                                         "|| ',' || KDV || ',' || KDV_TUT || ',' || TUTAR || ',' || ifnull(ACIKLAMA1, '') || ',' || "
-                                         "DRM || ',' || KRITIK AS v FROM HizliHarket ORDER BY rowid)"))
+                 ->scalar(QStringLiteral(
+                     "SELECT group_concat(v, ' | ') FROM (SELECT BARKODNO || ',' || STOK_KODU || ',' "
+                     "|| CINSI || ',' || MIKTAR || ',' || FIYAT || ',' || ISKONTO || ',' || ISK_TUT "
+                     "|| ',' || KDV || ',' || KDV_TUT || ',' || TUTAR || ',' || ifnull(ACIKLAMA1, '') || ',' || "
+                     "DRM || ',' || KRITIK AS v FROM HizliHarket ORDER BY rowid)"))
                  .toString(),
              QStringLiteral("8690001,CAY,Ürün CAY,1.0,10.0,10.0,1.0,8.0,0.72,9.72,,0,0 | "
                             "8690002,SEKER,Ürün SEKER,1.0,2.5,0.0,0.0,18.0,0.45,2.95,Satır notu,0,0"));

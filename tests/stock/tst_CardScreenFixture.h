@@ -25,8 +25,10 @@ struct NoDataReports
     QStringList shown;
     NoDataReports()
     {
-        DataReport::setErrorDialog([this](const QString &text, const QString &label) { shown << label + u": " + text; });
-        DataReport::setErrorBox([this](const QString &caption, const QString &text) { shown << caption + u": " + text; });
+        DataReport::setErrorDialog(
+            [this](const QString &text, const QString &label) { shown << label + u": " + text; });
+        DataReport::setErrorBox(
+            [this](const QString &caption, const QString &text) { shown << caption + u": " + text; });
     }
     ~NoDataReports()
     {

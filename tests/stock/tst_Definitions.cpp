@@ -31,7 +31,8 @@ PageInfo pageInfo(const QString &page)
         return {QStringLiteral("gruplar_7"), QStringLiteral("GRUP_ADI"),
                 QStringLiteral("\r\nAKTİF GRUP SİLİNECEK.\r\n\r\nDEVAM EDİLSİN Mİ?\r\r\nNot:Bu Gruba bağlı kayıtlar "
                                "etkilenmeyecektir.")};
-    return {QStringLiteral("birimtanimlari_7"), QStringLiteral("BIRIMADI"), QStringLiteral("\r\nAKTİF BİRİM SİLİNECEK.")};
+    return {QStringLiteral("birimtanimlari_7"), QStringLiteral("BIRIMADI"),
+            QStringLiteral("\r\nAKTİF BİRİM SİLİNECEK.")};
 }
 
 using TestWidgets::button;
@@ -85,9 +86,15 @@ void TestDefinitions::opensOnlyTheNamedPage_data()
     QTest::addColumn<QString>("page");
     QTest::addColumn<QString>("saveCaption");
     QTest::addColumn<QString>("title");
-    QTest::newRow("units") << "BIRIM" << "Kaydet" << "BİRİM LİSTESİ";
-    QTest::newRow("classes") << "SINIF" << "Kayet" << "SINIF LİSTESİ";
-    QTest::newRow("groups") << "GRUP" << "Kayet" << "GRUP ADI";
+    QTest::newRow("units") << "BIRIM"
+                           << "Kaydet"
+                           << "BİRİM LİSTESİ";
+    QTest::newRow("classes") << "SINIF"
+                             << "Kayet"
+                             << "SINIF LİSTESİ";
+    QTest::newRow("groups") << "GRUP"
+                            << "Kayet"
+                            << "GRUP ADI";
 }
 
 void TestDefinitions::opensOnlyTheNamedPage()
@@ -191,14 +198,22 @@ void TestDefinitions::valuesAreStoredAsEntered_data()
     QTest::addColumn<bool>("typed");
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("stored");
-    QTest::newRow("pasted apostrophe") << "GRUP" << false << "D'AVİ; 'X'" << "D'AVİ; 'X'";
-    QTest::newRow("SQL-like text") << "BIRIM" << false << "'); DROP--" << "'); DROP--";
-    QTest::newRow("Turkish letters") << "SINIF" << false << "ÇİĞ ŞÜÖ ıi" << "ÇİĞ ŞÜÖ ıi";
-    QTest::newRow("cut to group width") << "GRUP" << false << "ABCDEFGHIJKLMNOPQRST" << "ABCDEFGHIJKLMNO";
-    QTest::newRow("cut to unit width") << "BIRIM" << false << "ABCDEFGHIJKL" << "ABCDEFGHIJ";
-    QTest::newRow("cut at a blank: stored trimmed") << "BIRIM" << false << "KUTU KOLİ ADET" << "KUTU KOLİ";
-    QTest::newRow("typed trailing blanks dropped") << "SINIF" << true << "A SINIFI  " << "A SINIFI";
-    QTest::newRow("typed: filtered characters dropped") << "BIRIM" << true << "K'G*!%" << "KG";
+    QTest::newRow("pasted apostrophe") << "GRUP" << false << "D'AVİ; 'X'"
+                                       << "D'AVİ; 'X'";
+    QTest::newRow("SQL-like text") << "BIRIM" << false << "'); DROP--"
+                                   << "'); DROP--";
+    QTest::newRow("Turkish letters") << "SINIF" << false << "ÇİĞ ŞÜÖ ıi"
+                                     << "ÇİĞ ŞÜÖ ıi";
+    QTest::newRow("cut to group width") << "GRUP" << false << "ABCDEFGHIJKLMNOPQRST"
+                                        << "ABCDEFGHIJKLMNO";
+    QTest::newRow("cut to unit width") << "BIRIM" << false << "ABCDEFGHIJKL"
+                                       << "ABCDEFGHIJ";
+    QTest::newRow("cut at a blank: stored trimmed") << "BIRIM" << false << "KUTU KOLİ ADET"
+                                                    << "KUTU KOLİ";
+    QTest::newRow("typed trailing blanks dropped") << "SINIF" << true << "A SINIFI  "
+                                                   << "A SINIFI";
+    QTest::newRow("typed: filtered characters dropped") << "BIRIM" << true << "K'G*!%"
+                                                        << "KG";
 }
 
 void TestDefinitions::valuesAreStoredAsEntered()
@@ -258,9 +273,11 @@ void TestDefinitions::leavingARowPostsItAndDropsAnUntouchedNewRow()
     QCOMPARE(g->currentIndex().row(), 0);
     g->setCurrentIndex(g->model()->index(1, 0));
     typeInto(g, QStringLiteral("YENI"));
-    QCOMPARE(storedValues(table, column), QStringList({QStringLiteral("AYNI"), QStringLiteral("AYNI"), QStringLiteral("SON")}));
+    QCOMPARE(storedValues(table, column),
+             QStringList({QStringLiteral("AYNI"), QStringLiteral("AYNI"), QStringLiteral("SON")}));
     g->setCurrentIndex(g->model()->index(2, 0)); // leaving the row posts it
-    QCOMPARE(storedValues(table, column), QStringList({QStringLiteral("AYNI"), QStringLiteral("YENI"), QStringLiteral("SON")}));
+    QCOMPARE(storedValues(table, column),
+             QStringList({QStringLiteral("AYNI"), QStringLiteral("YENI"), QStringLiteral("SON")}));
 
     button(&dialog, QStringLiteral("yeniGRUP"))->click();
     QCOMPARE(g->model()->rowCount(), 4);
@@ -276,7 +293,8 @@ void TestDefinitions::leavingARowPostsItAndDropsAnUntouchedNewRow()
     script.expect(QStringLiteral("AKTİF GRUP SİLİNECEK"), Msg::Yes);
     button(&dialog, QStringLiteral("silGRUP"))->click();
     VERIFY_MESSAGES(script);
-    QCOMPARE(storedValues(table, column), QStringList({QStringLiteral("AYNI"), QStringLiteral("YENI"), QStringLiteral("SON")}));
+    QCOMPARE(storedValues(table, column),
+             QStringList({QStringLiteral("AYNI"), QStringLiteral("YENI"), QStringLiteral("SON")}));
     QCOMPARE(g->model()->rowCount(), 3);
 }
 
@@ -301,16 +319,22 @@ void TestDefinitions::escapeUndoesTheRowOfTheGrid()
 
 void TestDefinitions::closingAsksBeforeDroppingTypedRows_data()
 {
-    QTest::addColumn<QString>("how");      // "F12", "Çıkış" or the close box
-    QTest::addColumn<QString>("change");   // "new", "edited", "untouched new", "edited back"
-    QTest::addColumn<bool>("editorOpen");  // the text is still in the cell editor
+    QTest::addColumn<QString>("how");     // "F12", "Çıkış" or the close box
+    QTest::addColumn<QString>("change");  // "new", "edited", "untouched new", "edited back"
+    QTest::addColumn<bool>("editorOpen"); // the text is still in the cell editor
     QTest::addColumn<bool>("asks");
-    QTest::newRow("F12, typed new row") << "F12" << "new" << false << true;
-    QTest::newRow("F12, text still in the editor") << "F12" << "new" << true << true;
-    QTest::newRow("Çıkış, edited stored row") << "Çıkış" << "edited" << false << true;
-    QTest::newRow("close box, typed new row") << "close" << "new" << true << true;
-    QTest::newRow("untouched new row") << "F12" << "untouched new" << false << false;
-    QTest::newRow("row typed back to its stored text") << "Çıkış" << "edited back" << false << false;
+    QTest::newRow("F12, typed new row") << "F12"
+                                        << "new" << false << true;
+    QTest::newRow("F12, text still in the editor") << "F12"
+                                                   << "new" << true << true;
+    QTest::newRow("Çıkış, edited stored row") << "Çıkış"
+                                              << "edited" << false << true;
+    QTest::newRow("close box, typed new row") << "close"
+                                              << "new" << true << true;
+    QTest::newRow("untouched new row") << "F12"
+                                       << "untouched new" << false << false;
+    QTest::newRow("row typed back to its stored text") << "Çıkış"
+                                                       << "edited back" << false << false;
 }
 
 // A row typed but not stored is not thrown away without a word: No (the

@@ -59,7 +59,8 @@ void TestFiyatbelirle::keysChooseAndConfirm()
                 if (k.keyboardModifiers() & Qt::AltModifier) {
                     const QList<QAbstractButton *> buttons = d->findChildren<QAbstractButton *>();
                     const auto held = [&] {
-                        return std::any_of(buttons.cbegin(), buttons.cend(), [](QAbstractButton *b) { return b->isDown(); });
+                        return std::any_of(buttons.cbegin(), buttons.cend(),
+                                           [](QAbstractButton *b) { return b->isDown(); });
                     };
                     [[maybe_unused]] const bool released = QTest::qWaitFor([&] { return !held(); }, 3000);
                 }

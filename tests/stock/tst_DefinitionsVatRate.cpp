@@ -53,11 +53,21 @@ void TestKdvOrani::rateIsStoredAndReread_data()
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("stored");
     QTest::addColumn<QString>("shown");
-    QTest::newRow("first rate on a new company") << QVariant() << "18" << "18" << "18";
-    QTest::newRow("decimal comma") << QVariant(18.0) << "0,5" << "0.5" << "0,5";
-    QTest::newRow("decimal point") << QVariant(18.0) << "8.25" << "8.25" << "8,25";
-    QTest::newRow("four decimals kept") << QVariant(1.0) << "7,1234" << "7.1234" << "7,1234";
-    QTest::newRow("emptied") << QVariant(8.0) << "" << "<null>" << "";
+    QTest::newRow("first rate on a new company") << QVariant() << "18"
+                                                 << "18"
+                                                 << "18";
+    QTest::newRow("decimal comma") << QVariant(18.0) << "0,5"
+                                   << "0.5"
+                                   << "0,5";
+    QTest::newRow("decimal point") << QVariant(18.0) << "8.25"
+                                   << "8.25"
+                                   << "8,25";
+    QTest::newRow("four decimals kept") << QVariant(1.0) << "7,1234"
+                                        << "7.1234"
+                                        << "7,1234";
+    QTest::newRow("emptied") << QVariant(8.0) << ""
+                             << "<null>"
+                             << "";
 }
 
 void TestKdvOrani::rateIsStoredAndReread()
@@ -129,8 +139,10 @@ void TestKdvOrani::rateThatDoesNotFitIsRefused_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("message");
-    QTest::newRow("too large") << "1e20" << "Sayı çok büyük.";
-    QTest::newRow("not a number") << "1.2.3" << "Geçerli bir oran yazın.";
+    QTest::newRow("too large") << "1e20"
+                               << "Sayı çok büyük.";
+    QTest::newRow("not a number") << "1.2.3"
+                                  << "Geçerli bir oran yazın.";
 }
 
 void TestKdvOrani::rateThatDoesNotFitIsRefused()

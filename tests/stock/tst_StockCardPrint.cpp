@@ -72,8 +72,8 @@ StockCardPrintData sampleCard()
 QString pdfText(const QString &path)
 {
     QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), QStringLiteral("-enc"), QStringLiteral("UTF-8"),
-                                          path, QStringLiteral("-")});
+    p.start(QStringLiteral("pdftotext"),
+            {QStringLiteral("-layout"), QStringLiteral("-enc"), QStringLiteral("UTF-8"), path, QStringLiteral("-")});
     if (!p.waitForFinished(30000))
         return {};
     return QString::fromUtf8(p.readAllStandardOutput());
@@ -110,14 +110,40 @@ void TestStockCardPrint::everyValueLandsInItsPlace()
     QCOMPARE(model.orientation, Orientation::Portrait);
     const Page &page = model.pages.first();
     const QList<std::pair<QString, QString>> expected{
-        {u"Q1"_qs, d.Q1},   {u"Q2"_qs, d.Q2},   {u"Q4"_qs, d.Q4},   {u"Q5"_qs, d.Q5},   {u"Q6"_qs, d.Q6},
-        {u"Q9"_qs, d.Q9},   {u"Q10"_qs, d.Q10}, {u"Q11"_qs, d.Q11}, {u"Q12"_qs, d.Q12}, {u"Q13"_qs, d.Q13},
-        {u"Q14"_qs, d.Q14}, {u"Q15"_qs, d.Q15}, {u"Q16"_qs, d.Q16}, {u"Q17"_qs, d.Q17}, {u"Q18"_qs, d.Q18},
-        {u"Q19"_qs, d.Q19}, {u"Q20"_qs, d.Q20}, {u"D1"_qs, d.D1},   {u"D2"_qs, d.D2},   {u"D3"_qs, d.D3},
-        {u"G1"_qs, d.G1},   {u"G4"_qs, d.G4},   {u"C2"_qs, d.C2},   {u"C4"_qs, d.C4},   {u"B1"_qs, d.B1},
-        {u"B3"_qs, d.B3},   {u"W1"_qs, d.W1},   {u"W4"_qs, d.W4},   {u"W5"_qs, d.W5},   {u"W8"_qs, d.W8},
-        {u"cheapestPurchase"_qs, d.cheapestPurchase}, {u"cheapestSale"_qs, d.cheapestSale},
-        {u"dearestPurchase"_qs, d.dearestPurchase},   {u"dearestSale"_qs, d.dearestSale},
+        {u"Q1"_qs, d.Q1},
+        {u"Q2"_qs, d.Q2},
+        {u"Q4"_qs, d.Q4},
+        {u"Q5"_qs, d.Q5},
+        {u"Q6"_qs, d.Q6},
+        {u"Q9"_qs, d.Q9},
+        {u"Q10"_qs, d.Q10},
+        {u"Q11"_qs, d.Q11},
+        {u"Q12"_qs, d.Q12},
+        {u"Q13"_qs, d.Q13},
+        {u"Q14"_qs, d.Q14},
+        {u"Q15"_qs, d.Q15},
+        {u"Q16"_qs, d.Q16},
+        {u"Q17"_qs, d.Q17},
+        {u"Q18"_qs, d.Q18},
+        {u"Q19"_qs, d.Q19},
+        {u"Q20"_qs, d.Q20},
+        {u"D1"_qs, d.D1},
+        {u"D2"_qs, d.D2},
+        {u"D3"_qs, d.D3},
+        {u"G1"_qs, d.G1},
+        {u"G4"_qs, d.G4},
+        {u"C2"_qs, d.C2},
+        {u"C4"_qs, d.C4},
+        {u"B1"_qs, d.B1},
+        {u"B3"_qs, d.B3},
+        {u"W1"_qs, d.W1},
+        {u"W4"_qs, d.W4},
+        {u"W5"_qs, d.W5},
+        {u"W8"_qs, d.W8},
+        {u"cheapestPurchase"_qs, d.cheapestPurchase},
+        {u"cheapestSale"_qs, d.cheapestSale},
+        {u"dearestPurchase"_qs, d.dearestPurchase},
+        {u"dearestSale"_qs, d.dearestSale},
     };
     for (const auto &[name, value] : expected) {
         const PageText *t = page.text(name);

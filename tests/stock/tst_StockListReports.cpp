@@ -33,11 +33,13 @@ bool insertCards(const QList<Card> &cards)
     if (!db.transaction())
         return false;
     QSqlQuery q(db);
-    q.prepare(QStringLiteral("INSERT INTO anastokgirisi_7 VALUES(?,?,?,?,?,?,?,?,?,?,?,?,?,0,18,0,'','','',0,0,?,?,?,'2024-01-02')"));
+    q.prepare(QStringLiteral(
+        "INSERT INTO anastokgirisi_7 VALUES(?,?,?,?,?,?,?,?,?,?,?,?,?,0,18,0,'','','',0,0,?,?,?,'2024-01-02')"));
     int otosn = 1;
     for (const Card &c : cards) {
-        const QVariantList values{otosn++, c.code, c.name, c.unit, c.klass, c.group, c.desc1, c.desc2, c.desc3,
-                                  c.prices[0], c.prices[1], c.prices[2], c.prices[3], c.shelf, c.box, c.barcode};
+        const QVariantList values{otosn++,     c.code,  c.name,  c.unit,      c.klass,     c.group,
+                                  c.desc1,     c.desc2, c.desc3, c.prices[0], c.prices[1], c.prices[2],
+                                  c.prices[3], c.shelf, c.box,   c.barcode};
         for (int i = 0; i < values.size(); ++i)
             q.bindValue(i, values[i]);
         if (!q.exec()) {
@@ -51,10 +53,18 @@ bool insertCards(const QList<Card> &cards)
 
 Card sampleCard(int i)
 {
-    return {QStringLiteral("ŞK-%1").arg(i, 4, 10, QLatin1Char('0')), QStringLiteral("Çelik İğne Ölçü %1 ğüşıöç").arg(i),
-            QStringLiteral("ADET"), QStringLiteral("SINIF"), QStringLiteral("GRUP Ğ"), QStringLiteral("Açıklama bir"),
-            QStringLiteral("Açıklama iki"), QStringLiteral("Açıklama üç"), {1234.5 + i, 0.125, 12, 1000000},
-            QStringLiteral("R%1").arg(i % 7), QStringLiteral("G%1").arg(i % 3), QStringLiteral("869%1").arg(i, 10, 10, QLatin1Char('0'))};
+    return {QStringLiteral("ŞK-%1").arg(i, 4, 10, QLatin1Char('0')),
+            QStringLiteral("Çelik İğne Ölçü %1 ğüşıöç").arg(i),
+            QStringLiteral("ADET"),
+            QStringLiteral("SINIF"),
+            QStringLiteral("GRUP Ğ"),
+            QStringLiteral("Açıklama bir"),
+            QStringLiteral("Açıklama iki"),
+            QStringLiteral("Açıklama üç"),
+            {1234.5 + i, 0.125, 12, 1000000},
+            QStringLiteral("R%1").arg(i % 7),
+            QStringLiteral("G%1").arg(i % 3),
+            QStringLiteral("869%1").arg(i, 10, 10, QLatin1Char('0'))};
 }
 
 // The browser's result set: every card of the company, narrowed and ordered as the user asked.
@@ -119,17 +129,24 @@ void TestStockListReports::listsPrintTheirColumns_data()
     const QStringList priceCells{QStringLiteral("1.236,5"), QStringLiteral("0,125"), QStringLiteral("12"),
                                  QStringLiteral("1.000.000")};
     QTest::newRow("STOK_LISTE_1") << int(StockList::STOK_LISTE_1) << false
-                                  << base + QStringList{QStringLiteral("Birimi"), QStringLiteral("Sınıfı"), QStringLiteral("Grubu")}
-                                  << QStringList{code, name, QStringLiteral("ADET"), QStringLiteral("SINIF"), QStringLiteral("GRUP Ğ")};
-    QTest::newRow("STOK_LISTE_2") << int(StockList::STOK_LISTE_2) << true
-                                  << base + QStringList{QStringLiteral("Birimi"), QStringLiteral("Sınıfı"),
-                                                        QStringLiteral("Açıklama - 1"), QStringLiteral("Açıklama - 2"),
-                                                        QStringLiteral("Açıklama - 3")}
+                                  << base
+            + QStringList{QStringLiteral("Birimi"), QStringLiteral("Sınıfı"), QStringLiteral("Grubu")}
                                   << QStringList{code, name, QStringLiteral("ADET"), QStringLiteral("SINIF"),
-                                                 QStringLiteral("Açıklama bir"), QStringLiteral("Açıklama iki"),
+                                                 QStringLiteral("GRUP Ğ")};
+    QTest::newRow("STOK_LISTE_2") << int(StockList::STOK_LISTE_2) << true
+                                  << base
+            + QStringList{QStringLiteral("Birimi"), QStringLiteral("Sınıfı"), QStringLiteral("Açıklama - 1"),
+                          QStringLiteral("Açıklama - 2"), QStringLiteral("Açıklama - 3")}
+                                  << QStringList{code,
+                                                 name,
+                                                 QStringLiteral("ADET"),
+                                                 QStringLiteral("SINIF"),
+                                                 QStringLiteral("Açıklama bir"),
+                                                 QStringLiteral("Açıklama iki"),
                                                  QStringLiteral("Açıklama üç")};
     QTest::newRow("STOKLIS1X") << int(StockList::STOKLIS1X) << false
-                               << base + QStringList{QStringLiteral("Raf No"), QStringLiteral("Göz No"), QStringLiteral("Barkod No")}
+                               << base
+            + QStringList{QStringLiteral("Raf No"), QStringLiteral("Göz No"), QStringLiteral("Barkod No")}
                                << QStringList{code, name, QStringLiteral("R2"), QStringLiteral("G2"),
                                               QStringLiteral("8690000000002")};
     QTest::newRow("STOK_LISTE_3") << int(StockList::STOK_LISTE_3) << false << base + prices
@@ -147,10 +164,9 @@ void TestStockListReports::listsPrintTheirColumns()
     QFETCH(QStringList, firstRow);
     QVERIFY(insertCards({sampleCard(1), sampleCard(2), sampleCard(3)}));
     // The browser narrowed the list and sorts it backwards: the report follows.
-    const PageModel model = renderStockList(StockList(list),
-                                            resultSet(QStringLiteral("WHERE STOK_KODU <> 'ŞK-0003'"),
-                                                      QStringLiteral("STOK_KODU DESC")),
-                                            kPrinted);
+    const PageModel model = renderStockList(
+        StockList(list), resultSet(QStringLiteral("WHERE STOK_KODU <> 'ŞK-0003'"), QStringLiteral("STOK_KODU DESC")),
+        kPrinted);
     QCOMPARE(model.name, stockListName(StockList(list)));
     QCOMPARE(model.orientation == Orientation::Landscape, landscape);
     QCOMPARE(model.pageCount(), 1);

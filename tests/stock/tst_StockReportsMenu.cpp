@@ -55,13 +55,17 @@ struct Reports
                                         {2, QStringLiteral("B"), 0, 0, 0, 3, 4},
                                         {3, QStringLiteral("C"), 2, 10, 20, 7, 8}};
         for (const QVariantList &c : cards)
-            ok = ok && CardCompany::exec(QStringLiteral("INSERT INTO anastokgirisi_7 (OTOSN, STOK_KODU, CINSI, YILB_MIK, "
-                                                        "YILB_TUT, KRITIK, FIYAT1, FIYAT2, KYTR) VALUES (?,?,'Kart',?,?,?,?,?,"
-                                                        "'2024-03-05')"),
-                                         c);
-        ok = ok && CardCompany::exec(QStringLiteral("INSERT INTO stokhareketi_7 (GIZLI_NO, STOK_KODU, CINSI, TARIHI, GIREN, "
-                                                    "CIKAN, FIYAT, TUTAR, NORMAL_DEGIL) VALUES (1,'A','Kart','2024-01-10',0,"
-                                                    "10,3,30,0), (2,'C','Kart','2024-02-10',4,0,2,8,0)"));
+            ok = ok
+                && CardCompany::exec(
+                     QStringLiteral("INSERT INTO anastokgirisi_7 (OTOSN, STOK_KODU, CINSI, YILB_MIK, "
+                                    "YILB_TUT, KRITIK, FIYAT1, FIYAT2, KYTR) VALUES (?,?,'Kart',?,?,?,?,?,"
+                                    "'2024-03-05')"),
+                     c);
+        ok = ok
+            && CardCompany::exec(
+                 QStringLiteral("INSERT INTO stokhareketi_7 (GIZLI_NO, STOK_KODU, CINSI, TARIHI, GIREN, "
+                                "CIKAN, FIYAT, TUTAR, NORMAL_DEGIL) VALUES (1,'A','Kart','2024-01-10',0,"
+                                "10,3,30,0), (2,'C','Kart','2024-02-10',4,0,2,8,0)"));
         return ok;
     }
 
@@ -145,8 +149,8 @@ void TestStockReportsMenu::balanceReports_data()
     QTest::addColumn<QStringList>("codes");
     QTest::addColumn<QStringList>("dialogs");
     const QStringList preview{QStringLiteral("ReportPreview")};
-    QTest::newRow("detailed, all") << "BakiyeDetayli" << false << true << "BAKIYE_LIS"
-                                   << QStringList{"A", "B", "C"} << preview;
+    QTest::newRow("detailed, all") << "BakiyeDetayli" << false << true << "BAKIYE_LIS" << QStringList{"A", "B", "C"}
+                                   << preview;
     // B has nothing, A has 10 - 10 = 0 left: without zero balances only C.
     QTest::newRow("standard, no zero") << "BakiyeStandart" << false << false << "BAKIYE_LIS2" << QStringList{"C"}
                                        << preview;
@@ -281,8 +285,9 @@ void TestStockReportsMenu::exportInsteadOfPreview()
     QCOMPARE(caption("BAKIYE"), QStringLiteral("Bakiye Mik."));
     QCOMPARE(caption("GTOPLAM"), QStringLiteral("Giriş Toplam Tutar"));
     QCOMPARE(r.exportedTitle, QStringLiteral("Stok Bakiye Listesi (Detaylı)"));
-    QCOMPARE(r.exportedFile, QStringLiteral("Stok Bakiye Listesi (Detaylı) ") + formatDate(QDate::currentDate())
-                                 + QStringLiteral(".xlsx"));
+    QCOMPARE(r.exportedFile,
+             QStringLiteral("Stok Bakiye Listesi (Detaylı) ") + formatDate(QDate::currentDate())
+                 + QStringLiteral(".xlsx"));
     QVERIFY(r.usable());
     // The profit report still previews.
     MessageScript profit;
@@ -301,8 +306,9 @@ void TestStockReportsMenu::profitReport()
     script.expect(kPeriod, Msg::Yes);
     r.action("StokKarZarar")->trigger();
     VERIFY_MESSAGES(script);
-    QCOMPARE(r.dialogs, (QStringList{QStringLiteral("Tfiyatbelirle"), QStringLiteral("Ttarih_secimi_3"),
-                                     QStringLiteral("ReportPreview")}));
+    QCOMPARE(r.dialogs,
+             (QStringList{QStringLiteral("Tfiyatbelirle"), QStringLiteral("Ttarih_secimi_3"),
+                          QStringLiteral("ReportPreview")}));
     QCOMPARE(r.codes(), QStringList{QStringLiteral("A")});
     // 10 sold at 3 against FIYAT2 = 2.5: profit 5, 0.5 a piece.
     const Report::Page &page = r.previewed.pages.first();
@@ -317,9 +323,10 @@ void TestStockReportsMenu::profitPeriodTakesItsLastDay()
 {
     Reports r;
     QVERIFY(r.seed());
-    QVERIFY(CardCompany::exec(QStringLiteral("INSERT INTO stokhareketi_7 (GIZLI_NO, STOK_KODU, CINSI, TARIHI, GIREN, "
-                                             "CIKAN, FIYAT, TUTAR, NORMAL_DEGIL) VALUES (3,'B','Kart','2024-01-31',0,1,5,5,0), "
-                                             "(4,'C','Kart','2024-02-01',0,1,9,9,0)")));
+    QVERIFY(CardCompany::exec(
+        QStringLiteral("INSERT INTO stokhareketi_7 (GIZLI_NO, STOK_KODU, CINSI, TARIHI, GIREN, "
+                       "CIKAN, FIYAT, TUTAR, NORMAL_DEGIL) VALUES (3,'B','Kart','2024-01-31',0,1,5,5,0), "
+                       "(4,'C','Kart','2024-02-01',0,1,9,9,0)")));
     r.window.show();
     MessageScript script;
     script.expect(kPeriod, Msg::Yes);

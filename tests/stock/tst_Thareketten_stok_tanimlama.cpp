@@ -197,9 +197,30 @@ void TestThareketten_stok_tanimlama::newCardIsStoredAndHandedOver()
     QSqlQuery q(Database::connection());
     QVERIFY(q.exec(QStringLiteral("SELECT * FROM anastokgirisi_7")));
     QVERIFY(q.next());
-    const QVariantList expected{1, u"ABC-I"_qs, u"Çay bardağı"_qs, u"ADET"_qs, QString(), u"CAM"_qs, QString(),
-                                QString(), QString(), 12.5, 0.0, 0.0, 0.0, 0.0, 18.0, 2.5, QString(), QString(),
-                                QString(), 0.0, 0.0, u"R1"_qs, u"G2"_qs, u"8690001"_qs,
+    const QVariantList expected{1,
+                                u"ABC-I"_qs,
+                                u"Çay bardağı"_qs,
+                                u"ADET"_qs,
+                                QString(),
+                                u"CAM"_qs,
+                                QString(),
+                                QString(),
+                                QString(),
+                                12.5,
+                                0.0,
+                                0.0,
+                                0.0,
+                                0.0,
+                                18.0,
+                                2.5,
+                                QString(),
+                                QString(),
+                                QString(),
+                                0.0,
+                                0.0,
+                                u"R1"_qs,
+                                u"G2"_qs,
+                                u"8690001"_qs,
                                 QDate::currentDate().toString(Qt::ISODate)};
     for (int i = 0; i < expected.size(); ++i) {
         const QVariant v = q.value(i);
@@ -220,11 +241,10 @@ void TestThareketten_stok_tanimlama::refusedCardsKeepTheDialogOpen_data()
     QTest::addColumn<QString>("vat"); // typed into "KDV"; empty leaves 0
     QTest::newRow("no code") << u"   "_qs << u"Vida"_qs << u"\r\nStok Kodu belirtilmemiş."_qs << QString();
     QTest::newRow("no name") << u"YENİ"_qs << u"  "_qs << u"\r\nStok Cinsi belirtilmemiş."_qs << QString();
-    QTest::newRow("code taken, typed in lower case") << u"çay-1"_qs << u"Başka"_qs
-                                                     << u"\r\nGirmeye çalıştırğınız \"Stok Kodu\" tanımlı."_qs
-                                                     << QString();
-    QTest::newRow("code taken, blanks around") << u" ÇAY-1 "_qs << u"Başka"_qs
-                                               << u"\r\nGirmeye çalıştırğınız \"Stok Kodu\" tanımlı."_qs << QString();
+    QTest::newRow("code taken, typed in lower case")
+        << u"çay-1"_qs << u"Başka"_qs << u"\r\nGirmeye çalıştırğınız \"Stok Kodu\" tanımlı."_qs << QString();
+    QTest::newRow("code taken, blanks around")
+        << u" ÇAY-1 "_qs << u"Başka"_qs << u"\r\nGirmeye çalıştırğınız \"Stok Kodu\" tanımlı."_qs << QString();
     QTest::newRow("name taken") << u"YENİ"_qs << u"Vida 6x40"_qs
                                 << u"\r\nGirmeye çalıştırğınız \"Stok Cinsi\" tanımlı."_qs << QString();
     QTest::newRow("VAT of 118") << u"YENİ"_qs << u"Kalem"_qs << u"\r\nKDV oranı 0 ile 100 arasında olmalıdır."_qs
@@ -435,9 +455,9 @@ void TestThareketten_stok_tanimlama::viewingShowsCardAndFigures()
             QCOMPARE(dlg->Edit1->text(), QStringLiteral("869123"));
             QCOMPARE(dlg->DBEdit8->value(), Currency::fromInt(15) / Currency::fromInt(10));
             const QList<std::pair<const char *, QString>> figures{
-                {"W1", u"09.04.2018"_qs}, {"W2", u"2,5"_qs},   {"W3", u"7,5"_qs},      {"W4", u"3"_qs},
+                {"W1", u"09.04.2018"_qs}, {"W2", u"2,5"_qs},     {"W3", u"7,5"_qs},   {"W4", u"3"_qs},
                 {"W5", u"01.05.2018"_qs}, {"W6", u"1.234,5"_qs}, {"W7", u"4.938"_qs}, {"W8", u"4"_qs},
-                {"E1", u"7,5"_qs},        {"E2", u"4.938"_qs}, {"E3", u"10"_qs},       {"E4", u"4.938"_qs},
+                {"E1", u"7,5"_qs},        {"E2", u"4.938"_qs},   {"E3", u"10"_qs},    {"E4", u"4.938"_qs},
                 {"MEVCUT", u"14"_qs},
             };
             for (const auto &[name, text] : figures)

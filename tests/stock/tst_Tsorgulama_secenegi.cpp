@@ -34,7 +34,7 @@ QString currentPage(Tsorgulama_secenegi *d)
 }
 
 // Radio buttons in their on-screen order.
-const QStringList kCaptions{u"İle Başlar"_qs, u"Eşittir"_qs,      u"Eşit Değildir"_qs, u"Büyüktür"_qs,
+const QStringList kCaptions{u"İle Başlar"_qs, u"Eşittir"_qs,       u"Eşit Değildir"_qs, u"Büyüktür"_qs,
                             u"Küçüktür"_qs,   u"Büyük Eşittir"_qs, u"Küçük Eşittir"_qs, u"Arasında"_qs};
 
 QRadioButton *radio(Tsorgulama_secenegi *d, int i)
@@ -122,42 +122,40 @@ void TestTsorgulama_secenegi::conditions_data()
         << u"([GIREN] <> 0) AND ([GIREN]>5)"_qs;
     QTest::newRow("begins with") << u"CINSI"_qs << ColumnKind::Text << 0 << QStringList{u"ELMA"_qs} << QString()
                                  << QString() << u"*"_qs << u"([CINSI]='ELMA*')"_qs;
-    QTest::newRow("text equal, Turkish letters") << u"ISLEMYAPILAN"_qs << ColumnKind::Text << 1
-                                                 << QStringList{u"Işık Ltd"_qs} << out << QString() << u"="_qs
-                                                 << u"([CIKAN] <> 0) AND ([ISLEMYAPILAN]='Işık Ltd')"_qs;
+    QTest::newRow("text equal, Turkish letters")
+        << u"ISLEMYAPILAN"_qs << ColumnKind::Text << 1 << QStringList{u"Işık Ltd"_qs} << out << QString() << u"="_qs
+        << u"([CIKAN] <> 0) AND ([ISLEMYAPILAN]='Işık Ltd')"_qs;
     QTest::newRow("text not equal") << u"EVRAKNO"_qs << ColumnKind::Text << 2 << QStringList{u"A1"_qs} << QString()
                                     << QString() << u"<>"_qs << u"([EVRAKNO]<>'A1')"_qs;
     QTest::newRow("text range, all three parts")
         << u"STOK_KODU"_qs << ColumnKind::Text << 7 << QStringList{u"A"_qs, u"M"_qs} << in << year << QString()
         << year + u" AND ([GIREN] <> 0) AND (([STOK_KODU] >= 'A') AND ([STOK_KODU] <= 'M'))"_qs;
     QTest::newRow("text range not checked for order")
-        << u"CINSI"_qs << ColumnKind::Text << 7 << QStringList{u"Z"_qs, u"A"_qs} << QString() << QString()
-        << QString() << u"(([CINSI] >= 'Z') AND ([CINSI] <= 'A'))"_qs;
+        << u"CINSI"_qs << ColumnKind::Text << 7 << QStringList{u"Z"_qs, u"A"_qs} << QString() << QString() << QString()
+        << u"(([CINSI] >= 'Z') AND ([CINSI] <= 'A'))"_qs;
     QTest::newRow("empty text") << u"OZELNO"_qs << ColumnKind::Text << 1 << QStringList{QString()} << QString()
                                 << QString() << u"="_qs << u"([OZELNO]='')"_qs;
     QTest::newRow("decimal comma") << u"FIYAT"_qs << ColumnKind::Number << 4 << QStringList{u"12,5"_qs} << QString()
                                    << QString() << u"<"_qs << u"([FIYAT]<12,5)"_qs;
-    QTest::newRow("greater or equal, negative") << u"TUTAR"_qs << ColumnKind::Number << 5
-                                                << QStringList{u"-3"_qs} << QString() << QString() << u">="_qs
-                                                << u"([TUTAR]>=-3)"_qs;
+    QTest::newRow("greater or equal, negative") << u"TUTAR"_qs << ColumnKind::Number << 5 << QStringList{u"-3"_qs}
+                                                << QString() << QString() << u">="_qs << u"([TUTAR]>=-3)"_qs;
     QTest::newRow("less or equal") << u"KDV"_qs << ColumnKind::Number << 6 << QStringList{u"18"_qs} << QString()
                                    << QString() << u"<="_qs << u"([KDV]<=18)"_qs;
     QTest::newRow("not equal") << u"ISKONTO"_qs << ColumnKind::Number << 2 << QStringList{u"0"_qs} << QString()
                                << QString() << u"<>"_qs << u"([ISKONTO]<>0)"_qs;
     QTest::newRow("empty number field is 0") << u"CIKAN"_qs << ColumnKind::Number << 1 << QStringList{QString()}
                                              << QString() << QString() << u"="_qs << u"([CIKAN]=0)"_qs;
-    QTest::newRow("number range") << u"GIREN"_qs << ColumnKind::Number << 7 << QStringList{u"1,5"_qs, u"1.000"_qs}
-                                  << in << QString() << QString()
+    QTest::newRow("number range") << u"GIREN"_qs << ColumnKind::Number << 7 << QStringList{u"1,5"_qs, u"1.000"_qs} << in
+                                  << QString() << QString()
                                   << u"([GIREN] <> 0) AND (([GIREN] >= 1,5) AND ([GIREN] <= 1000))"_qs;
     QTest::newRow("date equal inside the caller's range")
         << u"TARIHI"_qs << ColumnKind::Date << 1 << QStringList{u"15.03.2024"_qs} << QString() << year << u"="_qs
         << year + u" AND ([TARIHI]='15.03.2024')"_qs;
-    QTest::newRow("date greater") << u"TARIHI"_qs << ColumnKind::Date << 3 << QStringList{u"01.02.2023"_qs}
-                                  << out << QString() << u">"_qs << u"([CIKAN] <> 0) AND ([TARIHI]>'01.02.2023')"_qs;
-    QTest::newRow("date range of one day") << u"TARIHI"_qs << ColumnKind::Date << 7
-                                           << QStringList{u"05.06.2024"_qs, u"05.06.2024"_qs} << QString()
-                                           << QString() << QString()
-                                           << u"(([TARIHI] >= '05.06.2024') AND ([TARIHI] <= '05.06.2024'))"_qs;
+    QTest::newRow("date greater") << u"TARIHI"_qs << ColumnKind::Date << 3 << QStringList{u"01.02.2023"_qs} << out
+                                  << QString() << u">"_qs << u"([CIKAN] <> 0) AND ([TARIHI]>'01.02.2023')"_qs;
+    QTest::newRow("date range of one day")
+        << u"TARIHI"_qs << ColumnKind::Date << 7 << QStringList{u"05.06.2024"_qs, u"05.06.2024"_qs} << QString()
+        << QString() << QString() << u"(([TARIHI] >= '05.06.2024') AND ([TARIHI] <= '05.06.2024'))"_qs;
 }
 
 void TestTsorgulama_secenegi::conditions()
@@ -320,7 +318,8 @@ void TestTsorgulama_secenegi::backReturnsToTheChoices()
         choose(d, 7);
         QTest::mouseClick(child<QPushButton>(d, u"BtnIleri"_qs), Qt::LeftButton);
         QCOMPARE(currentPage(d), QStringLiteral("NORMAL_SAYISAN_ARASINDA"));
-        QCOMPARE(child<QLabel>(d, u"NORMAL_SAYISAN_ARASINDA_baslik"_qs)->text(), QStringLiteral("Sorgulama Türü:Arasında"));
+        QCOMPARE(child<QLabel>(d, u"NORMAL_SAYISAN_ARASINDA_baslik"_qs)->text(),
+                 QStringLiteral("Sorgulama Türü:Arasında"));
         QCOMPARE(d->op, QString());
         QTest::mouseClick(child<QPushButton>(d, u"BtnSon"_qs), Qt::LeftButton);
     });
@@ -396,34 +395,32 @@ void TestTsorgulama_secenegi::filtersSelectTheRightMovements_data()
     auto n = [](double v) { return Currency::fromDouble(v); };
     const QString year2024 = dateRange(u"TARIHI"_qs, d(2024, 1, 1), d(2024, 12, 31));
 
-    QTest::newRow("begins with, either case") << textCondition(u"CINSI"_qs, Comparison::BeginsWith, u"elma"_qs)
-                                              << QList<int>{1, 2};
+    QTest::newRow("begins with, either case")
+        << textCondition(u"CINSI"_qs, Comparison::BeginsWith, u"elma"_qs) << QList<int>{1, 2};
     QTest::newRow("begins with a blank inside")
         << textCondition(u"CINSI"_qs, Comparison::BeginsWith, u"ELMA K"_qs) << QList<int>{2};
     QTest::newRow("equal, Turkish case") << textCondition(u"ISLEMYAPILAN"_qs, Comparison::Equal, u"IŞIK LTD"_qs)
                                          << QList<int>{1, 2};
-    QTest::newRow("equal, dotted i") << textCondition(u"STOK_KODU"_qs, Comparison::Equal, u"incir"_qs)
-                                     << QList<int>{4};
+    QTest::newRow("equal, dotted i") << textCondition(u"STOK_KODU"_qs, Comparison::Equal, u"incir"_qs) << QList<int>{4};
     QTest::newRow("equal, apostrophe") << textCondition(u"ISLEMYAPILAN"_qs, Comparison::Equal, u"o'neil"_qs)
                                        << QList<int>{3};
-    QTest::newRow("not equal, empty counts") << textCondition(u"EVRAKNO"_qs, Comparison::NotEqual, u"A1"_qs)
-                                             << QList<int>{2, 3, 4, 5};
+    QTest::newRow("not equal, empty counts")
+        << textCondition(u"EVRAKNO"_qs, Comparison::NotEqual, u"A1"_qs) << QList<int>{2, 3, 4, 5};
     QTest::newRow("text greater") << textCondition(u"STOK_KODU"_qs, Comparison::Greater, u"ELMA-1"_qs)
                                   << QList<int>{2, 4, 5};
     QTest::newRow("text range") << textCondition(u"STOK_KODU"_qs, Comparison::Between, u"a"_qs, u"f"_qs)
                                 << QList<int>{1, 2, 3};
     QTest::newRow("number greater, entries only")
         << join({}, in, numberCondition(u"GIREN"_qs, Comparison::Greater, n(5))) << QList<int>{1, 3};
-    QTest::newRow("number less, decimals") << numberCondition(u"FIYAT"_qs, Comparison::Less, n(12.5))
-                                           << QList<int>{2, 4, 5};
-    QTest::newRow("number equal, decimal comma") << numberCondition(u"CIKAN"_qs, Comparison::Equal, n(1.5))
-                                                 << QList<int>{4};
-    QTest::newRow("number not equal") << numberCondition(u"CIKAN"_qs, Comparison::NotEqual, n(0))
-                                      << QList<int>{2, 4};
-    QTest::newRow("number greater or equal") << numberCondition(u"TUTAR"_qs, Comparison::GreaterOrEqual, n(10000))
-                                             << QList<int>{3};
-    QTest::newRow("number less or equal") << numberCondition(u"TUTAR"_qs, Comparison::LessOrEqual, n(36))
-                                          << QList<int>{2, 4, 5};
+    QTest::newRow("number less, decimals")
+        << numberCondition(u"FIYAT"_qs, Comparison::Less, n(12.5)) << QList<int>{2, 4, 5};
+    QTest::newRow("number equal, decimal comma")
+        << numberCondition(u"CIKAN"_qs, Comparison::Equal, n(1.5)) << QList<int>{4};
+    QTest::newRow("number not equal") << numberCondition(u"CIKAN"_qs, Comparison::NotEqual, n(0)) << QList<int>{2, 4};
+    QTest::newRow("number greater or equal")
+        << numberCondition(u"TUTAR"_qs, Comparison::GreaterOrEqual, n(10000)) << QList<int>{3};
+    QTest::newRow("number less or equal")
+        << numberCondition(u"TUTAR"_qs, Comparison::LessOrEqual, n(36)) << QList<int>{2, 4, 5};
     QTest::newRow("number range") << numberCondition(u"GIREN"_qs, Comparison::Between, n(1.5), n(10))
                                   << QList<int>{1, 3, 5};
     QTest::newRow("date equal") << dateCondition(u"TARIHI"_qs, Comparison::Equal, d(2024, 3, 15)) << QList<int>{1};
@@ -435,8 +432,9 @@ void TestTsorgulama_secenegi::filtersSelectTheRightMovements_data()
                                         << QList<int>{3, 4};
     QTest::newRow("date range") << dateCondition(u"TARIHI"_qs, Comparison::Between, d(2024, 1, 1), d(2024, 3, 31))
                                 << QList<int>{1, 2, 4};
-    QTest::newRow("all three parts")
-        << join(year2024, in, numberCondition(u"GIREN"_qs, Comparison::GreaterOrEqual, n(2))) << QList<int>{1, 5};
+    QTest::newRow("all three parts") << join(year2024, in,
+                                             numberCondition(u"GIREN"_qs, Comparison::GreaterOrEqual, n(2)))
+                                     << QList<int>{1, 5};
 }
 
 void TestTsorgulama_secenegi::filtersSelectTheRightMovements()

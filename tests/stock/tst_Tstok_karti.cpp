@@ -36,9 +36,10 @@ namespace {
 bool addCard(int otosn, const QString &code, const QString &name, const QString &unit = {}, const QString &klass = {},
              const QString &group = {}, const QString &desc1 = {})
 {
-    return CardCompany::exec(QStringLiteral("INSERT INTO anastokgirisi_7 (OTOSN, STOK_KODU, CINSI, BIRIMI, SINIFI, GRUBU, "
-                                            "ACIKLAMA1, KYTR) VALUES (?,?,?,?,?,?,?,'2024-03-05')"),
-                             {otosn, code, name, unit, klass, group, desc1});
+    return CardCompany::exec(
+        QStringLiteral("INSERT INTO anastokgirisi_7 (OTOSN, STOK_KODU, CINSI, BIRIMI, SINIFI, GRUBU, "
+                       "ACIKLAMA1, KYTR) VALUES (?,?,?,?,?,?,?,'2024-03-05')"),
+        {otosn, code, name, unit, klass, group, desc1});
 }
 
 // The browser over a few cards, with the definitions their check lists read,
@@ -68,21 +69,32 @@ struct Browser
     {
         bool ok = company.ready;
         for (const char *u : {"ADET", "KG", "LT"})
-            ok = ok && CardCompany::exec(QStringLiteral("INSERT INTO birimtanimlari_7 VALUES (?)"), {QString::fromLatin1(u)});
+            ok = ok
+                && CardCompany::exec(QStringLiteral("INSERT INTO birimtanimlari_7 VALUES (?)"),
+                                     {QString::fromLatin1(u)});
         for (const char *s : {"A", "B"})
             ok = ok && CardCompany::exec(QStringLiteral("INSERT INTO siniflar_7 VALUES (?)"), {QString::fromLatin1(s)});
         for (const char16_t *g : {u"Gıda", u"Temizlik"})
             ok = ok && CardCompany::exec(QStringLiteral("INSERT INTO gruplar_7 VALUES (?)"), {QString::fromUtf16(g)});
-        ok = ok && addCard(1, QStringLiteral("K01"), QStringLiteral("Masa"), QStringLiteral("ADET"), QStringLiteral("A"), QStringLiteral("Gıda"))
-            && addCard(2, QStringLiteral("K02"), QStringLiteral("mum"), QStringLiteral("KG"), QStringLiteral("B"), QStringLiteral("Gıda"))
-            && addCard(3, QStringLiteral("K03"), QStringLiteral("Kalem"), QStringLiteral("LT"), QStringLiteral("A"), QStringLiteral("Gıda"))
-            && addCard(4, QStringLiteral("K04"), QStringLiteral("M"), QStringLiteral("ADET"), QStringLiteral("B"), QStringLiteral("Temizlik"))
-            && addCard(5, QStringLiteral("K05"), QStringLiteral("Ilık su"), QStringLiteral("KG"), QStringLiteral("A"), QStringLiteral("Temizlik"));
+        ok = ok
+            && addCard(1, QStringLiteral("K01"), QStringLiteral("Masa"), QStringLiteral("ADET"), QStringLiteral("A"),
+                       QStringLiteral("Gıda"))
+            && addCard(2, QStringLiteral("K02"), QStringLiteral("mum"), QStringLiteral("KG"), QStringLiteral("B"),
+                       QStringLiteral("Gıda"))
+            && addCard(3, QStringLiteral("K03"), QStringLiteral("Kalem"), QStringLiteral("LT"), QStringLiteral("A"),
+                       QStringLiteral("Gıda"))
+            && addCard(4, QStringLiteral("K04"), QStringLiteral("M"), QStringLiteral("ADET"), QStringLiteral("B"),
+                       QStringLiteral("Temizlik"))
+            && addCard(5, QStringLiteral("K05"), QStringLiteral("Ilık su"), QStringLiteral("KG"), QStringLiteral("A"),
+                       QStringLiteral("Temizlik"));
         return ok;
     }
 
-    template<typename T>
-    T *child(const char *name) const { return TestWidgets::child<T>(&window, name); }
+    template <typename T>
+    T *child(const char *name) const
+    {
+        return TestWidgets::child<T>(&window, name);
+    }
     QPushButton *button(const char *name) const { return child<QPushButton>(name); }
     QAction *action(const char *name) const { return child<QAction>(name); }
 
@@ -187,12 +199,14 @@ void TestTstok_karti::searches_data()
     QTest::addColumn<bool>("joker");
     QTest::addColumn<QStringList>("codes");
     const QStringList none;
-    QTest::newRow("M with joker, either case") << none << none << none << "M" << true << QStringList{"K01", "K02", "K04"};
+    QTest::newRow("M with joker, either case")
+        << none << none << none << "M" << true << QStringList{"K01", "K02", "K04"};
     QTest::newRow("m exact, either case") << none << none << none << "m" << false << QStringList{"K04"};
     QTest::newRow("ı finds I") << none << none << none << "ılık" << true << QStringList{"K05"};
-    QTest::newRow("classes, no unit checked") << none << QStringList{"B"} << none << "" << false << QStringList{"K02", "K04"};
-    QTest::newRow("two units and a group") << QStringList{"ADET", "KG"} << none << QStringList{"Gıda"} << "" << false
-                                           << QStringList{"K01", "K02"};
+    QTest::newRow("classes, no unit checked")
+        << none << QStringList{"B"} << none << "" << false << QStringList{"K02", "K04"};
+    QTest::newRow("two units and a group")
+        << QStringList{"ADET", "KG"} << none << QStringList{"Gıda"} << "" << false << QStringList{"K01", "K02"};
     QTest::newRow("list and text") << QStringList{"ADET", "KG"} << none << none << "m" << true
                                    << QStringList{"K01", "K02", "K04"};
 }
@@ -408,7 +422,8 @@ void TestTstok_karti::gridLayoutIsStoredOnClose()
     header->resizeSection(2, 333);
     b.window.close();
     QVERIFY(QFile::exists(session().gridSettingsPath()));
-    const QString entry = IniFile(session().gridSettingsPath()).readString(QStringLiteral("StokKayitGezgini"), QStringLiteral("CINSI"), {});
+    const QString entry = IniFile(session().gridSettingsPath())
+                              .readString(QStringLiteral("StokKayitGezgini"), QStringLiteral("CINSI"), {});
     QVERIFY2(entry.startsWith(QStringLiteral("0;;333;;Cinsi")), qPrintable(entry));
 
     Tstok_karti second;
@@ -432,11 +447,16 @@ void TestTstok_karti::openingCards()
     QVERIFY(addCard(1, QStringLiteral("K01"), QStringLiteral("Masa")));
     QVERIFY(addCard(2, QStringLiteral("K02"), QStringLiteral("Sandalye")));
     QVERIFY(addCard(2, QStringLiteral("K02B"), QStringLiteral("İkinci")));
-    QVERIFY(CardCompany::exec(QStringLiteral("INSERT INTO anastokgirisi_7 (STOK_KODU, CINSI) VALUES ('K00', 'Numarasız')")));
+    QVERIFY(CardCompany::exec(
+        QStringLiteral("INSERT INTO anastokgirisi_7 (STOK_KODU, CINSI) VALUES ('K00', 'Numarasız')")));
     b.button("MBtn12")->click();
     QCOMPARE(b.codes(), (QStringList{"K00", "K01", "K02", "K02B"}));
 
-    const struct { int row; const char *message; } refusals[] = {
+    const struct
+    {
+        int row;
+        const char *message;
+    } refusals[] = {
         {0, "\r\nGeçersiz Kayıt Numarası."},
         {2, "\r\nBirden fazla Stok kaydı bulundu..."},
     };
@@ -517,8 +537,9 @@ void TestTstok_karti::changedEditorIsLeftAlone()
     QCOMPARE(b.currentCode(), QStringLiteral("K02"));
     QCOMPARE(b.editor->SCRD.STOK_KODU, QStringLiteral("K01"));
     VERIFY_MESSAGES(script);
-    script.expect(QStringLiteral("\r\nStok kaydına geçişi yapılamadı.\r\n\r\nStok formu açık ve stok kaydında değişilikler "
-                                 "yapılmış.\r\n\r\nGeçiş öncesinde stok bilgilerini kaydetmeniz gerekiyor."));
+    script.expect(
+        QStringLiteral("\r\nStok kaydına geçişi yapılamadı.\r\n\r\nStok formu açık ve stok kaydında değişilikler "
+                       "yapılmış.\r\n\r\nGeçiş öncesinde stok bilgilerini kaydetmeniz gerekiyor."));
     b.button("MBtn13")->click();
     VERIFY_MESSAGES(script);
     QCOMPARE(b.editor->findChild<QLineEdit *>(QStringLiteral("Q2"))->text(), QStringLiteral("Değişti"));
@@ -653,9 +674,9 @@ void TestTstok_karti::notReadyItemsAreDisabledWithATip()
         QVERIFY2(a, name);
         QVERIFY2(!a->isEnabled() && !a->toolTip().isEmpty(), name);
     }
-    for (const char *name : {"STOK_LISTE_1", "STOK_LISTE_2", "STOKLIS1X", "STOK_LISTE_3", "STOK_LISTE_4", "Export",
-                             "StokKarZarar", "KritikSeviye", "BakiyeStandart", "BakiyeDetayli", "StokDeger",
-                             "MevcutDurum", "SonuclariExport"})
+    for (const char *name :
+         {"STOK_LISTE_1", "STOK_LISTE_2", "STOKLIS1X", "STOK_LISTE_3", "STOK_LISTE_4", "Export", "StokKarZarar",
+          "KritikSeviye", "BakiyeStandart", "BakiyeDetayli", "StokDeger", "MevcutDurum", "SonuclariExport"})
         QVERIFY2(b.action(name)->isEnabled(), name);
     QVERIFY(b.action("YilbasiDahil")->isChecked());
     QVERIFY(b.action("SonuclariExport")->isCheckable() && !b.action("SonuclariExport")->isChecked());

@@ -58,8 +58,8 @@ bool addCard(const Card &c)
     QSqlQuery q(Database::connection());
     q.prepare(QStringLiteral("INSERT INTO anastokgirisi_7 VALUES (?,?,?,?,'HIRDAVAT','VİDA','a1','a2','a3',"
                              "?,?,?,?,7,18,2.5,'','o1','o2',0,0,'R4','G9',?,'2018-01-02')"));
-    for (const QVariant &v : QVariantList{c.otosn, c.code, c.name, c.unit, c.prices[0], c.prices[1], c.prices[2],
-                                          c.prices[3], c.barcode})
+    for (const QVariant &v :
+         QVariantList{c.otosn, c.code, c.name, c.unit, c.prices[0], c.prices[1], c.prices[2], c.prices[3], c.barcode})
         q.addBindValue(v);
     if (!q.exec())
         qWarning() << q.lastError().text();

@@ -47,7 +47,8 @@ bool writePicture(const QString &file, QSize size, Qt::GlobalColor colour)
     image.fill(colour);
     QPainter p(&image); // a shape, so that stretching and cropping show in a grab
     p.setBrush(Qt::white);
-    p.drawEllipse(QRect(QPoint(0, 0), size).adjusted(size.width() / 8, size.height() / 8, -size.width() / 8, -size.height() / 8));
+    p.drawEllipse(
+        QRect(QPoint(0, 0), size).adjusted(size.width() / 8, size.height() / 8, -size.width() / 8, -size.height() / 8));
     p.end();
     return image.save(file);
 }
@@ -90,13 +91,27 @@ void TestTyeni_stok_karti::typedCharactersFollowTheFieldRules_data()
     QTest::addColumn<QString>("field");
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("shown");
-    QTest::newRow("code in Turkish upper case") << "Q1" << "çay" << "ÇAY";
-    QTest::newRow("code i and ı") << "Q1" << "iıöşüğ1-" << "İIÖŞÜĞ1-";
-    QTest::newRow("code refuses") << "Q1" << "a!b%c'd;e^f\"g" << "ABCDEFG";
-    QTest::newRow("name refuses, keeps case") << "Q2" << "Ab*c;d'e" << "Abcde";
-    QTest::newRow("barcode plain upper case") << "Q3" << "abi%" << "ABI";
-    QTest::newRow("description refuses") << "Q9" << "x!y^z" << "xyz";
-    QTest::newRow("special code refuses") << "Q17" << "k\"l" << "kl";
+    QTest::newRow("code in Turkish upper case") << "Q1"
+                                                << "çay"
+                                                << "ÇAY";
+    QTest::newRow("code i and ı") << "Q1"
+                                  << "iıöşüğ1-"
+                                  << "İIÖŞÜĞ1-";
+    QTest::newRow("code refuses") << "Q1"
+                                  << "a!b%c'd;e^f\"g"
+                                  << "ABCDEFG";
+    QTest::newRow("name refuses, keeps case") << "Q2"
+                                              << "Ab*c;d'e"
+                                              << "Abcde";
+    QTest::newRow("barcode plain upper case") << "Q3"
+                                              << "abi%"
+                                              << "ABI";
+    QTest::newRow("description refuses") << "Q9"
+                                         << "x!y^z"
+                                         << "xyz";
+    QTest::newRow("special code refuses") << "Q17"
+                                          << "k\"l"
+                                          << "kl";
 }
 
 void TestTyeni_stok_karti::typedCharactersFollowTheFieldRules()
@@ -210,7 +225,8 @@ void TestTyeni_stok_karti::newCardSavesAndBecomesEditable()
     QCOMPARE(w.RECSTATUS, EDIT__);
     QVERIFY(w.SModif());
     QCOMPARE(edit(&w, "Q1")->text(), QStringLiteral("K1"));
-    QCOMPARE(c.scalar(QStringLiteral("SELECT STOK_KODU || '|' || CINSI || '|' || BIRIMI || '|' || FIYAT1 FROM anastokgirisi_7"))
+    QCOMPARE(c.scalar(QStringLiteral(
+                          "SELECT STOK_KODU || '|' || CINSI || '|' || BIRIMI || '|' || FIYAT1 FROM anastokgirisi_7"))
                  .toString(),
              QStringLiteral("K1|ONeil|KG|12.5"));
     // Saving again without a change writes and says nothing.
@@ -227,13 +243,22 @@ void TestTyeni_stok_karti::saveMessages_data()
     QTest::addColumn<QString>("message");
     QTest::addColumn<int>("answer");
     QTest::addColumn<int>("cards"); // cards stored afterwards
-    QTest::newRow("no code") << " " << "x" << "\r\nStok Kodu belirtilmemiş." << int(Msg::Ok) << 1;
-    QTest::newRow("no name") << "N" << "  " << "\r\nStok Cinsi belirtilmemiş." << int(Msg::Ok) << 1;
-    QTest::newRow("code taken") << "a1" << "x"
+    QTest::newRow("no code") << " "
+                             << "x"
+                             << "\r\nStok Kodu belirtilmemiş." << int(Msg::Ok) << 1;
+    QTest::newRow("no name") << "N"
+                             << "  "
+                             << "\r\nStok Cinsi belirtilmemiş." << int(Msg::Ok) << 1;
+    QTest::newRow("code taken") << "a1"
+                                << "x"
                                 << "\r\nKayıt işlemi durduruldu..\r\n\r\nGirmeye çalıştırğınız \"Stok Kodu\" tanımlı."
                                 << int(Msg::Ok) << 1;
-    QTest::newRow("name taken, no") << "N" << "Alpha" << "\"Stok Cinsi\" tanımlı." << int(Msg::No) << 1;
-    QTest::newRow("name taken, yes") << "N" << "Alpha" << "\"Stok Cinsi\" tanımlı." << int(Msg::Yes) << 2;
+    QTest::newRow("name taken, no") << "N"
+                                    << "Alpha"
+                                    << "\"Stok Cinsi\" tanımlı." << int(Msg::No) << 1;
+    QTest::newRow("name taken, yes") << "N"
+                                     << "Alpha"
+                                     << "\"Stok Cinsi\" tanımlı." << int(Msg::Yes) << 2;
 }
 
 void TestTyeni_stok_karti::saveMessages()
@@ -267,10 +292,17 @@ void TestTyeni_stok_karti::numberOutOfRangeIsNamedAndFocused_data()
     QTest::addColumn<QString>("field");
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("message");
-    QTest::newRow("VAT of 118") << "Q19" << "118" << "\r\nKDV oranı 0 ile 100 arasında olmalıdır.";
-    QTest::newRow("negative discount") << "Q20" << "-5" << "\r\nİskonto oranı 0 ile 100 arasında olmalıdır.";
-    QTest::newRow("negative price") << "Q13" << "-1" << "\r\nFiyat 2 0 ile 1.000.000.000 arasında olmalıdır.";
-    QTest::newRow("opening quantity, figures page away") << "D1" << "5000000000"
+    QTest::newRow("VAT of 118") << "Q19"
+                                << "118"
+                                << "\r\nKDV oranı 0 ile 100 arasında olmalıdır.";
+    QTest::newRow("negative discount") << "Q20"
+                                       << "-5"
+                                       << "\r\nİskonto oranı 0 ile 100 arasında olmalıdır.";
+    QTest::newRow("negative price") << "Q13"
+                                    << "-1"
+                                    << "\r\nFiyat 2 0 ile 1.000.000.000 arasında olmalıdır.";
+    QTest::newRow("opening quantity, figures page away") << "D1"
+                                                         << "5000000000"
                                                          << "\r\nYılbaşı devir miktarı -1.000.000.000 ile "
                                                             "1.000.000.000 arasında olmalıdır.";
 }
@@ -311,7 +343,8 @@ void TestTyeni_stok_karti::failedRenameKeepsTheTyping()
     QVERIFY(c.ready);
     QVERIFY(c.addCard(3, QStringLiteral("A1"), QStringLiteral("Alpha")));
     QVERIFY(c.addMovement(1, QStringLiteral("A1"), QStringLiteral("Alpha"), QStringLiteral("2024-03-05"), 4, 0, 10));
-    QVERIFY(c.exec(QStringLiteral("CREATE TEMP TRIGGER fail_move BEFORE UPDATE ON stokhareketi_7 BEGIN SELECT RAISE(ABORT, 'x'); END")));
+    QVERIFY(c.exec(QStringLiteral(
+        "CREATE TEMP TRIGGER fail_move BEFORE UPDATE ON stokhareketi_7 BEGIN SELECT RAISE(ABORT, 'x'); END")));
     Tyeni_stok_karti w;
     QVERIFY(showActive(&w));
     w.GooSRecord(3);
@@ -377,13 +410,27 @@ void TestTyeni_stok_karti::figuresAnnounceTheirValues_data()
     QTest::addColumn<QString>("caption");
     QTest::addColumn<QString>("value");
     QTest::addColumn<bool>("captionLabel"); // a caption label of its own stands beside it
-    QTest::newRow("opening average") << "D3" << "YILBAŞI DEVİR OR.FİYAT" << "5" << false;
-    QTest::newRow("quantity in") << "G1" << "GİRİŞ MİKTAR" << "4" << false;
-    QTest::newRow("quantity out") << "C1" << "ÇIKIŞ MİKTAR" << "20" << false;
-    QTest::newRow("balance") << "B1" << "BAKİYE MİKTAR" << "-6" << false;
-    QTest::newRow("last purchase date") << "W1" << "Son Alış Tarihi" << "05.03.2024" << true;
-    QTest::newRow("last sale quantity") << "W8" << "Son Satış Miktarı" << "20" << true;
-    QTest::newRow("dearest sale") << "E4" << "En Pahalı Satış Fiyatı" << "300" << true;
+    QTest::newRow("opening average") << "D3"
+                                     << "YILBAŞI DEVİR OR.FİYAT"
+                                     << "5" << false;
+    QTest::newRow("quantity in") << "G1"
+                                 << "GİRİŞ MİKTAR"
+                                 << "4" << false;
+    QTest::newRow("quantity out") << "C1"
+                                  << "ÇIKIŞ MİKTAR"
+                                  << "20" << false;
+    QTest::newRow("balance") << "B1"
+                             << "BAKİYE MİKTAR"
+                             << "-6" << false;
+    QTest::newRow("last purchase date") << "W1"
+                                        << "Son Alış Tarihi"
+                                        << "05.03.2024" << true;
+    QTest::newRow("last sale quantity") << "W8"
+                                        << "Son Satış Miktarı"
+                                        << "20" << true;
+    QTest::newRow("dearest sale") << "E4"
+                                  << "En Pahalı Satış Fiyatı"
+                                  << "300" << true;
 }
 
 // A screen reader on a figure hears its value, with its caption as the
@@ -558,7 +605,8 @@ void TestTyeni_stok_karti::deleteRefusesLinkedAndClosesAfterDelete()
     {
         MessageScript script;
         script.expect(QStringLiteral("\r\nAktif Stok Kartı Silinecek."), Msg::Yes)
-            .expect(QStringLiteral("\r\nSilmeye çalıştığınız Stok Kartına bağlı  1 kayıt bulundu.\r\n\r\nStok kartı silinemedi."));
+            .expect(QStringLiteral(
+                "\r\nSilmeye çalıştığınız Stok Kartına bağlı  1 kayıt bulundu.\r\n\r\nStok kartı silinemedi."));
         w.deleteCard();
         VERIFY_MESSAGES(script);
         QVERIFY(w.isVisible());
@@ -664,7 +712,8 @@ void TestTyeni_stok_karti::pictures()
     // Fit is remembered in the settings.
     w.findChild<QAction *>(QStringLiteral("ResmiOtomatikSigdir"))->trigger();
     QVERIFY(picture->hasScaledContents());
-    QVERIFY(IniFile(session().settingsPath()).readBool(QStringLiteral("AYARLAR"), QStringLiteral("resimotosigdir"), false));
+    QVERIFY(
+        IniFile(session().settingsPath()).readBool(QStringLiteral("AYARLAR"), QStringLiteral("resimotosigdir"), false));
     grabTo(&w, QStringLiteral("card_with_picture_fit"));
 
     // Shown at its own size in the viewer.
@@ -752,11 +801,13 @@ void TestTyeni_stok_karti::dragsByCaptionsAndFigures()
     QVERIFY(h);
     const QPoint start = w.pos();
     const QPointF from(3, 3), to(43, 23);
-    QMouseEvent press(QEvent::MouseButtonPress, from, h->mapToGlobal(from), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent press(QEvent::MouseButtonPress, from, h->mapToGlobal(from), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
     QApplication::sendEvent(h, &press);
     QMouseEvent move(QEvent::MouseMove, to, h->mapToGlobal(to), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(h, &move);
-    QMouseEvent release(QEvent::MouseButtonRelease, to, h->mapToGlobal(to), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, to, h->mapToGlobal(to), Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
     QApplication::sendEvent(h, &release);
     QCOMPARE(w.pos(), moves ? start + QPoint(40, 20) : start);
 }
@@ -767,13 +818,13 @@ void TestTyeni_stok_karti::fieldsCarryTheirCaptions()
     QVERIFY(c.ready);
     Tyeni_stok_karti w;
     const QList<QPair<QString, QString>> expected{
-        {u"Q1"_qs, u"Stok Kodu"_qs},     {u"Q2"_qs, u"Cinsi"_qs},       {u"Q3"_qs, u"Barkod No"_qs},
-        {u"Q4"_qs, u"Birimi"_qs},        {u"Q5"_qs, u"Sınıfı"_qs},      {u"Q6"_qs, u"Grubu"_qs},
-        {u"Q7"_qs, u"Raf No"_qs},        {u"Q8"_qs, u"Göz No :"_qs},    {u"Q9"_qs, u"Açıklama 1"_qs},
-        {u"Q10"_qs, u"Açıklama 2"_qs},   {u"Q11"_qs, u"Açıklama 3"_qs}, {u"Q12"_qs, u"Fiyat 1"_qs},
-        {u"Q13"_qs, u"Fiyat 2"_qs},      {u"Q14"_qs, u"Fiyat 3"_qs},    {u"Q15"_qs, u"Fiyat 4"_qs},
-        {u"Q16"_qs, u"Özel Kod 1"_qs},   {u"Q17"_qs, u"Özel Kod 2"_qs}, {u"Q18"_qs, u"Kritik Stok Seviyesi :"_qs},
-        {u"Q19"_qs, u"KDV Oranı :"_qs},  {u"Q20"_qs, u"İskonto Oranı :"_qs}};
+        {u"Q1"_qs, u"Stok Kodu"_qs},    {u"Q2"_qs, u"Cinsi"_qs},           {u"Q3"_qs, u"Barkod No"_qs},
+        {u"Q4"_qs, u"Birimi"_qs},       {u"Q5"_qs, u"Sınıfı"_qs},          {u"Q6"_qs, u"Grubu"_qs},
+        {u"Q7"_qs, u"Raf No"_qs},       {u"Q8"_qs, u"Göz No :"_qs},        {u"Q9"_qs, u"Açıklama 1"_qs},
+        {u"Q10"_qs, u"Açıklama 2"_qs},  {u"Q11"_qs, u"Açıklama 3"_qs},     {u"Q12"_qs, u"Fiyat 1"_qs},
+        {u"Q13"_qs, u"Fiyat 2"_qs},     {u"Q14"_qs, u"Fiyat 3"_qs},        {u"Q15"_qs, u"Fiyat 4"_qs},
+        {u"Q16"_qs, u"Özel Kod 1"_qs},  {u"Q17"_qs, u"Özel Kod 2"_qs},     {u"Q18"_qs, u"Kritik Stok Seviyesi :"_qs},
+        {u"Q19"_qs, u"KDV Oranı :"_qs}, {u"Q20"_qs, u"İskonto Oranı :"_qs}};
     QHash<QWidget *, QString> captions;
     for (QLabel *l : w.findChildren<QLabel *>())
         if (l->buddy())

@@ -47,22 +47,36 @@ void TestCardStore::checksRunInOrder_data()
     QTest::addColumn<bool>("nameConfirmed");
     QTest::addColumn<SaveResult>("expected");
 
-    QTest::newRow("empty code") << 0 << "  " << "X" << false << SaveResult::EmptyCode;
-    QTest::newRow("code of refused characters only") << 0 << "'%;" << "X" << false << SaveResult::EmptyCode;
-    QTest::newRow("blank name") << 0 << "N1" << "   " << false << SaveResult::EmptyName;
-    QTest::newRow("empty code before blank name") << 0 << "" << "" << false << SaveResult::EmptyCode;
-    QTest::newRow("new card, code taken") << 0 << "a1" << "New" << false << SaveResult::CodeTaken;
-    QTest::newRow("new card, code taken once cleaned") << 0 << "A'1" << "New" << false << SaveResult::CodeTaken;
-    QTest::newRow("new card, code before name") << 0 << "A1" << "Alpha" << false << SaveResult::CodeTaken;
-    QTest::newRow("new card, name taken") << 0 << "N1" << "Beta" << false << SaveResult::NameTaken;
-    QTest::newRow("new card, name taken, confirmed") << 0 << "N1" << "Beta" << true << SaveResult::Saved;
-    QTest::newRow("new card, free") << 0 << "N1" << "New" << false << SaveResult::Saved;
-    QTest::newRow("stored card unchanged") << 1 << "A1" << "Alpha" << false << SaveResult::Unchanged;
-    QTest::newRow("stored card, code typed in lower case is unchanged") << 1 << " a1 " << "Alpha" << false
-                                                                        << SaveResult::Unchanged;
-    QTest::newRow("stored card, code of another card") << 1 << "B1" << "Alpha" << false << SaveResult::CodeTaken;
-    QTest::newRow("stored card, name of another card") << 1 << "A1" << "Beta" << false << SaveResult::NameTaken;
-    QTest::newRow("stored card, new free code") << 1 << "A2" << "Alpha" << false << SaveResult::Saved;
+    QTest::newRow("empty code") << 0 << "  "
+                                << "X" << false << SaveResult::EmptyCode;
+    QTest::newRow("code of refused characters only") << 0 << "'%;"
+                                                     << "X" << false << SaveResult::EmptyCode;
+    QTest::newRow("blank name") << 0 << "N1"
+                                << "   " << false << SaveResult::EmptyName;
+    QTest::newRow("empty code before blank name") << 0 << ""
+                                                  << "" << false << SaveResult::EmptyCode;
+    QTest::newRow("new card, code taken") << 0 << "a1"
+                                          << "New" << false << SaveResult::CodeTaken;
+    QTest::newRow("new card, code taken once cleaned") << 0 << "A'1"
+                                                       << "New" << false << SaveResult::CodeTaken;
+    QTest::newRow("new card, code before name") << 0 << "A1"
+                                                << "Alpha" << false << SaveResult::CodeTaken;
+    QTest::newRow("new card, name taken") << 0 << "N1"
+                                          << "Beta" << false << SaveResult::NameTaken;
+    QTest::newRow("new card, name taken, confirmed") << 0 << "N1"
+                                                     << "Beta" << true << SaveResult::Saved;
+    QTest::newRow("new card, free") << 0 << "N1"
+                                    << "New" << false << SaveResult::Saved;
+    QTest::newRow("stored card unchanged") << 1 << "A1"
+                                           << "Alpha" << false << SaveResult::Unchanged;
+    QTest::newRow("stored card, code typed in lower case is unchanged") << 1 << " a1 "
+                                                                        << "Alpha" << false << SaveResult::Unchanged;
+    QTest::newRow("stored card, code of another card") << 1 << "B1"
+                                                       << "Alpha" << false << SaveResult::CodeTaken;
+    QTest::newRow("stored card, name of another card") << 1 << "A1"
+                                                       << "Beta" << false << SaveResult::NameTaken;
+    QTest::newRow("stored card, new free code") << 1 << "A2"
+                                                << "Alpha" << false << SaveResult::Saved;
 }
 
 void TestCardStore::checksRunInOrder()
@@ -97,7 +111,7 @@ void TestCardStore::checksRunInOrder()
 
 void TestCardStore::numbersKeepTheirRanges_data()
 {
-    QTest::addColumn<int>("state"); // 0 new, 1 edit of card 1
+    QTest::addColumn<int>("state");         // 0 new, 1 edit of card 1
     QTest::addColumn<QStringList>("typed"); // column=value, values as typed on the screen
     QTest::addColumn<QString>("column");    // the one named, empty when the card is saved
     QTest::addColumn<QString>("message");
@@ -105,21 +119,23 @@ void TestCardStore::numbersKeepTheirRanges_data()
     const QString vat = QStringLiteral("\r\nKDV oranı 0 ile 100 arasında olmalıdır.");
     const QString discount = QStringLiteral("\r\nİskonto oranı 0 ile 100 arasında olmalıdır.");
     const QString quantity = QStringLiteral(" -1.000.000.000 ile 1.000.000.000 arasında olmalıdır.");
-    QTest::newRow("rates at their ends") << 0 << QStringList{"KDV=100", "ISKONTO=0"} << "" << "";
+    QTest::newRow("rates at their ends") << 0 << QStringList{"KDV=100", "ISKONTO=0"} << ""
+                                         << "";
     QTest::newRow("VAT above 100") << 0 << QStringList{"KDV=100,01"} << "KDV" << vat;
     QTest::newRow("VAT negative") << 0 << QStringList{"KDV=-1"} << "KDV" << vat;
     QTest::newRow("VAT typed as 118 on a stored card") << 1 << QStringList{"KDV=118"} << "KDV" << vat;
     QTest::newRow("discount above 100") << 0 << QStringList{"ISKONTO=150"} << "ISKONTO" << discount;
     QTest::newRow("discount negative on a stored card") << 1 << QStringList{"ISKONTO=-0,01"} << "ISKONTO" << discount;
-    QTest::newRow("price at the top") << 0 << QStringList{"FIYAT4=1.000.000.000"} << "" << "";
+    QTest::newRow("price at the top") << 0 << QStringList{"FIYAT4=1.000.000.000"} << ""
+                                      << "";
     QTest::newRow("price above the top") << 0 << QStringList{"FIYAT4=1000000000,0001"} << "FIYAT4"
                                          << "\r\nFiyat 4 0 ile 1.000.000.000 arasında olmalıdır.";
     QTest::newRow("negative price") << 0 << QStringList{"FIYAT2=-5"} << "FIYAT2"
                                     << "\r\nFiyat 2 0 ile 1.000.000.000 arasında olmalıdır.";
     QTest::newRow("negative opening quantity and amount") << 0 << QStringList{"YILB_MIK=-12", "YILB_TUT=-30"} << ""
                                                           << "";
-    QTest::newRow("critical level far too large") << 0 << QStringList{"KRITIK=855557858458"} << "KRITIK"
-                                                  << QStringLiteral("\r\nKritik stok seviyesi") + quantity;
+    QTest::newRow("critical level far too large")
+        << 0 << QStringList{"KRITIK=855557858458"} << "KRITIK" << QStringLiteral("\r\nKritik stok seviyesi") + quantity;
     QTest::newRow("opening quantity too large") << 1 << QStringList{"YILB_MIK=2000000000"} << "YILB_MIK"
                                                 << QStringLiteral("\r\nYılbaşı devir miktarı") + quantity;
     QTest::newRow("opening amount too large") << 0 << QStringList{"YILB_TUT=-1000000000001"} << "YILB_TUT"
@@ -146,10 +162,10 @@ void TestCardStore::numbersKeepTheirRanges()
         QVERIFY(load(1, baseline));
     TStokValueAllOf card = state == 1 ? baseline : c.card(QStringLiteral("N1"), QStringLiteral("New"));
     const QHash<QString, Currency *> numbers{
-        {QStringLiteral("FIYAT1"), &card.FIYAT1}, {QStringLiteral("FIYAT2"), &card.FIYAT2},
-        {QStringLiteral("FIYAT3"), &card.FIYAT3}, {QStringLiteral("FIYAT4"), &card.FIYAT4},
-        {QStringLiteral("KRITIK"), &card.KRITIK}, {QStringLiteral("KDV"), &card.KDV},
-        {QStringLiteral("ISKONTO"), &card.ISKONTO}, {QStringLiteral("YILB_MIK"), &card.YILB_MIK},
+        {QStringLiteral("FIYAT1"), &card.FIYAT1},    {QStringLiteral("FIYAT2"), &card.FIYAT2},
+        {QStringLiteral("FIYAT3"), &card.FIYAT3},    {QStringLiteral("FIYAT4"), &card.FIYAT4},
+        {QStringLiteral("KRITIK"), &card.KRITIK},    {QStringLiteral("KDV"), &card.KDV},
+        {QStringLiteral("ISKONTO"), &card.ISKONTO},  {QStringLiteral("YILB_MIK"), &card.YILB_MIK},
         {QStringLiteral("YILB_TUT"), &card.YILB_TUT}};
     for (const QString &item : typed) {
         const QStringList parts = item.split(u'=');
@@ -158,8 +174,9 @@ void TestCardStore::numbersKeepTheirRanges()
         QVERIFY2(value, qPrintable(parts[1]));
         *numbers.value(parts[0]) = *value;
     }
-    const QString before = c.scalar(QStringLiteral("SELECT group_concat(KDV || ';' || ISKONTO || ';' || FIYAT1 || ';' || "
-                                                   "YILB_MIK, '|') FROM anastokgirisi_7"))
+    const QString before = c.scalar(
+                                QStringLiteral("SELECT group_concat(KDV || ';' || ISKONTO || ';' || FIYAT1 || ';' || "
+                                               "YILB_MIK, '|') FROM anastokgirisi_7"))
                                .toString();
     const SaveOutcome o = save(card, baseline, state == 1 ? EDIT__ : NEW__);
     QVERIFY2(c.errors.isEmpty(), qPrintable(c.errors.join(u'|')));
@@ -221,7 +238,8 @@ void TestCardStore::renameFollowsMovementsAndLinkedRows()
     QVERIFY(c.addMovement(1, QStringLiteral("A1"), QStringLiteral("Alpha"), QStringLiteral("2024-01-02"), 5, 0, 10));
     QVERIFY(c.addMovement(2, QStringLiteral("A1"), QStringLiteral("Alpha"), QStringLiteral("2024-01-03"), 0, 2, 12));
     QVERIFY(c.addMovement(3, QStringLiteral("A10"), QStringLiteral("Other"), QStringLiteral("2024-01-03"), 0, 2, 12));
-    QVERIFY(c.exec(QStringLiteral("INSERT INTO satilan_urunler_7 (REC_ID, URUN_KODU, URUN_ADI) VALUES (1, 'A1', 'Alpha')")));
+    QVERIFY(c.exec(
+        QStringLiteral("INSERT INTO satilan_urunler_7 (REC_ID, URUN_KODU, URUN_ADI) VALUES (1, 'A1', 'Alpha')")));
     QVERIFY(c.exec(QStringLiteral("INSERT INTO Satici_detay_7 (REC_ID, STOKID, PLAKA) VALUES (1, 5, 'A1')")));
 
     TStokValueAllOf baseline;
@@ -233,7 +251,8 @@ void TestCardStore::renameFollowsMovementsAndLinkedRows()
     QCOMPARE(o.result, SaveResult::Saved);
     QVERIFY(o.renamed);
     QCOMPARE(c.scalar(QStringLiteral("SELECT group_concat(STOK_KODU || '/' || CINSI, ',') FROM stokhareketi_7 "
-                                     "ORDER BY GIZLI_NO")).toString(),
+                                     "ORDER BY GIZLI_NO"))
+                 .toString(),
              QStringLiteral("B1/O'Neil,B1/O'Neil,A10/Other"));
     QCOMPARE(c.scalar(QStringLiteral("SELECT URUN_KODU || '/' || URUN_ADI FROM satilan_urunler_7")).toString(),
              QStringLiteral("B1/O'Neil"));
@@ -250,8 +269,14 @@ void TestCardStore::codeOrNameAloneFollows_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("movements"); // code/name of each movement, in number order
     QTest::addColumn<QString>("soldItem");  // URUN_KODU/URUN_ADI
-    QTest::newRow("name alone") << "A1" << "Yeni ad" << "A1/Yeni ad,A1/Yeni ad,A10/Other" << "A1/Yeni ad";
-    QTest::newRow("code alone") << "B1" << "Alpha" << "B1/Alpha,B1/Alpha,A10/Other" << "B1/Alpha";
+    QTest::newRow("name alone") << "A1"
+                                << "Yeni ad"
+                                << "A1/Yeni ad,A1/Yeni ad,A10/Other"
+                                << "A1/Yeni ad";
+    QTest::newRow("code alone") << "B1"
+                                << "Alpha"
+                                << "B1/Alpha,B1/Alpha,A10/Other"
+                                << "B1/Alpha";
 }
 
 void TestCardStore::codeOrNameAloneFollows()
@@ -268,7 +293,8 @@ void TestCardStore::codeOrNameAloneFollows()
     QVERIFY(c.addMovement(1, QStringLiteral("A1"), QStringLiteral("Alfa"), QStringLiteral("2024-01-02"), 5, 0, 10));
     QVERIFY(c.addMovement(2, QStringLiteral("A1"), QStringLiteral("Alpha"), QStringLiteral("2024-01-03"), 0, 2, 12));
     QVERIFY(c.addMovement(3, QStringLiteral("A10"), QStringLiteral("Other"), QStringLiteral("2024-01-03"), 0, 2, 12));
-    QVERIFY(c.exec(QStringLiteral("INSERT INTO satilan_urunler_7 (REC_ID, URUN_KODU, URUN_ADI) VALUES (1, 'A1', 'Alpha')")));
+    QVERIFY(c.exec(
+        QStringLiteral("INSERT INTO satilan_urunler_7 (REC_ID, URUN_KODU, URUN_ADI) VALUES (1, 'A1', 'Alpha')")));
     TStokValueAllOf baseline;
     QVERIFY(load(5, baseline));
     TStokValueAllOf typed = baseline;
@@ -278,9 +304,11 @@ void TestCardStore::codeOrNameAloneFollows()
     QCOMPARE(o.result, SaveResult::Saved);
     QVERIFY(o.renamed);
     QCOMPARE(c.scalar(QStringLiteral("SELECT group_concat(STOK_KODU || '/' || CINSI, ',') FROM "
-                                     "(SELECT * FROM stokhareketi_7 ORDER BY GIZLI_NO)")).toString(),
+                                     "(SELECT * FROM stokhareketi_7 ORDER BY GIZLI_NO)"))
+                 .toString(),
              movements);
-    QCOMPARE(c.scalar(QStringLiteral("SELECT URUN_KODU || '/' || URUN_ADI FROM satilan_urunler_7")).toString(), soldItem);
+    QCOMPARE(c.scalar(QStringLiteral("SELECT URUN_KODU || '/' || URUN_ADI FROM satilan_urunler_7")).toString(),
+             soldItem);
     QVERIFY(c.errors.isEmpty());
 }
 
@@ -318,10 +346,13 @@ void TestCardStore::renameIsAllOrNothing()
     QVERIFY(c.ready);
     QVERIFY(c.addCard(5, QStringLiteral("A1"), QStringLiteral("Alpha")));
     QVERIFY(c.addMovement(1, QStringLiteral("A1"), QStringLiteral("Alpha"), QStringLiteral("2024-01-02"), 5, 0, 10));
-    QVERIFY(c.exec(QStringLiteral("INSERT INTO satilan_urunler_7 (REC_ID, URUN_KODU, URUN_ADI) VALUES (1, 'A1', 'Alpha')")));
+    QVERIFY(c.exec(
+        QStringLiteral("INSERT INTO satilan_urunler_7 (REC_ID, URUN_KODU, URUN_ADI) VALUES (1, 'A1', 'Alpha')")));
     QVERIFY(c.exec(QStringLiteral("INSERT INTO Satici_detay_7 (REC_ID, STOKID, PLAKA) VALUES (1, 5, 'A1')")));
-    QVERIFY(c.exec(QStringLiteral("CREATE TEMP TRIGGER fail_rename BEFORE UPDATE ON %1 BEGIN SELECT RAISE(ABORT, 'disk gone'); END")
-                       .arg(failingTable)));
+    QVERIFY(
+        c.exec(QStringLiteral(
+                   "CREATE TEMP TRIGGER fail_rename BEFORE UPDATE ON %1 BEGIN SELECT RAISE(ABORT, 'disk gone'); END")
+                   .arg(failingTable)));
 
     TStokValueAllOf baseline;
     QVERIFY(load(5, baseline));
@@ -368,7 +399,8 @@ void TestCardStore::everyFieldIsComparedAndSaved_data()
     for (const char *column : {"STOK_KODU", "CINSI", "BIRIMI", "SINIFI", "GRUBU", "ACIKLAMA1", "ACIKLAMA2", "ACIKLAMA3",
                                "RESADI", "OZELKOD1", "OZELKOD2", "RAFNO", "GOZNO", "BARKODNO"})
         QTest::newRow(column) << QString::fromLatin1(column) << QVariant(text);
-    for (const char *column : {"FIYAT1", "FIYAT2", "FIYAT3", "FIYAT4", "KRITIK", "KDV", "ISKONTO", "YILB_MIK", "YILB_TUT"})
+    for (const char *column :
+         {"FIYAT1", "FIYAT2", "FIYAT3", "FIYAT4", "KRITIK", "KDV", "ISKONTO", "YILB_MIK", "YILB_TUT"})
         QTest::newRow(column) << QString::fromLatin1(column) << QVariant(7.25);
 }
 
@@ -409,8 +441,9 @@ void TestCardStore::deleteRefusesLinkedCards()
     int linked = 0;
     QCOMPARE(remove(stored, &linked), DeleteResult::Linked);
     QCOMPARE(linked, 3);
-    QCOMPARE(linkedMessage(linked),
-             QStringLiteral("\r\nSilmeye çalıştığınız Stok Kartına bağlı  3 kayıt bulundu.\r\n\r\nStok kartı silinemedi."));
+    QCOMPARE(
+        linkedMessage(linked),
+        QStringLiteral("\r\nSilmeye çalıştığınız Stok Kartına bağlı  3 kayıt bulundu.\r\n\r\nStok kartı silinemedi."));
     QVERIFY(load(5, stored));
 }
 
@@ -517,7 +550,8 @@ void TestCardStore::missingPictureIsDroppedAndClearedOneDeletedAfterSave()
     TStokValueAllOf typed = baseline;
     typed.RESADI.clear();
     // A failed update keeps the file the stored card still names.
-    QVERIFY(c.exec(QStringLiteral("CREATE TEMP TRIGGER fail_card BEFORE UPDATE ON anastokgirisi_7 BEGIN SELECT RAISE(ABORT, 'no'); END")));
+    QVERIFY(c.exec(QStringLiteral(
+        "CREATE TEMP TRIGGER fail_card BEFORE UPDATE ON anastokgirisi_7 BEGIN SELECT RAISE(ABORT, 'no'); END")));
     QCOMPARE(save(typed, baseline, EDIT__).result, SaveResult::UpdateFailed);
     QVERIFY(f.exists());
     QVERIFY(c.exec(QStringLiteral("DROP TRIGGER fail_card")));
@@ -529,22 +563,22 @@ void TestCardStore::figureTexts_data()
 {
     QTest::addColumn<double>("opening");
     QTest::addColumn<double>("openingAmount");
-    QTest::addColumn<QList<double>>("moves"); // quantity pairs: in, out (price 10)
+    QTest::addColumn<QList<double>>("moves");  // quantity pairs: in, out (price 10)
     QTest::addColumn<QStringList>("expected"); // key=value
 
     QTest::newRow("negative balance") << 10.0 << 0.0 << QList<double>{4, 0, 0, 20}
-                                      << QStringList{u"B1=-6"_qs, u"G1=4"_qs, u"C1=20"_qs, u"G4=1"_qs,
-                                                     u"C4=1"_qs, u"D3=0"_qs, u"B2=-160"_qs};
+                                      << QStringList{u"B1=-6"_qs, u"G1=4"_qs, u"C1=20"_qs,  u"G4=1"_qs,
+                                                     u"C4=1"_qs,  u"D3=0"_qs, u"B2=-160"_qs};
     QTest::newRow("no movements") << 3.0 << 7.5 << QList<double>{}
-                                  << QStringList{u"G1=0"_qs, u"G2=0"_qs, u"G3=0"_qs, u"G4=0"_qs, u"C1=0"_qs,
+                                  << QStringList{u"G1=0"_qs, u"G2=0"_qs, u"G3=0"_qs,   u"G4=0"_qs,   u"C1=0"_qs,
                                                  u"C4=0"_qs, u"B1=3"_qs, u"B2=7,5"_qs, u"B3=2,5"_qs, u"D3=2,5"_qs,
-                                                 u"W1="_qs, u"W2=0"_qs, u"E1=0"_qs};
+                                                 u"W1="_qs,  u"W2=0"_qs, u"E1=0"_qs};
     QTest::newRow("nothing at all") << 0.0 << 0.0 << QList<double>{}
                                     << QStringList{u"B1=0"_qs, u"B2=0"_qs, u"B3=0"_qs, u"D3=0"_qs};
     QTest::newRow("fractional balance in the general number form")
         << 0.0 << 0.0 << QList<double>{1234.5, 0}
-        << QStringList{u"B1=1234,5"_qs, u"G1=1.234,5"_qs, u"G2=12.345"_qs, u"G3=10"_qs, u"W4=1.234,5"_qs,
-                       u"W1=02.01.2024"_qs, u"E3=12.345"_qs};
+        << QStringList{u"B1=1234,5"_qs,  u"G1=1.234,5"_qs,    u"G2=12.345"_qs, u"G3=10"_qs,
+                       u"W4=1.234,5"_qs, u"W1=02.01.2024"_qs, u"E3=12.345"_qs};
 }
 
 void TestCardStore::figureTexts()

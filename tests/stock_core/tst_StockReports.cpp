@@ -32,8 +32,8 @@ bool addCard(int otosn, const QString &code, double opening, double openingAmoun
     QSqlQuery q(Database::connection());
     q.prepare(QStringLiteral("INSERT INTO anastokgirisi_7 VALUES (?,?,?,'ADET','S','G','','','',?,?,?,?,?,18,0,"
                              "'','','',?,?,'R','G','B','2023-01-02')"));
-    for (const QVariant &v : QVariantList{QVariant(otosn), code, QString(QStringLiteral("Kart ") + code), prices[0], prices[1], prices[2],
-                                          prices[3], critical, opening, QVariant(openingAmount)})
+    for (const QVariant &v : QVariantList{QVariant(otosn), code, QString(QStringLiteral("Kart ") + code), prices[0],
+                                          prices[1], prices[2], prices[3], critical, opening, QVariant(openingAmount)})
         q.addBindValue(v);
     if (!q.exec())
         qWarning() << q.lastError().text();
@@ -46,8 +46,9 @@ bool addMove(int no, const QString &code, const QDate &date, double in, double o
     QSqlQuery q(Database::connection());
     q.prepare(QStringLiteral("INSERT INTO stokhareketi_7 (GIZLI_NO, STOK_KODU, CINSI, TARIHI, GIREN, CIKAN, FIYAT, "
                              "TUTAR, NORMAL_DEGIL) VALUES (?,?,?,?,?,?,?,?,?)"));
-    for (const QVariant &v : QVariantList{QVariant(no), code, name.isEmpty() ? QString(QStringLiteral("Hareket ") + code) : name,
-                                          date.toString(Qt::ISODate), in, out, price, amount, notNormal ? 1 : 0})
+    for (const QVariant &v :
+         QVariantList{QVariant(no), code, name.isEmpty() ? QString(QStringLiteral("Hareket ") + code) : name,
+                      date.toString(Qt::ISODate), in, out, price, amount, notNormal ? 1 : 0})
         q.addBindValue(v);
     if (!q.exec())
         qWarning() << q.lastError().text();
@@ -70,8 +71,8 @@ bool generateCompany(int cards, int moves)
     for (int i = 0; i < cards; ++i) {
         const QString code = i == 7 ? QStringLiteral("O'K-7") : QStringLiteral("K%1").arg(i, 4, 10, QLatin1Char('0'));
         codes.append(code);
-        if (!addCard(i + 1, code, r.bounded(4) == 0 ? 0 : randomAmount(r, 100), r.bounded(4) == 0 ? 0 : randomAmount(r, 5000),
-                     randomAmount(r, 60),
+        if (!addCard(i + 1, code, r.bounded(4) == 0 ? 0 : randomAmount(r, 100),
+                     r.bounded(4) == 0 ? 0 : randomAmount(r, 5000), randomAmount(r, 60),
                      {randomAmount(r, 500), randomAmount(r, 500), randomAmount(r, 500), randomAmount(r, 500)}))
             return false;
     }
@@ -85,8 +86,8 @@ bool generateCompany(int cards, int moves)
         const double quantity = randomAmount(r, 40);
         const double price = randomAmount(r, 300);
         const double amount = r.bounded(10) == 0 ? randomAmount(r, 9000) : quantity * price;
-        if (!addMove(n + 1, codes[c], start.addDays(r.bounded(730)), in ? quantity : 0, in ? 0 : quantity, price, amount,
-                     r.bounded(8) == 0))
+        if (!addMove(n + 1, codes[c], start.addDays(r.bounded(730)), in ? quantity : 0, in ? 0 : quantity, price,
+                     amount, r.bounded(8) == 0))
             return false;
     }
     return Database::connection().commit();
@@ -105,7 +106,8 @@ QString condition(const QDate &from, const QDate &to)
 {
     if (!from.isValid())
         return {};
-    return QStringLiteral(" and ( TARIHI BETWEEN '%1' AND '%2')").arg(from.toString(Qt::ISODate), to.toString(Qt::ISODate));
+    return QStringLiteral(" and ( TARIHI BETWEEN '%1' AND '%2')")
+        .arg(from.toString(Qt::ISODate), to.toString(Qt::ISODate));
 }
 
 struct Row
@@ -136,7 +138,7 @@ QList<Row> workTable()
         r.code = q.value(0).toString();
         r.name = q.value(1).toString();
         Currency *fields[] = {&r.devirMik, &r.devirTut, &r.giren, &r.cikan, &r.bakiye, &r.fiyat,
-                              &r.gToplam, &r.cToplam, &r.giOrt, &r.ciOrt, &r.kritik};
+                              &r.gToplam,  &r.cToplam,  &r.giOrt, &r.ciOrt, &r.kritik};
         for (int i = 0; i < 11; ++i)
             *fields[i] = storedCurrency(q.value(i + 2));
         rows.append(r);
@@ -185,8 +187,8 @@ QString squeezed(QString text)
 QStringList pdfPages(const QString &path)
 {
     QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), QStringLiteral("-enc"), QStringLiteral("UTF-8"), path,
-                                          QStringLiteral("-")});
+    p.start(QStringLiteral("pdftotext"),
+            {QStringLiteral("-layout"), QStringLiteral("-enc"), QStringLiteral("UTF-8"), path, QStringLiteral("-")});
     p.waitForFinished(60000);
     // Without white space: captions may wrap and spaced headings close up.
     QStringList pages = QString::fromUtf8(p.readAllStandardOutput()).split(QChar(u'\f'), Qt::SkipEmptyParts);
@@ -288,7 +290,9 @@ void TestStockReports::balanceRowsEqualTheCardFigures()
     QCOMPARE(cards.size(), 299);
     QList<int> steps;
     QString error;
-    QVERIFY2(fillBalanceTable(cards, o, [&](int done) { steps.append(done); }, &error), qPrintable(error));
+    QVERIFY2(fillBalanceTable(
+                 cards, o, [&](int done) { steps.append(done); }, &error),
+             qPrintable(error));
     checkProgress(steps, cards.size());
 
     QList<Row> expected;
@@ -413,7 +417,8 @@ void TestStockReports::profitEqualsTheSaleMovements()
     const QList<ListedCard> cards = listed(QStringLiteral("WHERE STOK_KODU < 'K0200'"));
     QList<int> steps;
     QString error;
-    QVERIFY2(fillProfitTable(cards, priceColumn, from, to, [&](int done) { steps.append(done); }, &error),
+    QVERIFY2(fillProfitTable(
+                 cards, priceColumn, from, to, [&](int done) { steps.append(done); }, &error),
              qPrintable(error));
     checkProgress(steps, cards.size());
 
@@ -538,8 +543,7 @@ void TestStockReports::everyLayoutToPdf_data()
                                 << QStringList{"Devir Miktarı", "Giren Mik.", "Çıkan Mik.", "Bakiye Mik."};
     QTest::newRow("BAKIYE_LIS2") << 2 << "BAKIYE_LIS2" << QStringList{"Bakiye Mik.", "Kritik Miktar"};
     QTest::newRow("BAKIYE_LIS3") << 3 << "BAKIYE_LIS3" << QStringList{"Fiyat", "Stok Değeri"};
-    QTest::newRow("BAKIYE_LIS4") << 4 << "BAKIYE_LIS4"
-                                 << QStringList{"Devir Tutarı", "F a r k", "Giriş Toplam Tutar"};
+    QTest::newRow("BAKIYE_LIS4") << 4 << "BAKIYE_LIS4" << QStringList{"Devir Tutarı", "F a r k", "Giriş Toplam Tutar"};
     QTest::newRow("qrepkz") << 0 << "qrepkz" << QStringList{"Satış Miktarı", "Toplam Kar", "Toplam Satış"};
 }
 
@@ -579,7 +583,8 @@ void TestStockReports::everyLayoutToPdf()
     QCOMPARE(pages.size(), model.pageCount());
     const QString records = squeezed(QStringLiteral("Kayıt Sayısı : %1").arg(totals.count()));
     for (int i = 0; i < pages.size(); ++i) {
-        QVERIFY2(pages[i].contains(squeezed(QStringLiteral("Sayfa No : %1").arg(i + 1))), qPrintable(pages[i].left(400)));
+        QVERIFY2(pages[i].contains(squeezed(QStringLiteral("Sayfa No : %1").arg(i + 1))),
+                 qPrintable(pages[i].left(400)));
         QVERIFY(pages[i].contains(records));
         QVERIFY(pages[i].contains(squeezed(QStringLiteral("Rapor Tarihi : 29.02.2024 09:30:00"))));
         for (const QString &c : captions)

@@ -43,9 +43,12 @@ void TestTstok_kartiSearch::filterText_data()
                                   << "((SINIFI='A') or (SINIFI='B')) ";
     QTest::newRow("unit and group, text") << QStringList{"ADET"} << none << QStringList{"Gıda"} << "elma" << true << ""
                                           << "((BIRIMI='ADET')) and ((GRUBU='Gıda'))  and (CINSI ='elma*')";
-    QTest::newRow("text with joker") << none << none << none << "ELMA" << true << "" << "(CINSI ='ELMA*')";
-    QTest::newRow("text without joker") << none << none << none << "ELMA" << false << "" << "(CINSI ='ELMA')";
-    QTest::newRow("text as typed, not trimmed") << none << none << none << " M " << true << "" << "(CINSI =' M *')";
+    QTest::newRow("text with joker") << none << none << none << "ELMA" << true << ""
+                                     << "(CINSI ='ELMA*')";
+    QTest::newRow("text without joker") << none << none << none << "ELMA" << false << ""
+                                        << "(CINSI ='ELMA')";
+    QTest::newRow("text as typed, not trimmed") << none << none << none << " M " << true << ""
+                                                << "(CINSI =' M *')";
     QTest::newRow("apostrophes doubled") << QStringList{"O'NUN"} << none << none << "d'or" << false << ""
                                          << "((BIRIMI='O''NUN'))  and (CINSI ='d''or')";
     QTest::newRow("nothing keeps the previous") << none << none << none << "" << true << "(CINSI ='X*')"
@@ -83,9 +86,10 @@ bool addCards(int count)
     QSqlDatabase db = Database::connection();
     db.transaction();
     for (int i = 1; i <= count; ++i) {
-        if (!CardCompany::exec(QStringLiteral("INSERT INTO anastokgirisi_7 (OTOSN, STOK_KODU, CINSI, BIRIMI) VALUES (?,?,?,?)"),
-                               {i, QStringLiteral("K%1").arg(i, 4, 10, QChar(u'0')), QStringLiteral("Ad %1").arg(i),
-                                QStringLiteral("ADET")}))
+        if (!CardCompany::exec(
+                QStringLiteral("INSERT INTO anastokgirisi_7 (OTOSN, STOK_KODU, CINSI, BIRIMI) VALUES (?,?,?,?)"),
+                {i, QStringLiteral("K%1").arg(i, 4, 10, QChar(u'0')), QStringLiteral("Ad %1").arg(i),
+                 QStringLiteral("ADET")}))
             return false;
     }
     return db.commit();
@@ -94,9 +98,10 @@ bool addCards(int count)
 bool addCard(int otosn, const QString &code, const QString &name, const QString &unit = {}, const QString &klass = {},
              const QString &group = {})
 {
-    return CardCompany::exec(QStringLiteral("INSERT INTO anastokgirisi_7 (OTOSN, STOK_KODU, CINSI, BIRIMI, SINIFI, GRUBU, "
-                                            "KYTR) VALUES (?,?,?,?,?,?,'2024-03-05')"),
-                             {otosn, code, name, unit, klass, group});
+    return CardCompany::exec(
+        QStringLiteral("INSERT INTO anastokgirisi_7 (OTOSN, STOK_KODU, CINSI, BIRIMI, SINIFI, GRUBU, "
+                       "KYTR) VALUES (?,?,?,?,?,?,'2024-03-05')"),
+        {otosn, code, name, unit, klass, group});
 }
 
 QStringList column(StockBrowserModel &m, const char *field)
@@ -195,11 +200,16 @@ void TestTstok_kartiSearch::filterTextsFindTheirCards()
     QFETCH(QStringList, codes);
     CardCompany company;
     QVERIFY(company.ready);
-    QVERIFY(addCard(1, QStringLiteral("A1"), QStringLiteral("Masa"), QStringLiteral("ADET"), QStringLiteral("S1"), QStringLiteral("G1")));
-    QVERIFY(addCard(2, QStringLiteral("A2"), QStringLiteral("mum"), QStringLiteral("KG"), QStringLiteral("S1"), QStringLiteral("G1")));
-    QVERIFY(addCard(3, QStringLiteral("A3"), QStringLiteral("Kalem"), QStringLiteral("LT"), QStringLiteral("S1"), QStringLiteral("G1")));
-    QVERIFY(addCard(4, QStringLiteral("A4"), QStringLiteral("m"), QStringLiteral("ADET"), QStringLiteral("S2"), QStringLiteral("G2")));
-    QVERIFY(addCard(5, QStringLiteral("A5"), QStringLiteral("ISLAK MENDİL"), QStringLiteral("KG"), QStringLiteral("S2"), QStringLiteral("G2")));
+    QVERIFY(addCard(1, QStringLiteral("A1"), QStringLiteral("Masa"), QStringLiteral("ADET"), QStringLiteral("S1"),
+                    QStringLiteral("G1")));
+    QVERIFY(addCard(2, QStringLiteral("A2"), QStringLiteral("mum"), QStringLiteral("KG"), QStringLiteral("S1"),
+                    QStringLiteral("G1")));
+    QVERIFY(addCard(3, QStringLiteral("A3"), QStringLiteral("Kalem"), QStringLiteral("LT"), QStringLiteral("S1"),
+                    QStringLiteral("G1")));
+    QVERIFY(addCard(4, QStringLiteral("A4"), QStringLiteral("m"), QStringLiteral("ADET"), QStringLiteral("S2"),
+                    QStringLiteral("G2")));
+    QVERIFY(addCard(5, QStringLiteral("A5"), QStringLiteral("ISLAK MENDİL"), QStringLiteral("KG"), QStringLiteral("S2"),
+                    QStringLiteral("G2")));
     QVERIFY(addCard(6, QStringLiteral("A6"), QStringLiteral("İĞNE"), QStringLiteral("ADET")));
     QVERIFY(addCard(7, QStringLiteral("A7"), QStringLiteral("A*B"), QStringLiteral("ADET")));
     QVERIFY(addCard(8, QStringLiteral("A8"), QStringLiteral("AxB"), QStringLiteral("ADET")));

@@ -43,10 +43,10 @@ private:
 };
 
 // Fails the current test when messages were unexpected or did not come.
-#define VERIFY_MESSAGES(script)                                                       \
-    do {                                                                              \
-        QVERIFY2((script).unexpected().isEmpty(),                                     \
-                 qPrintable(QStringLiteral("unexpected: ") + (script).unexpected().join(QStringLiteral(" | ")))); \
-        QVERIFY2((script).pending().isEmpty(),                                        \
-                 qPrintable(QStringLiteral("never shown: ") + (script).pending().join(QStringLiteral(" | "))));  \
+#define VERIFY_MESSAGES(script)                                                                                        \
+    do {                                                                                                               \
+        QVERIFY2((script).unexpected().isEmpty(),                                                                      \
+                 qPrintable(QStringLiteral("unexpected: ") + (script).unexpected().join(QStringLiteral(" | "))));      \
+        QVERIFY2((script).pending().isEmpty(),                                                                         \
+                 qPrintable(QStringLiteral("never shown: ") + (script).pending().join(QStringLiteral(" | "))));        \
     } while (false)

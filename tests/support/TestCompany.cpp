@@ -11,9 +11,7 @@
 
 #include <QSqlQuery>
 
-TestCompany::TestCompany() : TestCompany(Setup{})
-{
-}
+TestCompany::TestCompany() : TestCompany(Setup{}) { }
 
 TestCompany::TestCompany(const Setup &setup) : code(setup.code)
 {

@@ -57,8 +57,8 @@ struct TestCompany
     // Writers for company 7's tables. A stored card, with the counter moved past it:
     static bool addCard(int otosn, const QString &code, const QString &name, double opening = 0,
                         double openingAmount = 0, const QString &resadi = {});
-    static bool addMovement(int n, const QString &code, const QString &name, const QString &date, double in,
-                            double out, double price);
+    static bool addMovement(int n, const QString &code, const QString &name, const QString &date, double in, double out,
+                            double price);
     static TStokValueAllOf card(const QString &code, const QString &name);
 
 private:

@@ -13,7 +13,7 @@ public:
     TestHome(const TestHome &) = delete;
     TestHome &operator=(const TestHome &) = delete;
 
-    QString path() const;                       // with trailing '/'
+    QString path() const; // with trailing '/'
     QString file(const QString &relative) const;
     QString settingsPath() const { return file(QStringLiteral("Ayarlar.ini")); }
     bool isValid() const { return m_dir.isValid(); }

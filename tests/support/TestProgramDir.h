@@ -15,7 +15,7 @@ public:
     TestProgramDir(const TestProgramDir &) = delete;
     TestProgramDir &operator=(const TestProgramDir &) = delete;
 
-    QString path() const;                       // with trailing '/'
+    QString path() const; // with trailing '/'
     QString file(const QString &relative) const;
     bool isValid() const { return m_dir.isValid(); }
 

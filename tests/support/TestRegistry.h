@@ -12,7 +12,7 @@ namespace TestRegistry {
 using Factory = std::function<QObject *()>;
 int add(const char *name, Factory factory);
 const std::vector<std::pair<const char *, Factory>> &all();
-}
+} // namespace TestRegistry
 
-#define VR_TEST(Class) \
+#define VR_TEST(Class)                                                                                                 \
     static const int vr_test_registered_##Class = TestRegistry::add(#Class, [] { return new Class; });

@@ -15,7 +15,7 @@
 namespace TestWidgets {
 
 // The named child control; a warning names a missing one.
-template<typename T = QWidget>
+template <typename T = QWidget>
 T *child(const QObject *parent, const QString &name)
 {
     T *c = parent->findChild<T *>(name);
@@ -24,26 +24,26 @@ T *child(const QObject *parent, const QString &name)
     return c;
 }
 
-template<typename T = QWidget>
+template <typename T = QWidget>
 T *child(const QObject *parent, const char *name)
 {
     return child<T>(parent, QString::fromLatin1(name));
 }
 
-template<typename T = QWidget, typename Name>
+template <typename T = QWidget, typename Name>
 T *child(const QObject &parent, const Name &name)
 {
     return child<T>(&parent, name);
 }
 
 // The named line edit and push button, the controls tests reach most.
-template<typename Parent, typename Name>
+template <typename Parent, typename Name>
 QLineEdit *edit(const Parent *parent, const Name &name)
 {
     return child<QLineEdit>(parent, name);
 }
 
-template<typename Parent, typename Name>
+template <typename Parent, typename Name>
 QPushButton *button(const Parent *parent, const Name &name)
 {
     return child<QPushButton>(parent, name);
@@ -55,7 +55,8 @@ QPushButton *button(const Parent *parent, const Name &name)
 inline void typeText(QWidget *w, const QString &text)
 {
     for (const QChar ch : text) {
-        const auto key = ch.isLetterOrNumber() && ch.unicode() < 128 ? Qt::Key(ch.toUpper().unicode()) : Qt::Key_unknown;
+        const auto key = ch.isLetterOrNumber() && ch.unicode() < 128 ? Qt::Key(ch.toUpper().unicode())
+                                                                     : Qt::Key_unknown;
         QTest::sendKeyEvent(QTest::Click, w, key, QString(ch), Qt::NoModifier);
     }
 }
