@@ -8,12 +8,14 @@
 #include "admin/Tekran_kilit.h"
 #include "admin/Tork_genel_ayarlar.h"
 #include "modules/company/Tf_blg.h"
+#include "modules/notes/NotesScreens.h"
 #include "stock/browser/Tstok_karti.h"
 #include "stock/card/Tyeni_stok_karti.h"
 #include "movements/entry/Tyeni_stok_hareketi.h"
 #include "movements/transfer/Tdevir_tarihislemleri.h"
 #include "quick/entry/Thizli_stok_girisi.h"
 #include "quick/exit/Thizli_stok_cik.h"
+#include "data/TDATALAR.h"
 #include "data/TDATA_TABLOLAR.h"
 #include "stock/definitions/Tbirimler_formu.h"
 #include "stock/definitions/Tfiyatbelirle.h"
@@ -105,6 +107,11 @@ Tfrmana::Tfrmana(QWidget *parent)
     m_priceChooser = new Tfiyatbelirle(this);
     m_quickExit = new Thizli_stok_cik(this);
     m_quickExit->setPriceChoice([this] { return m_generalSettings->FIY6(); });
+    m_notes = new NotesScreens(
+        {[this] { return m_modules.datalar ? m_modules.datalar->TLISTNTLR : nullptr; },
+         [this](const QString &condition) { return RC_foras(QStringLiteral("Notlar"), condition); },
+         [this] { return m_generalSettings->AY9(); }, [this] { return m_generalSettings->GUN5(); }},
+        this);
     buildMenus();
     buildToolbar();
 }
@@ -237,7 +244,7 @@ void Tfrmana::buildMenus()
     QMenu *extra = m_menu->addMenu(QStringLiteral("Ek Modüller"));
     extra->setToolTipsVisible(true);
     addItem(extra, QStringLiteral("AdresDefteri"), QStringLiteral("Adres Defteri"));
-    addItem(extra, QStringLiteral("Notlar"), QStringLiteral("Notlar"));
+    addItem(extra, QStringLiteral("Notlar"), QStringLiteral("Notlar"), [this] { m_notes->openNotes(); });
     addItem(extra, QStringLiteral("KurGirisi"), QStringLiteral("Kur Girişi"))->setVisible(false);
     addItem(extra, QStringLiteral("GecmisKurlar"), QStringLiteral("Geçmiş Kur Bilgileri"))->setVisible(false);
 
@@ -328,9 +335,8 @@ void Tfrmana::buildToolbar()
             [] { startProgram(QStringLiteral("MyDocuments.exe")); });
     // The quick exit button has no action, as designed.
     connect(action(QStringLiteral("btnCikis")), &QAction::triggered, this, &QWidget::close);
-    QAction *alerts = action(QStringLiteral("btnUyariSistemi"));
-    alerts->setEnabled(false);
-    alerts->setToolTip(alerts->toolTip() + QStringLiteral(" (") + kNotReady + u')');
+    connect(action(QStringLiteral("btnUyariSistemi")), &QAction::triggered, this,
+            [this] { m_notes->uyari_sayfasi_olustur(); });
 }
 
 void Tfrmana::showEvent(QShowEvent *event)

@@ -7,6 +7,7 @@
 #include <functional>
 
 class QAction;
+class NotesScreens;
 class Tfiyatbelirle;
 class Thizli_stok_cik;
 class Thizli_stok_girisi;
@@ -69,6 +70,8 @@ public:
     Thizli_stok_girisi *quickEntry() const { return m_quickEntry; }
     // The quick exit screen, made at start; nothing of the main window shows it.
     Thizli_stok_cik *quickExit() const { return m_quickExit; }
+    // The notes screen, the message list and the alert page of the run.
+    NotesScreens *notesScreens() const { return m_notes; }
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -100,4 +103,5 @@ private:
     Tstok_karti *m_stockBrowser = nullptr;
     Thizli_stok_girisi *m_quickEntry = nullptr;
     Thizli_stok_cik *m_quickExit = nullptr;
+    NotesScreens *m_notes = nullptr;
 };
