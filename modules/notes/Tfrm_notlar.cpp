@@ -128,6 +128,7 @@ Tfrm_notlar::Tfrm_notlar(QWidget *parent) : QWidget(parent, Qt::Window)
     btnUyariTarihi->setToolTip(QStringLiteral("Uyarı Tarihi Seç"));
     btnUyariTarihi->setAccessibleName(QStringLiteral("Uyarı Tarihi Seç"));
     btnUyariTarihi->setAutoDefault(false);
+    btnUyariTarihi->setFixedWidth(btnUyariTarihi->fontMetrics().horizontalAdvance(QStringLiteral("...")) + 20);
     ACIKLAMA = new QPlainTextEdit(this);
     ACIKLAMA->setObjectName(QStringLiteral("ACIKLAMA"));
     ACIKLAMA->setTabChangesFocus(false);
