@@ -51,6 +51,8 @@ Tcek_uyari_sistemi_uyari::Tcek_uyari_sistemi_uyari(QWidget *parent)
     alert_b->setObjectName(QStringLiteral("alert_b"));
     alert_b->setFrameShape(QFrame::NoFrame);
     alert_b->setOpenLinks(false);
+    // The page is sized to its lines (33 pixels each), smaller than a scroll area asks for.
+    alert_b->setMinimumHeight(1);
     alert_b->document()->setDocumentMargin(0);
     alert_b->setAccessibleName(QStringLiteral("Uyarı Sistemi"));
     connect(alert_b, &QTextBrowser::anchorClicked, this, &Tcek_uyari_sistemi_uyari::linkClicked);
@@ -65,7 +67,7 @@ Tcek_uyari_sistemi_uyari::Tcek_uyari_sistemi_uyari(QWidget *parent)
     m_drag->addHandle(bar);
     m_drag->addHandle(baslik);
     ScreenKeys::closeOnF12(this);
-    resize(560, 96);
+    resize(600, 96);
 }
 
 QString Tcek_uyari_sistemi_uyari::titleFor(const QDateTime &when)

@@ -70,7 +70,7 @@ void TestAlertPage::shippedTemplateIsWrittenWhenMissing()
     QCOMPARE(r.height, 2 * AlertPage::kSectionHeight);
     QVERIFY(r.text.startsWith(QStringLiteral("<html>")));
     QVERIFY(r.text.trimmed().endsWith(QStringLiteral("</html>")));
-    QVERIFY(r.text.contains(QStringLiteral("Bugün için <b class=\"sayi\">2</b>")));
+    QVERIFY(r.text.contains(QStringLiteral("Bugün uyarı günü gelen <b class=\"sayi\">2</b> notunuz var.")));
     QVERIFY(r.text.contains(QStringLiteral("<b>16.12.2026</b>")));
     QVERIFY(!r.text.contains(QStringLiteral("%ilt"), Qt::CaseInsensitive));
     QVERIFY(!r.text.contains(QStringLiteral("%git"), Qt::CaseInsensitive));
