@@ -1,4 +1,8 @@
 #include "app/Tfrmana.h"
+#include "admin/Tork_genel_ayarlar.h"
+#include "modules/notes/NotesScreens.h"
+#include "modules/notes/Tcek_uyari_sistemi_uyari.h"
+#include "modules/notes/Tfrm_notlar.h"
 #include "data/DataReport.h"
 #include "dialogs/ModalRunner.h"
 #include "data/TDATALAR.h"
@@ -15,6 +19,7 @@
 
 #include <QAccessible>
 #include <QAction>
+#include <QCheckBox>
 #include <QDialog>
 #include <QFile>
 #include <QMenu>
@@ -81,6 +86,7 @@ class TestTfrmana : public QObject
 private Q_SLOTS:
     void firstShowingRunsOnceAndPreparesTheWorkspace();
     void menusHoldTheirItemsAndHiddenOnesStayHidden();
+    void notesItemAndAlertButtonAct();
     void toolbarFontFromSettings_data();
     void toolbarFontFromSettings();
     void resetWritesTheDesignedLook();
@@ -121,11 +127,35 @@ void TestTfrmana::menusHoldTheirItemsAndHiddenOnesStayHidden()
              QStringLiteral("Kayıtlı Stoklar && Stok Raporları"));
     QCOMPARE(s.window.action(QStringLiteral("btnEkranKilitle"))->toolTip(),
              QStringLiteral("Ekran Kilitle [ Ctrl + L ]"));
-    // A screen that does not exist yet is offered disabled, never as an empty window.
+    // A screen that does not exist yet is offered disabled with a hint, never as an empty window.
+    for (QAction *a : s.window.findChildren<QAction *>())
+        if (!a->objectName().isEmpty() && !a->isEnabled())
+            QVERIFY2(!a->toolTip().isEmpty(), qPrintable(a->objectName()));
     QAction *notes = s.window.action(QStringLiteral("Notlar"));
-    QVERIFY(!notes->isEnabled());
-    QVERIFY(!notes->toolTip().isEmpty());
+    QVERIFY(notes->isEnabled());
     QCOMPARE(s.window.action(QStringLiteral("btnNotlar"))->isEnabled(), notes->isEnabled());
+    QVERIFY(s.window.action(QStringLiteral("btnUyariSistemi"))->isEnabled());
+}
+
+void TestTfrmana::notesItemAndAlertButtonAct()
+{
+    LoggedIn s;
+    s.window.show();
+    s.window.action(QStringLiteral("btnNotlar"))->trigger();
+    QVERIFY(s.window.notesScreens()->notesScreen()->isVisible());
+    QCOMPARE(s.window.notesScreens()->notesScreen()->windowTitle(), QStringLiteral("NOTLAR"));
+    // With today's notes counted and one due, the alert page comes up.
+    const QDate today = QDate::currentDate();
+    QVERIFY(
+        QSqlQuery(Database::connection())
+            .exec(QStringLiteral("INSERT INTO Notlar_7 (SN, UDAY, UMON, UYEA, ACIKLAMA, DURUM) VALUES (1, %1, 0, 0, "
+                                 "'bugün', 0)")
+                      .arg(today.day())));
+    s.window.generalSettings()->findChild<QCheckBox *>(QStringLiteral("AY9"))->setChecked(true);
+    s.window.action(QStringLiteral("btnUyariSistemi"))->trigger();
+    QVERIFY(s.window.notesScreens()->alertPage()->isVisible());
+    QVERIFY(QFile::exists(s.company.dir.file(QStringLiteral("alertsystem.txt"))));
+    QVERIFY(QFile::exists(s.company.dir.file(QStringLiteral("alerts.htm"))));
 }
 
 void TestTfrmana::toolbarFontFromSettings_data()
