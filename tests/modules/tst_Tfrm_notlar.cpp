@@ -52,6 +52,7 @@ ModalHandler chooseReminder(const QDate &date, bool zeroMonth, bool zeroYear, QD
         dialog->trhx->setSelectedDate(date);
         dialog->_month->setChecked(zeroMonth);
         dialog->_year->setChecked(zeroYear);
+        TestWidgets::grabTo(dialog, QStringLiteral("tarih_secimi"));
         return int(QDialog::Accepted);
     };
 }
@@ -295,13 +296,21 @@ void TestTfrm_notlar::previewShowsTheStoredNotes()
     TestCompany company;
     QVERIFY(company.ready);
     QVERIFY(addNote(1, 15, 0, 0, QStringLiteral("önizleme")));
+    QString full;
+    while (full.size() < 240)
+        full += QStringLiteral("Şubat sonu kira ve aidat ödemesi, Ahmet'e haber ver. ");
+    QVERIFY(addNote(2, 31, 0, 0, full.left(240)));
     Tfrm_notlar w;
     w.show();
     trigger(w, "btnOnizle");
     auto *preview = w.findChild<ReportPreview *>();
     QVERIFY(preview);
     QCOMPARE(preview->windowTitle(), QStringLiteral("NOT & AÇIKLAMA RAPOR GÖRÜNÜMÜ"));
-    QCOMPARE(preview->pageModel().pages.value(0).cells(3), QStringList{QStringLiteral("önizleme")});
+    const QStringList lines = preview->pageModel().pages.value(0).cells(3);
+    QCOMPARE(lines.first(), QStringLiteral("önizleme"));
+    QVERIFY(lines.size() > 2); // the long note goes on over its lines
+    preview->resize(700, 900);
+    TestWidgets::grabTo(preview, QStringLiteral("not_raporu"));
     preview->close();
 }
 
