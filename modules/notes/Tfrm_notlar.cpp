@@ -348,6 +348,8 @@ void Tfrm_notlar::yeni()
 {
     TARIH->setFocus();
     const int current = currentRow();
+    if (m_model->isNew(current) && !m_model->isModified(current))
+        return; // the empty new note is still there to be filled in
     if (current >= 0 && !leaveRow(current))
         return;
     m_filling = true;

@@ -282,6 +282,7 @@ void TestTfrm_notlar::cancelUndoesTheEdits()
     trigger(w, "btnIptal");
     QCOMPARE(w.ACIKLAMA->toPlainText(), QStringLiteral("ilk"));
     w.yeni();
+    w.yeni(); // one empty new note at a time
     QCOMPARE(w.model()->rowCount(), 2);
     trigger(w, "btnIptal");
     QCOMPARE(w.model()->rowCount(), 1);
