@@ -10,6 +10,7 @@
 #include "modules/notes/Tfrm_notlar.h"
 #include "modules/notes/Tlistelenen_iletiler.h"
 #include "platform/text/Cp1254.h"
+#include "platform/widgets/ReportPreview.h"
 #include "support/MessageScript.h"
 #include "support/TestCompany.h"
 #include "support/TestFiles.h"
@@ -138,6 +139,12 @@ void TestNotesScreens::pageShowsTheCountsAndItsLinksOpenTheList()
     QCOMPARE(list->currentRow(), 1);
     list->btnIlk->click();
     QCOMPARE(list->currentRow(), 0);
+    list->btnRaporla->click();
+    auto *report = list->findChild<ReportPreview *>();
+    QVERIFY(report);
+    QCOMPARE(report->pageModel().pages.value(0).cells(3),
+             (QStringList{QStringLiteral("Kira ödemesi; Ahmet'e haber ver"), QStringLiteral("Sayım günü")}));
+    report->close();
     list->resize(560, list->sizeHint().height());
     TestWidgets::grabTo(list, QStringLiteral("bildirilen_iletiler"));
     QTest::keyClick(list, Qt::Key_F12);
