@@ -241,12 +241,12 @@ void Tfrmana::buildMenus()
     addItem(extra, QStringLiteral("AdresDefteri"), QStringLiteral("Adres Defteri"));
     addItem(extra, QStringLiteral("Notlar"), QStringLiteral("Notlar"));
     // The two rate screens work, but the menu does not offer them.
-    addItem(extra, QStringLiteral("KurGirisi"), QStringLiteral("Kur Girişi"),
-            [this] { Tkur_girisi::showInstance(m_modules.datalar, this); })
-        ->setVisible(false);
-    addItem(extra, QStringLiteral("GecmisKurlar"), QStringLiteral("Geçmiş Kur Bilgileri"),
-            [this] { Tkur_getir::showInstance(this); })
-        ->setVisible(false);
+    addItem(extra, QStringLiteral("KurGirisi"), QStringLiteral("Kur Girişi"), [this] {
+        Tkur_girisi::showInstance(m_modules.datalar, this);
+    })->setVisible(false);
+    addItem(extra, QStringLiteral("GecmisKurlar"), QStringLiteral("Geçmiş Kur Bilgileri"), [this] {
+        Tkur_getir::showInstance(this);
+    })->setVisible(false);
 
     QMenu *defs = m_menu->addMenu(QStringLiteral("Tanımlar"));
     defs->setToolTipsVisible(true);
