@@ -9,6 +9,8 @@
 #include "admin/Tork_genel_ayarlar.h"
 #include "modules/company/Tf_blg.h"
 #include "modules/notes/NotesScreens.h"
+#include "modules/rates/Tkur_getir.h"
+#include "modules/rates/Tkur_girisi.h"
 #include "stock/browser/Tstok_karti.h"
 #include "stock/card/Tyeni_stok_karti.h"
 #include "movements/entry/Tyeni_stok_hareketi.h"
@@ -245,8 +247,13 @@ void Tfrmana::buildMenus()
     extra->setToolTipsVisible(true);
     addItem(extra, QStringLiteral("AdresDefteri"), QStringLiteral("Adres Defteri"));
     addItem(extra, QStringLiteral("Notlar"), QStringLiteral("Notlar"), [this] { m_notes->openNotes(); });
-    addItem(extra, QStringLiteral("KurGirisi"), QStringLiteral("Kur Girişi"))->setVisible(false);
-    addItem(extra, QStringLiteral("GecmisKurlar"), QStringLiteral("Geçmiş Kur Bilgileri"))->setVisible(false);
+    // The two rate screens work, but the menu does not offer them.
+    addItem(extra, QStringLiteral("KurGirisi"), QStringLiteral("Kur Girişi"), [this] {
+        Tkur_girisi::showInstance(m_modules.datalar, this);
+    })->setVisible(false);
+    addItem(extra, QStringLiteral("GecmisKurlar"), QStringLiteral("Geçmiş Kur Bilgileri"), [this] {
+        Tkur_getir::showInstance(this);
+    })->setVisible(false);
 
     QMenu *defs = m_menu->addMenu(QStringLiteral("Tanımlar"));
     defs->setToolTipsVisible(true);
