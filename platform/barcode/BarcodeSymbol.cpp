@@ -105,8 +105,8 @@ bool encode(const QString &code, Kind kind, Symbol *symbol, QString *error)
     for (const zint_vector_rect *r = s->vector->rectangles; r; r = r->next) {
         if (r->colour != -1 && r->colour != 7)
             continue; // only the dark modules
-        out.bars.append(QRectF(double(r->x) / unit, double(r->y) / unit, double(r->width) / unit,
-                               double(r->height) / unit));
+        out.bars.append(
+            QRectF(double(r->x) / unit, double(r->y) / unit, double(r->width) / unit, double(r->height) / unit));
     }
     *symbol = out;
     return true;

@@ -1,9 +1,13 @@
 #include "stock/core/LabelSheet.h"
 
+#include "data/SqlSupport.h"
 #include "platform/ini/IniFile.h"
+#include "platform/sqlite/Database.h"
 #include "platform/number/Formats.h"
 
 #include <QDateTime>
+#include <QSqlError>
+#include <QSqlQuery>
 
 #include <algorithm>
 #include <cmath>
@@ -33,8 +37,8 @@ double fittingPoints(double heightMm, double share, double low, double high)
     return std::clamp(heightMm * share / kPointMm, low, high);
 }
 
-void addText(Report::Page &page, const QString &name, const QRectF &rect, const QString &text, double points,
-             bool bold, Qt::Alignment alignment = Qt::AlignCenter, bool wrap = false)
+void addText(Report::Page &page, const QString &name, const QRectF &rect, const QString &text, double points, bool bold,
+             Qt::Alignment alignment = Qt::AlignCenter, bool wrap = false)
 {
     Report::PageText t;
     t.name = name;
@@ -63,8 +67,8 @@ void addSymbol(Report::Page &page, const Barcode::Symbol &symbol, const QRectF &
     const QPointF origin(area.center().x() - symbol.size.width() * x / 2,
                          area.center().y() - symbol.size.height() * y / 2);
     for (const QRectF &bar : symbol.bars)
-        page.boxes.append({QRectF(origin.x() + bar.x() * x, origin.y() + bar.y() * y, bar.width() * x,
-                                  bar.height() * y)});
+        page.boxes.append(
+            {QRectF(origin.x() + bar.x() * x, origin.y() + bar.y() * y, bar.width() * x, bar.height() * y)});
 }
 
 void addLabel(Report::Page &page, const QRectF &label, const Item &item, const Barcode::Symbol &symbol,
@@ -93,7 +97,9 @@ void addLabel(Report::Page &page, const QRectF &label, const Item &item, const B
     const QRectF bars(r.left(), price.bottom() + gap, r.width(), caption.top() - price.bottom() - 2 * gap);
     addText(page, QStringLiteral("ad"), name, item.name, fittingPoints(name.height(), 0.42, 5, 12), true,
             Qt::AlignCenter, true);
-    addText(page, QStringLiteral("fiyat"), price, FormatFloat(QStringLiteral(",0.00"), item.price) + QStringLiteral(" TL"),
+    addText(page, QStringLiteral("fiyat"), price,
+            FormatFloat(QStringLiteral(",0.00"), item.prices.at(size_t(std::clamp(settings.priceColumn, 1, 4) - 1)))
+                + QStringLiteral(" TL"),
             fittingPoints(price.height(), 0.72, 6, 48), true, Qt::AlignRight | Qt::AlignVCenter);
     addText(page, QStringLiteral("birim"), unit, item.unit.isEmpty() ? QString() : QStringLiteral("/ ") + item.unit,
             fittingPoints(price.height(), 0.3, 5, 14), false, Qt::AlignLeft | Qt::AlignVCenter);
@@ -112,21 +118,11 @@ Geometry geometry(Layout layout)
 {
     Geometry g;
     switch (layout) {
-    case Layout::A4_3x7:
-        g = {{210, 297}, 3, 7, {70, 42.3}, {0, 0.45}, {70, 42.3}};
-        break;
-    case Layout::A4_2x7:
-        g = {{210, 297}, 2, 7, {99.1, 38.1}, {4.65, 15.15}, {101.6, 38.1}};
-        break;
-    case Layout::A4_5x13:
-        g = {{210, 297}, 5, 13, {38.1, 21.2}, {4.75, 10.7}, {40.6, 21.2}};
-        break;
-    case Layout::Roll40x30:
-        g = {{40, 30}, 1, 1, {40, 30}, {0, 0}, {40, 30}};
-        break;
-    case Layout::Roll58x40:
-        g = {{58, 40}, 1, 1, {58, 40}, {0, 0}, {58, 40}};
-        break;
+    case Layout::A4_3x7: g = {{210, 297}, 3, 7, {70, 42.3}, {0, 0.45}, {70, 42.3}}; break;
+    case Layout::A4_2x7: g = {{210, 297}, 2, 7, {99.1, 38.1}, {4.65, 15.15}, {101.6, 38.1}}; break;
+    case Layout::A4_5x13: g = {{210, 297}, 5, 13, {38.1, 21.2}, {4.75, 10.7}, {40.6, 21.2}}; break;
+    case Layout::Roll40x30: g = {{40, 30}, 1, 1, {40, 30}, {0, 0}, {40, 30}}; break;
+    case Layout::Roll58x40: g = {{58, 40}, 1, 1, {58, 40}, {0, 0}, {58, 40}}; break;
     }
     return g;
 }
@@ -186,6 +182,43 @@ int labelCount(Currency quantity)
     return int(std::min<qint64>(whole.scaled() / Currency::fromInt(1).scaled(), kMaxLabels));
 }
 
+QList<Item> itemsFor(const QList<Received> &lines)
+{
+    QList<Item> items;
+    QSqlQuery q(Database::connection());
+    const QString sql = QStringLiteral("SELECT BARKODNO, CINSI, BIRIMI, FIYAT1, FIYAT2, FIYAT3, FIYAT4 FROM ")
+        + SqlSupport::companyTable(QStringLiteral("anastokgirisi")) + QStringLiteral(" WHERE STOK_KODU = ? LIMIT 1");
+    const bool prepared = q.prepare(sql);
+    if (!prepared)
+        SqlSupport::reportError(q.lastError(), sql, QStringLiteral("Etiket"));
+    for (const Received &line : lines) {
+        Item item;
+        item.code = line.code;
+        item.barcode = line.barcode;
+        item.name = line.name;
+        item.unit = line.unit;
+        item.count = labelCount(line.quantity);
+        if (prepared && !line.code.isEmpty()) {
+            q.bindValue(0, line.code);
+            if (q.exec() && q.next()) {
+                // The card's own barcode wins: the line's may be the code typed.
+                const QString barcode = q.value(0).toString().trimmed();
+                if (!barcode.isEmpty())
+                    item.barcode = barcode;
+                if (item.name.isEmpty())
+                    item.name = q.value(1).toString();
+                if (item.unit.isEmpty())
+                    item.unit = q.value(2).toString();
+                for (int p = 0; p < 4; ++p)
+                    item.prices[size_t(p)] = SqlSupport::storedCurrency(q.value(3 + p));
+            }
+            q.finish();
+        }
+        items.append(item);
+    }
+    return items;
+}
+
 QPointF labelPosition(const Geometry &g, const Settings &s, int position)
 {
     // Each position from the sheet's origin, never from its neighbour, so no
@@ -217,9 +250,8 @@ bool build(const QList<Item> &items, const Settings &settings, Sheet *sheet, QSt
     if (total == 0)
         return fail(QStringLiteral("Basılacak etiket yok."));
     if (total > kMaxLabels)
-        return fail(QStringLiteral("Bir seferde en çok %1 etiket basılabilir; %2 etiket istendi.")
-                        .arg(kMaxLabels)
-                        .arg(total));
+        return fail(
+            QStringLiteral("Bir seferde en çok %1 etiket basılabilir; %2 etiket istendi.").arg(kMaxLabels).arg(total));
 
     const Geometry g = geometry(settings.layout);
     Sheet out;

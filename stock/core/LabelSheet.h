@@ -5,6 +5,7 @@
 #include "platform/report/PageModel.h"
 
 #include <QList>
+#include <array>
 #include <QPointF>
 #include <QSizeF>
 #include <QString>
@@ -18,7 +19,7 @@ enum class Content { Product, Shelf };
 
 struct Geometry
 {
-    QSizeF page;    // mm
+    QSizeF page; // mm
     int columns = 1;
     int rows = 1;
     QSizeF label;   // mm
@@ -54,9 +55,22 @@ struct Item
     QString barcode; // BARKODNO; the code is printed when it is empty
     QString name;
     QString unit;
-    Currency price;
-    int count = 1;   // labels to print (0 prints none)
+    std::array<Currency, 4> prices; // FIYAT1..FIYAT4
+    int count = 1;                  // labels to print (0 prints none)
 };
+
+// Items for the cards of received lines: each line's code is looked up among
+// the cards (barcode, name, unit and prices); a line whose code names no card
+// keeps what the line itself says. One label per whole unit received.
+struct Received
+{
+    QString code;
+    QString barcode;
+    QString name;
+    QString unit;
+    Currency quantity;
+};
+QList<Item> itemsFor(const QList<Received> &lines);
 
 // What the symbol carries: the card's barcode, or its code when it has none.
 QString symbolText(const Item &item);

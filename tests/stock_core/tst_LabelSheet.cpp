@@ -32,8 +32,9 @@ QMap<int, QStringList> readBack(const QString &pdf, const Geometry &g, const Set
     QMap<int, QStringList> out;
     const QString dir = QFileInfo(pdf).absolutePath();
     QProcess raster;
-    raster.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QString::number(kDpi), QStringLiteral("-gray"),
-                                              QStringLiteral("-png"), pdf, dir + QStringLiteral("/page")});
+    raster.start(QStringLiteral("pdftoppm"),
+                 {QStringLiteral("-r"), QString::number(kDpi), QStringLiteral("-gray"), QStringLiteral("-png"), pdf,
+                  dir + QStringLiteral("/page")});
     if (!raster.waitForFinished(60000) || raster.exitCode() != 0) {
         *problem = QStringLiteral("pdftoppm: ") + QString::fromLocal8Bit(raster.readAllStandardError());
         return out;
@@ -83,7 +84,7 @@ Item item(const QString &code, const QString &barcode, int count = 1)
     i.barcode = barcode;
     i.name = QStringLiteral("Ürün ") + code;
     i.unit = QStringLiteral("ADET");
-    i.price = Currency::fromDouble(12.5);
+    i.prices = {Currency::fromDouble(12.5), Currency::fromDouble(14), {}, {}};
     i.count = count;
     return i;
 }
@@ -184,8 +185,8 @@ void TestLabelSheet::badCodeNamesItsRowAndPrintsNothing()
 
     QVERIFY(!build({item(QStringLiteral("A1"), {}, 0)}, Settings(), &sheet, &error));
     QCOMPARE(error, QStringLiteral("Basılacak etiket yok."));
-    QVERIFY(!build({item(QStringLiteral("A1"), {}, kMaxLabels), item(QStringLiteral("A2"), {}, 1)}, Settings(),
-                   &sheet, &error));
+    QVERIFY(!build({item(QStringLiteral("A1"), {}, kMaxLabels), item(QStringLiteral("A2"), {}, 1)}, Settings(), &sheet,
+                   &error));
     QVERIFY2(error.contains(QStringLiteral("en çok")), qPrintable(error));
 }
 
@@ -273,7 +274,8 @@ void TestLabelSheet::everyLabelDecodesInItsPlace()
 
     // EAN-13, EAN-8 and Code 128 codes in turn; each label its own card.
     QList<Item> items;
-    const QStringList eans{QStringLiteral("8690000000012"), QStringLiteral("96385074"), QStringLiteral("4006381333931")};
+    const QStringList eans{QStringLiteral("8690000000012"), QStringLiteral("96385074"),
+                           QStringLiteral("4006381333931")};
     for (int i = 0; i < labels; ++i) {
         switch (i % 3) {
         case 0: items.append(item(QStringLiteral("K%1").arg(i), eans.at((i / 3) % 3 == 1 ? 2 : 0))); break;
@@ -306,10 +308,10 @@ void TestLabelSheet::everyLabelDecodesInItsPlace()
         QStringList expected;
         if (index >= 0 && index < labels) {
             const QString text = symbolText(items.at(index));
-            const QString type = qr ? QStringLiteral("QR-Code")
-                : text.size() == 13 ? QStringLiteral("EAN-13")
+            const QString type = qr                                    ? QStringLiteral("QR-Code")
+                : text.size() == 13                                    ? QStringLiteral("EAN-13")
                 : Barcode::kindFor(text, false) == Barcode::Kind::Ean8 ? QStringLiteral("EAN-8")
-                : QStringLiteral("CODE-128");
+                                                                       : QStringLiteral("CODE-128");
             expected << type + u':' + text;
         }
         QVERIFY2(cells.value(cell) == expected,
