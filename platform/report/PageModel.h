@@ -43,12 +43,20 @@ struct PagePicture
     bool frame = false;
 };
 
+// A filled dark rectangle (a bar or module of a barcode), drawn with its
+// edges on whole device pixels so every bar keeps its width when printed.
+struct PageBox
+{
+    QRectF rect;
+};
+
 struct Page
 {
     int number = 0;
     QList<PageText> texts;
     QList<PageLine> lines;
     QList<PagePicture> pictures;
+    QList<PageBox> boxes;
     int firstRow = 0; // first detail row on the page
     int rowCount = 0; // detail rows on the page
     bool hasSummary = false;
@@ -62,7 +70,7 @@ struct PageModel
     QString name;
     QString title;
     Orientation orientation = Orientation::Portrait;
-    QSizeF pageSize{210, 297};
+    QSizeF pageSize{210, 297}; // A4 (either way round) or a label roll's own size
     QDateTime printedAt;
     int recordCount = 0;
     Totals totals;

@@ -8,10 +8,20 @@
 #include <QPdfWriter>
 #include <QSaveFile>
 
+#include <cmath>
+
 namespace Report {
 
 QPageLayout pageLayout(const PageModel &model)
 {
+    const QSizeF &size = model.pageSize;
+    const bool a4 = qAbs(qMin(size.width(), size.height()) - 210) < 0.5
+        && qAbs(qMax(size.width(), size.height()) - 297) < 0.5;
+    if (!a4 && !size.isEmpty()) {
+        // A label roll: the page is the label itself.
+        return QPageLayout(QPageSize(size, QPageSize::Millimeter, QString(), QPageSize::ExactMatch),
+                           QPageLayout::Portrait, QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
+    }
     return QPageLayout(QPageSize(QPageSize::A4),
                        model.orientation == Orientation::Landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
                        QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
@@ -48,6 +58,22 @@ void paintPage(QPainter &painter, const Page &page)
             painter.setBrush(Qt::NoBrush);
             painter.drawRect(box);
         }
+    }
+    if (!page.boxes.isEmpty()) {
+        // Edges on whole device pixels: at a printer's resolution every bar of
+        // one width prints with the same number of dots.
+        painter.setRenderHint(QPainter::Antialiasing, false);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(Qt::black);
+        for (const PageBox &b : page.boxes) {
+            const QRectF r = px(b.rect);
+            const double left = std::round(r.left());
+            const double top = std::round(r.top());
+            painter.drawRect(QRectF(left, top, std::max(1.0, std::round(r.right()) - left),
+                                    std::max(1.0, std::round(r.bottom()) - top)));
+        }
+        painter.setBrush(Qt::NoBrush);
+        painter.setRenderHint(QPainter::Antialiasing, true);
     }
     painter.setPen(Qt::black);
     TextStyle current{-1};

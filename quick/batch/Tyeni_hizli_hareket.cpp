@@ -1,4 +1,5 @@
 #include "quick/batch/Tyeni_hizli_hareket.h"
+#include "stock/labels/Tetiket_yazdir.h"
 
 #include "data/RecordHelpers.h"
 #include "data/Session.h"
@@ -248,6 +249,7 @@ void Tyeni_hizli_hareket::buildUi()
            &Tyeni_hizli_hareket::degisiklikIptal);
     button(QStringLiteral("hareketleriIsle"), QStringLiteral("Hareketleri İşle [F6]"),
            &Tyeni_hizli_hareket::hareketleriIsle);
+    button(QStringLiteral("etiketYazdir"), QStringLiteral("Etiket Yazdır [F4]"), &Tyeni_hizli_hareket::etiketYazdir);
     QPushButton *vazgec = button(QStringLiteral("vazgec"), QStringLiteral("Vazgeç [F12]"),
                                  &Tyeni_hizli_hareket::reject);
     vazgec->setToolTip(QStringLiteral("Yeni ürün satışı"));
@@ -355,6 +357,7 @@ void Tyeni_hizli_hareket::buildUi()
     };
     key(Qt::Key_F1, this, Qt::WindowShortcut, [this] { stokSec(); });
     key(Qt::Key_F3, this, Qt::WindowShortcut, [this] { stokTanimla(); });
+    key(Qt::Key_F4, this, Qt::WindowShortcut, [this] { etiketYazdir(); });
     key(Qt::Key_F5, this, Qt::WindowShortcut, [this] { yeniSatir(); });
     key(Qt::Key_F6, this, Qt::WindowShortcut, [this] { hareketleriIsle(); });
     key(Qt::Key_F10, this, Qt::WindowShortcut, [this] { stokDetay(); });
@@ -809,6 +812,16 @@ void Tyeni_hizli_hareket::saticiListesi()
     if (!TSAMU_LIS::choose(&value, this) || !current.isValid())
         return;
     m_model->setData(m_model->index(current.row(), BatchModel::ISLEMYAPILAN), value);
+}
+
+void Tyeni_hizli_hareket::etiketYazdir()
+{
+    m_grid->finishEdit();
+    // As many labels as each line brings in.
+    QList<Labels::Received> received;
+    for (const BatchLine &l : lines())
+        received.append({l.STOK_KODU, l.BARKODNO, l.CINSI, l.BIRIMI, l.MIKTAR});
+    Tetiket_yazdir::printLabels(Labels::itemsFor(received), this);
 }
 
 void Tyeni_hizli_hareket::hareketleriIsle()

@@ -61,7 +61,8 @@ public:
     void stokSec();                       // "Stok Seç", F1
     void hareketSil();                    // "Hareket Sil"
     void degisiklikIptal();               // "Değişiklik İptal"
-    void hareketleriIsle();               // "Hareketleri İşle [F6]"
+    void hareketleriIsle();
+    void etiketYazdir(); // labels for the lines, as many as each received               // "Hareketleri İşle [F6]"
     void stokDetay();                     // F10
     void saticiListesi();                 // F11
     void fiyat(int which);                // Ctrl+1 .. Ctrl+4

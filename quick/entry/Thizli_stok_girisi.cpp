@@ -1,4 +1,5 @@
 #include "quick/entry/Thizli_stok_girisi.h"
+#include "stock/labels/Tetiket_yazdir.h"
 
 #include "data/Session.h"
 #include "dialogs/Messages.h"
@@ -124,6 +125,7 @@ void Thizli_stok_girisi::build()
         {"Bugun", u"Bugün", &Thizli_stok_girisi::today},
         {"HareketDuzenle", u"Hareket Düzenle", &Thizli_stok_girisi::editMovement},
         {"Export", u"Export", &Thizli_stok_girisi::exportDay},
+        {"EtiketYazdir", u"Etiket Yazdır", &Thizli_stok_girisi::printLabels},
     };
     for (const ButtonDef &d : buttons) {
         QPushButton *b = makeButton(QString::fromLatin1(d.name), QString::fromUtf16(d.text), Panel1);
@@ -258,6 +260,22 @@ int Thizli_stok_girisi::currentRow() const
 }
 
 // --- batches ------------------------------------------------------------------------------
+
+void Thizli_stok_girisi::printLabels()
+{
+    // As many labels as each of the day's entries received.
+    QList<Labels::Received> received;
+    for (int r = 0; r < m_model->rowCount(); ++r) {
+        const QuickEntryDay::Row row = m_model->row(r);
+        if (row.GIREN > Currency())
+            received.append({row.STOK_KODU, QString(), row.CINSI, QString(), row.GIREN});
+    }
+    if (received.isEmpty()) {
+        Msg::warning(QStringLiteral("\r\nBu günün stok girişi yok."), this);
+        return;
+    }
+    Tetiket_yazdir::printLabels(Labels::itemsFor(received), this);
+}
 
 void Thizli_stok_girisi::batchEntry()
 {

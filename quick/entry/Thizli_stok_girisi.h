@@ -47,6 +47,7 @@ public Q_SLOTS:
     void deleteMovement(); // "Harket Sil"
     void editMovement();   // "Hareket Düzenle", double click
     void exportDay();      // "Export"
+    void printLabels();    // "Etiket Yazdır": the day's entries, as many as each received
 
 protected:
     void showEvent(QShowEvent *event) override;

@@ -21,6 +21,7 @@
 #include "stock/core/StockBrowserModel.h"
 #include "stock/core/StockReports.h"
 #include "stock/core/StockSearch.h"
+#include "stock/labels/Tetiket_yazdir.h"
 #include "stock/reports/StockReportRun.h"
 
 #include <QAction>
@@ -341,6 +342,10 @@ QMenu *Tstok_karti::buildReportMenu()
     list(QStringLiteral("Stok Fiyat Listesi (Standart)"), StockList::STOK_LISTE_3);
     list(QStringLiteral("Stok Fiyat Listesi (Detaylı)"), StockList::STOK_LISTE_4);
     const auto parts = [this] { return StockReports::BrowserParts{this, m_model, m_grid, m_page, m_panel}; };
+    // Labels for the listed cards, one each unless counts are typed in the dialog.
+    QAction *labels = menu->addAction(QStringLiteral("Etiket Yazdır (Listelenen Kartlar)"));
+    labels->setObjectName(QStringLiteral("EtiketYazdir"));
+    connect(labels, &QAction::triggered, this, [this] { Tetiket_yazdir::printLabels(Tetiket_yazdir::forListedCards(m_model), this); });
     QAction *profit = menu->addAction(QStringLiteral("Stok Kar / Zarar Durum"));
     profit->setObjectName(QStringLiteral("StokKarZarar"));
     connect(profit, &QAction::triggered, this, [parts] { StockReports::runProfitReport(parts()); });

@@ -63,6 +63,8 @@ ListedCard cardFrom(const Value &value)
     ListedCard c;
     c.code = value(QStringLiteral("STOK_KODU")).toString();
     c.name = value(QStringLiteral("CINSI")).toString();
+    c.barcode = value(QStringLiteral("BARKODNO")).toString();
+    c.unit = value(QStringLiteral("BIRIMI")).toString();
     c.opening = storedCurrency(value(QStringLiteral("YILB_MIK")));
     c.openingAmount = storedCurrency(value(QStringLiteral("YILB_TUT")));
     c.critical = storedCurrency(value(QStringLiteral("KRITIK")));

@@ -29,6 +29,8 @@ struct ListedCard
 {
     QString code;
     QString name;
+    QString barcode;                // BARKODNO
+    QString unit;                   // BIRIMI
     Currency opening;               // YILB_MIK
     Currency openingAmount;         // YILB_TUT
     Currency critical;              // KRITIK
