@@ -7,6 +7,7 @@
 #include "admin/Tcikis_formu.h"
 #include "admin/Tekran_kilit.h"
 #include "admin/Tork_genel_ayarlar.h"
+#include "modules/address/Tfrm_adresler.h"
 #include "modules/company/Tf_blg.h"
 #include "stock/browser/Tstok_karti.h"
 #include "stock/card/Tyeni_stok_karti.h"
@@ -236,7 +237,8 @@ void Tfrmana::buildMenus()
 
     QMenu *extra = m_menu->addMenu(QStringLiteral("Ek Modüller"));
     extra->setToolTipsVisible(true);
-    addItem(extra, QStringLiteral("AdresDefteri"), QStringLiteral("Adres Defteri"));
+    addItem(extra, QStringLiteral("AdresDefteri"), QStringLiteral("Adres Defteri"),
+            [this] { Tfrm_adresler::open(m_modules.tablolar, this); });
     addItem(extra, QStringLiteral("Notlar"), QStringLiteral("Notlar"));
     addItem(extra, QStringLiteral("KurGirisi"), QStringLiteral("Kur Girişi"))->setVisible(false);
     addItem(extra, QStringLiteral("GecmisKurlar"), QStringLiteral("Geçmiş Kur Bilgileri"))->setVisible(false);
@@ -488,6 +490,11 @@ void Tfrmana::closeEvent(QCloseEvent *event)
 {
     if (!Tcikis_formu::ask(this)) {
         event->ignore(); // everything stays as it was, the connection included
+        return;
+    }
+    // An address book with changes the user chose to keep keeps the program running.
+    if (!Tfrm_adresler::closeIfOpen(this)) {
+        event->ignore();
         return;
     }
     Workspace::DB_CLOSE();

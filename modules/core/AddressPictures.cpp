@@ -16,6 +16,14 @@ QString folder()
     return dir;
 }
 
+QString path(const QString &dir, const QString &storedName)
+{
+    if (storedName.isEmpty() || storedName.contains(u'/') || storedName.contains(u'\\')
+        || storedName == QLatin1String(".") || storedName == QLatin1String(".."))
+        return {};
+    return dir + storedName;
+}
+
 QString fileName(const QDateTime &now, int sn, const QString &chosenFile)
 {
     const QString stem = now.toString(QStringLiteral("dd hh mm ss zzz ")) + QString::number(sn);

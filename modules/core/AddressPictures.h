@@ -20,6 +20,11 @@ inline constexpr int kReadSide = 2048;
 // Program folder + "resimler/adresdef/", created with its parents when missing.
 QString folder();
 
+// The file a stored name (RESADI) stands for in the folder; empty when the
+// name is empty or names a folder of its own (the table holds bare names, so
+// a name with a separator never reaches a file elsewhere, to be shown or deleted).
+QString path(const QString &folder, const QString &storedName);
+
 // The stored name of a picture added now for address sn: "DD HH NN SS ZZZ "
 // (day, hour, minute, second, milliseconds, each followed by a blank), the
 // address's number and the chosen file's extension ("13 09 25 07 042 5.jpg").
