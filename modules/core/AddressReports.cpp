@@ -17,7 +17,6 @@ void addListBands(Layout &l)
     l.pageHeader.height = 12;
     l.pageHeader.items = {Item::label(QStringLiteral("heading"), QStringLiteral("ADRES DEFTERİ LİSTESİ"),
                                       QRectF(0, 0, 0, 9), Qt::AlignHCenter, TextStyle{14, true})};
-    l.pageHeader.rules = {QLineF(0, 10.5, l.contentWidth(), 10.5)};
     l.pageFooter.height = 8;
     l.pageFooter.rules = {QLineF(0, 1, l.contentWidth(), 1)};
     l.pageFooter.items = {
@@ -172,6 +171,7 @@ PageModel render(Kind kind, const QList<AddressRecord> &records, const QStringLi
             const QString file = pictures.value(row++);
             if (!file.isEmpty())
                 p.image = AddressPictures::read(file, 800);
+            p.frame = !p.image.isNull(); // no empty box where there is no picture
         }
     }
     return model;

@@ -626,8 +626,15 @@ void TestTfrm_adresler::screenshotWithAPicture()
     b.window->show();
     QVERIFY(!b.window->shownPicture().isNull());
     QVERIFY(b.picture()->text().isEmpty());
-    b.window->grab().save(QStringLiteral("/tmp/adresler.png"));
     grabTo(b.window.get(), QStringLiteral("adresler"));
+    if (qEnvironmentVariableIsSet("VR_SCREENSHOT_DIR")) {
+        MessageScript script;
+        script.expect(QStringLiteral("KİŞİ RESMİNİN RAPORDA"), Msg::Yes);
+        std::unique_ptr<ReportPreview> p(b.window->runReport(AddressReports::Kind::DetailAll));
+        p->savePdf(QDir(qEnvironmentVariable("VR_SCREENSHOT_DIR")).filePath(QStringLiteral("adresler_detay.pdf")));
+        std::unique_ptr<ReportPreview> list(b.window->runReport(AddressReports::Kind::Phones));
+        list->savePdf(QDir(qEnvironmentVariable("VR_SCREENSHOT_DIR")).filePath(QStringLiteral("adresler_liste.pdf")));
+    }
     // Every caption fits its label.
     for (QLabel *l : b.window->findChildren<QLabel *>()) {
         if (l == b.picture() || !l->isVisible())
