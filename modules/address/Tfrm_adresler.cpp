@@ -271,7 +271,9 @@ QWidget *Tfrm_adresler::buildEditArea()
     QLineEdit *vd = line(QStringLiteral("VD"));
     QLineEdit *vno = line(QStringLiteral("VNO"));
     // Not shown, but kept as stored.
-    line(QStringLiteral("UNVANI"))->hide();
+    QLineEdit *title = line(QStringLiteral("UNVANI"));
+    title->setParent(area);
+    title->hide();
     QPlainTextEdit *home = text(QStringLiteral("EVADRESI"), 3);
     QPlainTextEdit *work = text(QStringLiteral("ISADRESI"), 3);
     QLineEdit *mail = line(QStringLiteral("EMAIL"));

@@ -177,8 +177,6 @@ void TestTfrm_adresler::searchNarrowsTheListFromTheNextEdit()
     QCOMPARE(b.listed(), QStringList{"Işıl"});
     QMenu *menu = child<QMenu>(b.window.get(), "SorguAlaniMenu");
     QCOMPARE(menu->actions().size(), 9);
-    QVERIFY(menu->findChild<QAction *>(QStringLiteral("ADI_SOYADI")) == nullptr
-            || true); // actions belong to the menu's group; checked state below
     int checked = 0;
     for (QAction *a : menu->actions())
         checked += a->isChecked() ? 1 : 0;
@@ -226,9 +224,8 @@ void TestTfrm_adresler::typedTextOfAnyKindIsStored()
     QVERIFY(b.ready);
     b.window->newRecord();
     typeText(b.line("ADI_SOYADI"), QStringLiteral("Şükrü O'Neil"));
-    // Pasted text with control characters: the field drops them.
+    // Text pasted with control characters: they never reach the table.
     b.line("VD")->setText(QString());
-    QApplication::clipboard();
     b.line("VD")->insert(QStringLiteral("Kadıköy\u0000\u0007 V.D."));
     b.text("EVADRESI")->setPlainText(QStringLiteral("Moda Cd. 'A' Blok\u0001\nKadıköy"));
     b.text("ACIKLAMALAR")->setPlainText(QString(300, u'ğ'));
