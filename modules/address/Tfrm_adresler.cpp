@@ -8,6 +8,7 @@
 #include "dialogs/Tpicture_prew.h"
 #include "modules/core/AddressPictures.h"
 #include "platform/ini/IniFile.h"
+#include "platform/text/TurkishText.h"
 #include "platform/widgets/BackgroundDrag.h"
 #include "platform/widgets/CharFilter.h"
 #include "platform/widgets/ReportPreview.h"
@@ -237,13 +238,14 @@ QWidget *Tfrm_adresler::buildEditArea()
         t->setFixedHeight(t->fontMetrics().lineSpacing() * lines + 12);
         t->installEventFilter(this);
         const int width = AddressBook::columnWidth(column);
-        // No more than the column holds, however it was typed or pasted.
+        // No control characters and no more than the column holds, however it was typed or pasted.
         connect(t, &QPlainTextEdit::textChanged, t, [t, width] {
-            const QString s = t->toPlainText();
-            if (s.size() <= width)
+            const QString typed = t->toPlainText();
+            const QString clean = dropControlChars(typed).left(width);
+            if (clean == typed)
                 return;
             QSignalBlocker block(t);
-            t->setPlainText(s.left(width));
+            t->setPlainText(clean);
             t->moveCursor(QTextCursor::End);
         });
         m_texts.insert(column, t);

@@ -11,6 +11,7 @@
 
 #include <QAbstractItemModelTester>
 #include <QAction>
+#include <QClipboard>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
@@ -125,6 +126,7 @@ private Q_SLOTS:
     void missingPictureFile();
     void linksGoToTheDesktop();
     void keysMoveAndScansOpenNothing();
+    void tabFollowsTheFields();
     void detailedReportOfAllPrintsEachOwnPicture();
     void listReportsFollowTheFilter();
     void screenshotWithAPicture();
@@ -225,9 +227,12 @@ void TestTfrm_adresler::typedTextOfAnyKindIsStored()
     b.window->newRecord();
     typeText(b.line("ADI_SOYADI"), QStringLiteral("Şükrü O'Neil"));
     // Text pasted with control characters: they never reach the table.
-    b.line("VD")->setText(QString());
-    b.line("VD")->insert(QStringLiteral("Kadıköy\u0000\u0007 V.D."));
-    b.text("EVADRESI")->setPlainText(QStringLiteral("Moda Cd. 'A' Blok\u0001\nKadıköy"));
+    QApplication::clipboard()->setText(QStringLiteral("Kadıköy\u0000\u0007 V.D."));
+    QTest::keyClick(b.line("VD"), Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(b.line("VD")->text(), QStringLiteral("Kadıköy V.D."));
+    QApplication::clipboard()->setText(QStringLiteral("Moda Cd. 'A' Blok\u0001\nKadıköy"));
+    QTest::keyClick(b.text("EVADRESI"), Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(b.text("EVADRESI")->toPlainText(), QStringLiteral("Moda Cd. 'A' Blok\nKadıköy"));
     b.text("ACIKLAMALAR")->setPlainText(QString(300, u'ğ'));
     QCOMPARE(b.text("ACIKLAMALAR")->toPlainText().size(), 240);
     QVERIFY(b.window->saveRecord());
@@ -524,6 +529,22 @@ void TestTfrm_adresler::keysMoveAndScansOpenNothing()
     // F12 closes.
     QTest::keyClick(b.line("ARA"), Qt::Key_F12);
     QVERIFY(!b.window->isVisible());
+}
+
+void TestTfrm_adresler::tabFollowsTheFields()
+{
+    Book b({QStringLiteral("Bir")});
+    QVERIFY(b.ready);
+    QVERIFY(showActive(b.window.get()));
+    // The table's order, the phones in their group, then the search and the list;
+    // the "..." buttons and the picture's buttons are reached by mouse only.
+    const QStringList chain = {"ADI_SOYADI",  "VD",   "VNO",   "EVADRESI", "ISADRESI",    "EVTELEFONU", "ISTELEFONU",
+                               "CEPTELEFONU", "FAKS", "EMAIL", "WWW",      "ACIKLAMALAR", "ARA",        "DBGrid1"};
+    b.line("ADI_SOYADI")->setFocus();
+    for (int i = 1; i < chain.size(); ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget()->objectName(), chain.at(i));
+    }
 }
 
 void TestTfrm_adresler::detailedReportOfAllPrintsEachOwnPicture()
