@@ -7,6 +7,7 @@
 #include "admin/Tcikis_formu.h"
 #include "admin/Tekran_kilit.h"
 #include "admin/Tork_genel_ayarlar.h"
+#include "modules/address/Tfrm_adresler.h"
 #include "modules/company/Tf_blg.h"
 #include "modules/notes/NotesScreens.h"
 #include "modules/rates/Tkur_getir.h"
@@ -245,7 +246,8 @@ void Tfrmana::buildMenus()
 
     QMenu *extra = m_menu->addMenu(QStringLiteral("Ek Modüller"));
     extra->setToolTipsVisible(true);
-    addItem(extra, QStringLiteral("AdresDefteri"), QStringLiteral("Adres Defteri"));
+    addItem(extra, QStringLiteral("AdresDefteri"), QStringLiteral("Adres Defteri"),
+            [this] { Tfrm_adresler::open(m_modules.tablolar, this); });
     addItem(extra, QStringLiteral("Notlar"), QStringLiteral("Notlar"), [this] { m_notes->openNotes(); });
     // The two rate screens work, but the menu does not offer them.
     addItem(extra, QStringLiteral("KurGirisi"), QStringLiteral("Kur Girişi"), [this] {
@@ -501,6 +503,11 @@ void Tfrmana::closeEvent(QCloseEvent *event)
 {
     if (!Tcikis_formu::ask(this)) {
         event->ignore(); // everything stays as it was, the connection included
+        return;
+    }
+    // An address book with changes the user chose to keep keeps the program running.
+    if (!Tfrm_adresler::closeIfOpen(this)) {
+        event->ignore();
         return;
     }
     Workspace::DB_CLOSE();
