@@ -54,6 +54,11 @@ const QStringList &sideSuffixes()
 
 } // namespace
 
+QString asideFolderName()
+{
+    return QStringLiteral("Geri Yükleme Öncesi");
+}
+
 Prepared prepare(const Folders &folders, const QString &backupFolder, const QDateTime &now)
 {
     Prepared p;
@@ -106,7 +111,7 @@ Prepared prepare(const Folders &folders, const QString &backupFolder, const QDat
 
     QJsonObject plan;
     plan[QStringLiteral("yedek")] = backupFolder;
-    plan[QStringLiteral("kenar")] = QString(QLatin1String(kAsideFolder) + QStringLiteral("/Yedek_")
+    plan[QStringLiteral("kenar")] = QString(asideFolderName() + QStringLiteral("/Yedek_")
                                             + now.toString(QStringLiteral("yyyy-MM-dd_HH-mm-ss")));
     plan[QStringLiteral("alindi")] = now.toString(Qt::ISODate);
     plan[QStringLiteral("dosyalar")] = QJsonArray::fromStringList(p.contents.files);

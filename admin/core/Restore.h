@@ -20,8 +20,8 @@ namespace Restore {
 using Folders = Backup::Folders;
 
 // Where the current data goes before a restore replaces it: program folder +
-// this + "/Yedek_<date>", a complete backup that can itself be restored.
-inline constexpr char kAsideFolder[] = "Geri Yükleme Öncesi";
+// this name + "/Yedek_<date>", a complete backup that can itself be restored.
+QString asideFolderName();
 
 struct Prepared
 {

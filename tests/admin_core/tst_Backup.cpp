@@ -292,7 +292,7 @@ void TestBackup::restoreReplacesAtNextStartAndKeepsTheOldAside()
     QCOMPARE(ini.readString(QStringLiteral("AYARLAR"), QStringLiteral("SONYEDEKLEME")), QStringLiteral("05.02.2026"));
 
     // The replaced data is a backup of its own.
-    const QList<Backup::Contents> aside = Backup::list(c.dir.path() + QLatin1String(Restore::kAsideFolder));
+    const QList<Backup::Contents> aside = Backup::list(c.dir.path() + Restore::asideFolderName());
     QCOMPARE(aside.size(), 1);
     QCOMPARE(aside[0].kind, Backup::Kind::BeforeRestore);
     QCOMPARE(aside[0].movements(), 8);

@@ -146,7 +146,7 @@ void TestBackupCrash::killedRestoreLeavesOldOrRestoredData()
     killRuns(
         QStringLiteral("restore"), 30,
         [&] {
-            QDir(c.dir.path() + QLatin1String(Restore::kAsideFolder)).removeRecursively();
+            QDir(c.dir.path() + Restore::asideFolderName()).removeRecursively();
             QDir(data).removeRecursively();
             QDir().mkpath(data);
             for (const QString &name : QDir(start).entryList(QDir::Files))
@@ -165,7 +165,7 @@ void TestBackupCrash::killedRestoreLeavesOldOrRestoredData()
             if (movements == 2000) {
                 ++restored;
                 // The data it replaced is aside, whole.
-                const QString aside = QDir(c.dir.path() + QLatin1String(Restore::kAsideFolder))
+                const QString aside = QDir(c.dir.path() + Restore::asideFolderName())
                                           .entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot)
                                           .value(0)
                                           .filePath();
