@@ -66,8 +66,8 @@ QString BackupList::describe(const Backup::Contents &b)
     QStringList lines;
     lines << QStringLiteral("Alındığı zaman : ") + whenText(b.taken) + QStringLiteral(" (") + Backup::kindText(b.kind)
             + u')';
-    lines << QStringLiteral("Yeri           : ") + QDir::toNativeSeparators(b.folder);
-    lines << QStringLiteral("Boyutu         : ") + Backup::sizeText(b.bytes);
+    lines << QStringLiteral("Yeri : ") + QDir::toNativeSeparators(b.folder);
+    lines << QStringLiteral("Boyutu : ") + Backup::sizeText(b.bytes);
     lines << QString();
     if (b.companies.isEmpty())
         lines << QStringLiteral("Yedekte şirket yok.");
