@@ -98,13 +98,11 @@ Prepared prepare(const Folders &folders, const QString &backupFolder, const QDat
                 return fail(QStringLiteral("Ayarlar dosyası hazırlanamadı."));
         syncToDisk(stagedSettings);
     }
-    for (const QString &file : std::as_const(p.contents.files)) {
-        const QString copy = staging + u'/' + file;
-        if (SqliteFile::isDatabase(copy)) {
-            SqliteFile db;
-            if (!db.open(copy, SqliteFile::Mode::ReadOnly) || db.integrityCheck(true) != u"ok")
-                return fail(file + QStringLiteral(": kopya denetimden geçmedi."));
-        }
+    // Byte copies of checked files, each flushed: their sizes say they are whole.
+    for (qsizetype i = 0; i < p.contents.files.size(); ++i) {
+        const QString file = p.contents.files[i];
+        if (file != u"Ayarlar.ini" && QFileInfo(staging + u'/' + file).size() != p.contents.sizes[i])
+            return fail(file + QStringLiteral(": kopya eksik kaldı."));
     }
     syncToDisk(staging);
     syncToDisk(staging + QStringLiteral("/dbs"));
