@@ -10,25 +10,27 @@
 
 namespace BackupActions {
 
-void finishRestoreAtStart(QWidget *parent)
+bool finishRestoreAtStart(QWidget *parent)
 {
     const Backup::Folders folders = Backup::Folders::current();
     const Restore::Finished f = Restore::finishPending(folders);
     if (!f.error.isEmpty()) {
         Msg::error(QStringLiteral("\r\nYedekten geri yükleme tamamlanamadı.\r\n\r\n") + f.error
-                       + QStringLiteral("\r\n\r\nÖnceki verileriniz şu klasörde duruyor:\r\n")
+                       + QStringLiteral("\r\n\r\nProgram kapatılacak; geri yükleme bir sonraki açılışta yeniden "
+                                        "denenecek. Kenara alınan veriler şu klasörde:\r\n")
                        + QDir::toNativeSeparators(f.asideFolder),
                    parent);
-        return;
+        return false;
     }
     if (!f.applied)
-        return;
+        return true;
     Msg::information(QStringLiteral("\r\nYedekten geri yükleme tamamlandı.\r\n\r\n")
                          + QString::number(f.contents.companies.size()) + QStringLiteral(" şirket, ")
                          + QString::number(f.contents.movements())
                          + QStringLiteral(" hareket yüklendi.\r\n\r\nÖnceki verileriniz şu klasöre alındı:\r\n")
                          + QDir::toNativeSeparators(f.asideFolder),
                      parent);
+    return true;
 }
 
 bool restorePending()

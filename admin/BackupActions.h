@@ -6,8 +6,9 @@ class QWidget;
 namespace BackupActions {
 
 // At start, before the login opens anything: finishes a restore that was
-// prepared in the previous run (or cut short) and says so.
-void finishRestoreAtStart(QWidget *parent = nullptr);
+// prepared in the previous run (or cut short) and says so. False when it could
+// not be finished: the program must end without opening the data.
+bool finishRestoreAtStart(QWidget *parent = nullptr);
 
 // A restore is prepared: the program closes without asking and without the
 // automatic backup, which would only copy the data about to be replaced.

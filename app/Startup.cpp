@@ -88,7 +88,8 @@ int runSession()
 
     readStartupSettings(ctx);
     // A restore prepared in the last run is finished before anything opens the data.
-    BackupActions::finishRestoreAtStart();
+    if (!BackupActions::finishRestoreAtStart())
+        return 0;
     QDir().mkpath(ctx.workDir);
     QString templateError;
     TableCatalogue::ensureTemplateSet(ctx.templateDir(), &templateError);

@@ -46,6 +46,13 @@ bool moveReplacing(const QString &from, const QString &to)
     return QFile::rename(from, to);
 }
 
+// Never over a file already aside: that one is the older data.
+bool moveAside(const QString &from, const QString &to)
+{
+    QDir().mkpath(QFileInfo(to).absolutePath());
+    return !QFileInfo::exists(to) && QFile::rename(from, to);
+}
+
 const QStringList &sideSuffixes()
 {
     static const QStringList s{QStringLiteral("-wal"), QStringLiteral("-shm"), QStringLiteral("-journal")};
@@ -159,7 +166,7 @@ Finished finishPending(const Folders &folders)
         QDir().mkpath(f.asideFolder + u'/' + dataRelative);
         const QDir data(folders.dataDir);
         for (const QString &name : data.entryList(QDir::Files | QDir::Hidden, QDir::Name)) {
-            if (!moveReplacing(data.filePath(name), f.asideFolder + u'/' + dataRelative + u'/' + name)) {
+            if (!moveAside(data.filePath(name), f.asideFolder + u'/' + dataRelative + u'/' + name)) {
                 f.error = QStringLiteral("Şu anki veriler kenara alınamadı: ") + name;
                 return f;
             }
@@ -169,7 +176,7 @@ Finished finishPending(const Folders &folders)
             if (file.startsWith(dataRelative + u'/'))
                 continue;
             const QString current = program.filePath(file);
-            if (QFileInfo::exists(current) && !moveReplacing(current, f.asideFolder + u'/' + file)) {
+            if (QFileInfo::exists(current) && !moveAside(current, f.asideFolder + u'/' + file)) {
                 f.error = QStringLiteral("Şu anki ayarlar kenara alınamadı: ") + file;
                 return f;
             }

@@ -47,7 +47,8 @@ struct Finished
     Backup::Contents contents;
 };
 
-// At start, before the company list or any company file is opened.
+// At start, before the company list or any company file is opened. After an
+// error the program must not go on to open the data: the restore stays due.
 Finished finishPending(const Folders &folders);
 
 } // namespace Restore

@@ -31,6 +31,7 @@ private Q_SLOTS:
     void damagedBackupIsRefused_data();
     void damagedBackupIsRefused();
     void restoreReplacesAtNextStartAndKeepsTheOldAside();
+    void restoreThatCannotFinishStaysDue();
     void pruneKeepsSevenDaysAndFourWeeks();
     void maintenanceChecksCompactsAndReports();
     void maintenanceFindsADamagedFile();
@@ -300,6 +301,36 @@ void TestBackup::restoreReplacesAtNextStartAndKeepsTheOldAside()
     QString reason;
     QVERIFY2(Backup::verify(aside[0].folder, &checked, &reason), qPrintable(reason));
     QVERIFY(!Restore::finishPending(folders()).applied); // once only
+}
+
+void TestBackup::restoreThatCannotFinishStaysDue()
+{
+    TestCompany c;
+    QVERIFY(c.ready);
+    QVERIFY(addMovements(1, 5));
+    const Backup::Result b = Backup::make(folders(), c.dir.path() + QStringLiteral("yedekler"), Backup::Kind::Manual);
+    QVERIFY(b.ok);
+    QVERIFY(addMovements(6, 2));
+    const QDateTime now(QDate(2026, 2, 5), QTime(11, 0));
+    QVERIFY(Restore::prepare(folders(), b.contents.folder, now).ok);
+    Database::close();
+    // Something already lies where the current company list would go aside.
+    const QString aside = c.dir.path() + Restore::asideFolderName() + QStringLiteral("/Yedek_2026-02-05_11-00-00");
+    QVERIFY(QDir().mkpath(aside + QStringLiteral("/dbs")));
+    QFile blocker(aside + QStringLiteral("/dbs/kblg.db"));
+    QVERIFY(blocker.open(QIODevice::WriteOnly) && blocker.write("eski") == 4);
+    blocker.close();
+
+    const Restore::Finished f = Restore::finishPending(folders());
+    QVERIFY(!f.applied);
+    QVERIFY2(f.error.contains(QStringLiteral("kenara alınamadı")), qPrintable(f.error));
+    QVERIFY(Restore::isPending(folders()));
+    QCOMPARE(movementsIn(c.dir.path()), 7); // nothing moved
+    QCOMPARE(blocker.size(), 4);            // nothing overwritten
+
+    QVERIFY(blocker.remove());
+    QVERIFY(Restore::finishPending(folders()).applied);
+    QCOMPARE(movementsIn(c.dir.path()), 5);
 }
 
 void TestBackup::pruneKeepsSevenDaysAndFourWeeks()
