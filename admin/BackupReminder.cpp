@@ -2,6 +2,7 @@
 
 #include "admin/SettingsFailure.h"
 #include "admin/Tbakimyedekuyari.h"
+#include "admin/core/Backup.h"
 #include "data/Session.h"
 #include "dialogs/ModalRunner.h"
 #include "platform/ini/IniFile.h"
@@ -64,7 +65,20 @@ ReminderCheck checkReminders(const ReminderSettings &s, const QDate &today)
 void yedek_hatirlatma(QWidget *parent, const QDate &today)
 {
     IniFile ini(session().settingsPath());
-    const ReminderSettings settings = ReminderSettings::read(ini);
+    ReminderSettings settings = ReminderSettings::read(ini);
+    if (settings.YE && settings.BA)
+        return;
+    // A backup found in the backup folders counts even when the settings
+    // missed it (made before they were replaced, or by another copy).
+    const QDate newest = Backup::newestBackupDay({Backup::defaultFolder(), Backup::automaticFolder()});
+    const QDate stored = parseDate(settings.SONYEDEKLEME.trimmed());
+    if (newest.isValid() && newest <= today && (!stored.isValid() || newest > stored)) {
+        settings.SONYEDEKLEME = formatDate(newest);
+        if (!ini.writeString(kAyarlar, QStringLiteral("SONYEDEKLEME"), settings.SONYEDEKLEME)) {
+            reportSettingsWriteFailure(ini.path(), parent);
+            return;
+        }
+    }
     const ReminderCheck check = checkReminders(settings, today);
     if (check.stopped)
         return;

@@ -6,9 +6,9 @@
 class IniFile;
 class QWidget;
 
-// The start-up reminder about overdue backups and maintenance. The program
-// makes neither itself: the dates are set the first time the check finds them
-// empty and count from that day.
+// The start-up reminder about overdue backups and maintenance. The dates move
+// to the day of each backup ("Yedekle", the automatic one on exit) and
+// maintenance; when never set they start on the day the check first runs.
 
 // The keys the check reads from [AYARLAR] of Ayarlar.ini.
 struct ReminderSettings
@@ -38,6 +38,7 @@ struct ReminderCheck
 ReminderCheck checkReminders(const ReminderSettings &settings, const QDate &today);
 
 // The check as the main window runs it at its first showing: reads the
-// settings, stores the dates it sets and shows the reminder dialog when there
-// is something to say.
+// settings (a newer backup in the backup folders counts as the last one),
+// stores the dates it sets and shows the reminder dialog when there is
+// something to say.
 void yedek_hatirlatma(QWidget *parent, const QDate &today = QDate::currentDate());

@@ -1,11 +1,13 @@
 #include "admin/Tcikis_formu.h"
 
+#include "admin/core/Backup.h"
 #include "data/Session.h"
 #include "platform/widgets/BackgroundDrag.h"
 #include "dialogs/ModalRunner.h"
 #include "platform/ini/IniFile.h"
 
 #include <QCheckBox>
+#include <QDir>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -29,13 +31,15 @@ Tcikis_formu::Tcikis_formu(QWidget *parent) : QDialog(parent)
     question->setObjectName(QStringLiteral("soru"));
     drag->addHandle(question);
 
-    // The automatic backup row is kept but never shown: the program makes no backups.
+    // When ticked, the main window takes a backup into this folder after "Evet".
     m_otoYedek = new QCheckBox(QStringLiteral("Çıkışta otomatik yedekleme yap."), this);
     m_otoYedek->setObjectName(QStringLiteral("otoyedek"));
-    m_otoYedek->hide();
-    m_backupFolder = new QLabel(session().autoBackupFolder, this);
+    m_backupFolder = new QLabel(QStringLiteral("Yedekleme klasörü : ")
+                                    + QDir::toNativeSeparators(Backup::automaticFolder()),
+                                this);
     m_backupFolder->setObjectName(QStringLiteral("otoyedekdizini"));
-    m_backupFolder->hide();
+    m_backupFolder->setEnabled(false);
+    connect(m_otoYedek, &QCheckBox::toggled, m_backupFolder, &QLabel::setEnabled);
 
     auto *evet = new QPushButton(QStringLiteral("Evet"), this);
     evet->setObjectName(QStringLiteral("evet"));
@@ -89,8 +93,8 @@ void Tcikis_formu::showEvent(QShowEvent *event)
 
 void Tcikis_formu::done(int result)
 {
-    // Nothing acts on the value, so a file that refuses it must not keep the
-    // user from leaving: the write is not checked.
+    // A file that refuses the value must not keep the user from leaving: the
+    // write is not checked (the check box's state is used for this exit).
     IniFile(session().settingsPath()).writeBool(kAyarlar, kOtoYedek, m_otoYedek->isChecked());
     QDialog::done(result);
 }

@@ -5,8 +5,8 @@
 class QCheckBox;
 class QLabel;
 
-// The exit question shown when the main window is about to close. Its hidden
-// check box keeps OTOYEDEK; nothing in the program acts on it.
+// The exit question shown when the main window is about to close. Its check
+// box keeps OTOYEDEK: the automatic backup taken after "Evet".
 class Tcikis_formu : public QDialog
 {
     Q_OBJECT

@@ -1,5 +1,6 @@
 #include "app/Startup.h"
 
+#include "admin/BackupActions.h"
 #include "app/QtTurkish.h"
 #include "app/Settings.h"
 #include "app/Tfrm_acilis.h"
@@ -86,6 +87,9 @@ int runSession()
         return 0;
 
     readStartupSettings(ctx);
+    // A restore prepared in the last run is finished before anything opens the data.
+    if (!BackupActions::finishRestoreAtStart())
+        return 0;
     QDir().mkpath(ctx.workDir);
     QString templateError;
     TableCatalogue::ensureTemplateSet(ctx.templateDir(), &templateError);

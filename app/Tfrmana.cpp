@@ -3,7 +3,11 @@
 #include "app/AboutBox.h"
 #include "app/Settings.h"
 #include "app/Startup.h"
+#include "admin/BackupActions.h"
+#include "admin/BackupDialog.h"
 #include "admin/BackupReminder.h"
+#include "admin/MaintenanceDialog.h"
+#include "admin/RestoreDialog.h"
 #include "admin/Tcikis_formu.h"
 #include "admin/Tekran_kilit.h"
 #include "admin/Tork_genel_ayarlar.h"
@@ -272,6 +276,13 @@ void Tfrmana::buildMenus()
     other->setToolTipsVisible(true);
     addItem(other, QStringLiteral("EkranKilitle"), QStringLiteral("Ekran Kilitle"),
             [this] { Tekran_kilit::lock(this); });
+    addItem(other, QStringLiteral("Yedekle"), QStringLiteral("Yedekle"), [this] { BackupDialog::run(this); });
+    addItem(other, QStringLiteral("YedektenGeriYukle"), QStringLiteral("Yedekten Geri Yükle"), [this] {
+        if (RestoreDialog::run(this))
+            close();
+    });
+    addItem(other, QStringLiteral("VeriTabaniBakimi"), QStringLiteral("Veri Tabanı Bakımı"),
+            [this] { MaintenanceDialog::run(this); });
 
     QMenu *settings = m_menu->addMenu(QStringLiteral("Ayarlar"));
     settings->setToolTipsVisible(true);
@@ -501,7 +512,7 @@ int Tfrmana::RC_foras(const QString &table, const QString &condition) const
 
 void Tfrmana::closeEvent(QCloseEvent *event)
 {
-    if (!Tcikis_formu::ask(this)) {
+    if (!BackupActions::restorePending() && !Tcikis_formu::ask(this)) {
         event->ignore(); // everything stays as it was, the connection included
         return;
     }
@@ -511,5 +522,6 @@ void Tfrmana::closeEvent(QCloseEvent *event)
         return;
     }
     Workspace::DB_CLOSE();
+    BackupActions::backupOnExit(this);
     event->accept();
 }

@@ -25,14 +25,14 @@ class TestTcikis_formu : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
-    void hiddenBoxFollowsOtoYedek_data();
-    void hiddenBoxFollowsOtoYedek();
+    void boxFollowsOtoYedek_data();
+    void boxFollowsOtoYedek();
     void answers_data();
     void answers();
     void looksRight();
 };
 
-void TestTcikis_formu::hiddenBoxFollowsOtoYedek_data()
+void TestTcikis_formu::boxFollowsOtoYedek_data()
 {
     QTest::addColumn<QString>("setup");
     QTest::addColumn<bool>("expected");
@@ -43,7 +43,7 @@ void TestTcikis_formu::hiddenBoxFollowsOtoYedek_data()
     QTest::newRow("unreadable value") << "[AYARLAR]\r\nOTOYEDEK=hayır" << true;
 }
 
-void TestTcikis_formu::hiddenBoxFollowsOtoYedek()
+void TestTcikis_formu::boxFollowsOtoYedek()
 {
     QFETCH(QString, setup);
     QFETCH(bool, expected);
@@ -68,7 +68,10 @@ void TestTcikis_formu::hiddenBoxFollowsOtoYedek()
     Tcikis_formu dialog;
     dialog.show();
     QCOMPARE(dialog.otoYedek(), expected);
-    QVERIFY(dialog.findChild<QCheckBox *>(QStringLiteral("otoyedek"))->isHidden());
+    // Shown, with the folder the automatic backup goes to on this system.
+    QVERIFY(!dialog.findChild<QCheckBox *>(QStringLiteral("otoyedek"))->isHidden());
+    QCOMPARE(dialog.findChild<QLabel *>(QStringLiteral("otoyedekdizini"))->text(),
+             QStringLiteral("Yedekleme klasörü : ") + dir.path() + QStringLiteral("DE5 OTO Yedek"));
 }
 
 void TestTcikis_formu::answers_data()

@@ -1,0 +1,651 @@
+#include "admin/core/Backup.h"
+
+#include "admin/core/SqliteFile.h"
+#include "data/CompanyFiles.h"
+#include "data/Session.h"
+#include "data/TableCatalogue.h"
+#include "platform/ini/IniFile.h"
+#include "platform/number/Formats.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLocale>
+#include <QRegularExpression>
+#include <QSaveFile>
+#include <QSet>
+#include <QStorageInfo>
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace Backup {
+
+namespace {
+
+const QString kMaking = QStringLiteral(".yedekleniyor-");
+const QString kRemoving = QStringLiteral(".siliniyor-");
+const QString kNamePrefix = QStringLiteral("Yedek_");
+const QString kStampFormat = QStringLiteral("yyyy-MM-dd_HH-mm-ss");
+
+std::function<void()> &hook()
+{
+    static std::function<void()> h;
+    return h;
+}
+
+bool isRoomError(int err)
+{
+    return err == ENOSPC || err == EFBIG || err == EDQUOT;
+}
+
+QString roomMessage()
+{
+    return QStringLiteral("Yedekleme diskinde yer kalmadı.");
+}
+
+bool isBackupName(const QString &name)
+{
+    static const QRegularExpression pattern(
+        QStringLiteral("^Yedek_\\d{4}-\\d\\d-\\d\\d_\\d\\d-\\d\\d-\\d\\d(-\\d+)?$"));
+    return pattern.match(name).hasMatch();
+}
+
+QString kindKey(Kind kind)
+{
+    switch (kind) {
+    case Kind::Automatic: return QStringLiteral("otomatik");
+    case Kind::BeforeRestore: return QStringLiteral("geri-yukleme-oncesi");
+    case Kind::Manual: break;
+    }
+    return QStringLiteral("el");
+}
+
+Kind kindOf(const QString &key)
+{
+    if (key == u"otomatik")
+        return Kind::Automatic;
+    if (key == u"geri-yukleme-oncesi")
+        return Kind::BeforeRestore;
+    return Kind::Manual;
+}
+
+QString stripSlash(QString path)
+{
+    while (path.size() > 1 && path.endsWith(u'/'))
+        path.chop(1);
+    return path;
+}
+
+} // namespace
+
+void setStepHook(std::function<void()> h)
+{
+    hook() = std::move(h);
+}
+
+void step()
+{
+    if (hook())
+        hook()();
+}
+
+qint64 Contents::cards() const
+{
+    qint64 n = 0;
+    for (const Company &c : companies)
+        n += c.cards;
+    return n;
+}
+
+qint64 Contents::movements() const
+{
+    qint64 n = 0;
+    for (const Company &c : companies)
+        n += c.movements;
+    return n;
+}
+
+QDate Contents::lastMovement() const
+{
+    QDate last;
+    for (const Company &c : companies)
+        if (c.lastMovement.isValid() && (!last.isValid() || c.lastMovement > last))
+            last = c.lastMovement;
+    return last;
+}
+
+// ---- folders -------------------------------------------------------------------
+
+QString localFolder(const QString &setting, const QString &programDir, const QString &fallbackName)
+{
+    const QString base = stripSlash(programDir);
+    QString text = setting.trimmed();
+    const bool foreign = text.contains(u'\\') || (text.size() >= 2 && text[1] == u':' && text[0].isLetter());
+    if (!foreign && text.startsWith(u'/'))
+        return QDir::cleanPath(text);
+    if (foreign && text.size() >= 2 && text[1] == u':')
+        text = text.mid(2);
+    text.replace(u'\\', u'/');
+    QStringList parts;
+    for (const QString &part : text.split(u'/', Qt::SkipEmptyParts))
+        if (part != u"." && part != u"..")
+            parts << part;
+    if (parts.isEmpty())
+        parts << fallbackName;
+    return base + u'/' + parts.join(u'/');
+}
+
+QString defaultFolder()
+{
+    return localFolder(session().defaultBackupFolder, session().programDir, QStringLiteral("DE5 Yedek"));
+}
+
+QString automaticFolder()
+{
+    return localFolder(session().autoBackupFolder, session().programDir, QStringLiteral("DE5 OTO Yedek"));
+}
+
+// ---- copying -------------------------------------------------------------------
+
+QList<SourceFile> dataFiles(const Folders &folders)
+{
+    QList<SourceFile> files;
+    const QDir program(folders.programDir);
+    const QDir data(folders.dataDir);
+    const QString dataRelative = program.relativeFilePath(folders.dataDir);
+    for (const QString &name : data.entryList(QDir::Files, QDir::Name)) {
+        // The log files belong to their database, which the online backup reads whole.
+        if (name.endsWith(QStringLiteral("-wal")) || name.endsWith(QStringLiteral("-shm"))
+            || name.endsWith(QStringLiteral("-journal")))
+            continue;
+        files.append({dataRelative + u'/' + name, data.filePath(name)});
+    }
+    for (const QString &name : {QStringLiteral("Ayarlar.ini"), QStringLiteral("GridAyarlari.ini")})
+        if (QFileInfo(program.filePath(name)).isFile())
+            files.append({name, program.filePath(name)});
+    return files;
+}
+
+bool copyDatabase(const QString &source, const QString &target, QString *error, bool *diskFull)
+{
+    SqliteFile from, to;
+    if (!from.open(source, SqliteFile::Mode::ReadOnly)) {
+        *error = QStringLiteral("Dosya açılamadı: ") + from.lastError();
+        return false;
+    }
+    QFile::remove(target);
+    if (!to.open(target, SqliteFile::Mode::Create)) {
+        *error = QStringLiteral("Yedek dosyası oluşturulamadı: ") + to.lastError();
+        return false;
+    }
+    // The copy is flushed once as a whole when it is complete.
+    to.exec(QStringLiteral("PRAGMA journal_mode=OFF"));
+    to.exec(QStringLiteral("PRAGMA synchronous=OFF"));
+    sqlite3_backup *b = sqlite3_backup_init(to.handle(), "main", from.handle(), "main");
+    if (!b) {
+        *error = QString::fromUtf8(sqlite3_errmsg(to.handle()));
+        return false;
+    }
+    // All pages in one step: one read transaction, one snapshot of the file.
+    int rc = SQLITE_OK;
+    for (int attempt = 0; attempt < 50; ++attempt) {
+        rc = sqlite3_backup_step(b, -1);
+        if (rc != SQLITE_BUSY && rc != SQLITE_LOCKED)
+            break;
+        sqlite3_sleep(100);
+    }
+    sqlite3_backup_finish(b);
+    if (rc != SQLITE_DONE) {
+        const int err = sqlite3_system_errno(to.handle());
+        *diskFull = (rc & 0xff) == SQLITE_FULL || isRoomError(err);
+        *error = *diskFull ? roomMessage() : QString::fromUtf8(sqlite3_errstr(rc));
+        return false;
+    }
+    // A copy of a file in WAL mode is marked so too; the backup stands alone.
+    // The first read after the copy opens the file as it now is, so the
+    // switch then really leaves WAL mode and rewrites the header.
+    bool read = false;
+    to.number(QStringLiteral("SELECT count(*) FROM sqlite_master"), &read);
+    if (!read || to.text(QStringLiteral("PRAGMA journal_mode=DELETE")) != u"delete") {
+        const int err = sqlite3_system_errno(to.handle());
+        *diskFull = isRoomError(err);
+        *error = *diskFull ? roomMessage() : to.lastError();
+        return false;
+    }
+    to.close();
+    syncToDisk(target);
+    return true;
+}
+
+bool copyFile(const QString &source, const QString &target, QString *error, bool *diskFull)
+{
+    const int in = ::open(QFile::encodeName(source).constData(), O_RDONLY | O_CLOEXEC);
+    if (in < 0) {
+        *error = QStringLiteral("Dosya okunamadı: ") + QString::fromLocal8Bit(strerror(errno));
+        return false;
+    }
+    const int out = ::open(QFile::encodeName(target).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (out < 0) {
+        *error = QStringLiteral("Yedek dosyası oluşturulamadı: ") + QString::fromLocal8Bit(strerror(errno));
+        ::close(in);
+        return false;
+    }
+    QByteArray buffer(1 << 20, Qt::Uninitialized);
+    bool ok = true;
+    for (;;) {
+        const ssize_t n = ::read(in, buffer.data(), size_t(buffer.size()));
+        if (n == 0)
+            break;
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            *error = QStringLiteral("Dosya okunamadı: ") + QString::fromLocal8Bit(strerror(errno));
+            ok = false;
+            break;
+        }
+        for (ssize_t written = 0; written < n;) {
+            const ssize_t w = ::write(out, buffer.constData() + written, size_t(n - written));
+            if (w < 0 && errno == EINTR)
+                continue;
+            if (w <= 0) {
+                *diskFull = w < 0 && isRoomError(errno);
+                *error = *diskFull
+                    ? roomMessage()
+                    : QStringLiteral("Yedek dosyası yazılamadı: ") + QString::fromLocal8Bit(strerror(errno));
+                ok = false;
+                break;
+            }
+            written += w;
+        }
+        if (!ok)
+            break;
+    }
+    if (ok && ::fsync(out) != 0) {
+        *diskFull = isRoomError(errno);
+        *error = *diskFull ? roomMessage() : QStringLiteral("Yedek dosyası diske yazılamadı.");
+        ok = false;
+    }
+    ::close(in);
+    ::close(out);
+    return ok;
+}
+
+// ---- describing and checking --------------------------------------------------
+
+bool describe(const QString &root, Contents *contents, QString *reason)
+{
+    contents->companies.clear();
+    const QString list = root + QStringLiteral("/dbs/kblg.db");
+    if (!QFileInfo::exists(list))
+        return true; // no company made yet
+    SqliteFile kblg;
+    if (!kblg.open(list, SqliteFile::Mode::ReadOnly)) {
+        *reason = QStringLiteral("Şirket listesi açılamadı: ") + kblg.lastError();
+        return false;
+    }
+    sqlite3_stmt *stmt = nullptr;
+    if (!kblg.hasTable(QStringLiteral("kblg")))
+        return true;
+    if (sqlite3_prepare_v2(kblg.handle(), "SELECT KOD, AD FROM kblg ORDER BY rowid", -1, &stmt, nullptr) != SQLITE_OK) {
+        *reason = QStringLiteral("Şirket listesi okunamadı: ") + QString::fromUtf8(sqlite3_errmsg(kblg.handle()));
+        return false;
+    }
+    while (sqlite3_step(stmt) == SQLITE_ROW) {
+        Company c;
+        c.code = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(stmt, 0))).trimmed();
+        c.name = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(stmt, 1)));
+        contents->companies << c;
+    }
+    sqlite3_finalize(stmt);
+
+    for (Company &c : contents->companies) {
+        if (!CompanyService::isCompanyNumber(c.code))
+            continue;
+        const QString file = root + QStringLiteral("/dbs/")
+            + CompanyFiles::perCompanyFileName(QString::fromLatin1(TableCatalogue::kTemplateFileName), c.code);
+        if (!QFileInfo::exists(file))
+            continue;
+        SqliteFile db;
+        bool ok = db.open(file, SqliteFile::Mode::ReadOnly);
+        const QString cards = SqliteFile::quoted(CompanyFiles::tableName(QStringLiteral("anastokgirisi"), c.code));
+        const QString moves = SqliteFile::quoted(CompanyFiles::tableName(QStringLiteral("stokhareketi"), c.code));
+        if (ok)
+            c.cards = db.number(QStringLiteral("SELECT count(*) FROM ") + cards, &ok);
+        if (ok)
+            c.movements = db.number(QStringLiteral("SELECT count(*) FROM ") + moves, &ok);
+        if (ok)
+            c.lastMovement = QDate::fromString(
+                db.text(QStringLiteral("SELECT max(TARIHI) FROM ") + moves, &ok).left(10), Qt::ISODate);
+        if (!ok) {
+            *reason = QFileInfo(file).fileName() + QStringLiteral(" okunamadı: ") + db.lastError();
+            return false;
+        }
+    }
+    return true;
+}
+
+bool writeManifest(const QString &root, const Contents &c, QString *error)
+{
+    QJsonObject o;
+    o[QStringLiteral("alindi")] = c.taken.toString(Qt::ISODate);
+    o[QStringLiteral("tur")] = kindKey(c.kind);
+    QJsonArray files;
+    for (qsizetype i = 0; i < c.files.size(); ++i)
+        files.append(QJsonObject{{QStringLiteral("ad"), c.files[i]}, {QStringLiteral("boyut"), c.sizes.value(i)}});
+    o[QStringLiteral("dosyalar")] = files;
+    QJsonArray companies;
+    for (const Company &co : c.companies)
+        companies.append(QJsonObject{{QStringLiteral("kod"), co.code},
+                                     {QStringLiteral("ad"), co.name},
+                                     {QStringLiteral("kart"), co.cards},
+                                     {QStringLiteral("hareket"), co.movements},
+                                     {QStringLiteral("son_hareket"), co.lastMovement.toString(Qt::ISODate)}});
+    o[QStringLiteral("sirketler")] = companies;
+    QSaveFile f(root + u'/' + QLatin1String(kManifest));
+    if (!f.open(QIODevice::WriteOnly) || f.write(QJsonDocument(o).toJson()) < 0 || !f.commit()) {
+        *error = f.errorString();
+        return false;
+    }
+    syncToDisk(root + u'/' + QLatin1String(kManifest));
+    return true;
+}
+
+bool readContents(const QString &backupFolder, Contents *c, QString *reason)
+{
+    *c = Contents();
+    c->folder = backupFolder;
+    QFile f(backupFolder + u'/' + QLatin1String(kManifest));
+    if (!f.open(QIODevice::ReadOnly)) {
+        *reason = QStringLiteral("Yedeğin içerik dosyası (%1) bulunamadı.").arg(QLatin1String(kManifest));
+        return false;
+    }
+    const QJsonObject o = QJsonDocument::fromJson(f.readAll()).object();
+    c->taken = QDateTime::fromString(o.value(QStringLiteral("alindi")).toString(), Qt::ISODate);
+    if (!c->taken.isValid()) {
+        *reason = QStringLiteral("Yedeğin içerik dosyası okunamadı.");
+        return false;
+    }
+    c->kind = kindOf(o.value(QStringLiteral("tur")).toString());
+    for (const QJsonValue v : o.value(QStringLiteral("dosyalar")).toArray()) {
+        const QJsonObject file = v.toObject();
+        const QString name = file.value(QStringLiteral("ad")).toString();
+        const qint64 size = file.value(QStringLiteral("boyut")).toInteger();
+        if (name.isEmpty() || name.startsWith(u'/') || name.split(u'/').contains(QStringLiteral(".."))) {
+            *reason = QStringLiteral("Yedeğin içerik dosyası geçersiz bir dosya adı taşıyor.");
+            return false;
+        }
+        c->files << name;
+        c->sizes << size;
+        c->bytes += size;
+    }
+    for (const QJsonValue v : o.value(QStringLiteral("sirketler")).toArray()) {
+        const QJsonObject co = v.toObject();
+        c->companies.append({co.value(QStringLiteral("kod")).toString(), co.value(QStringLiteral("ad")).toString(),
+                             co.value(QStringLiteral("kart")).toInteger(),
+                             co.value(QStringLiteral("hareket")).toInteger(),
+                             QDate::fromString(co.value(QStringLiteral("son_hareket")).toString(), Qt::ISODate)});
+    }
+    for (qsizetype i = 0; i < c->files.size(); ++i) {
+        const QFileInfo info(backupFolder + u'/' + c->files[i]);
+        if (!info.isFile()) {
+            *reason = QStringLiteral("Yedekte eksik dosya: ") + c->files[i];
+            return false;
+        }
+        if (info.size() != c->sizes[i]) {
+            *reason = QStringLiteral("Yedekteki dosyanın boyu değişmiş: ") + c->files[i];
+            return false;
+        }
+    }
+    return true;
+}
+
+namespace {
+
+// The check of a finished copy: the engine's integrity check and every table
+// opened and counted.
+bool checkDatabase(const QString &file, const QString &shownName, QString *reason)
+{
+    SqliteFile db;
+    if (!db.open(file, SqliteFile::Mode::ReadOnly)) {
+        *reason = shownName + QStringLiteral(" açılamadı: ") + db.lastError();
+        return false;
+    }
+    const QString check = db.integrityCheck();
+    if (check != u"ok") {
+        *reason = shownName + QStringLiteral(" bozuk: ") + check;
+        return false;
+    }
+    for (const QString &table : db.tables()) {
+        bool ok = false;
+        db.number(QStringLiteral("SELECT count(*) FROM ") + SqliteFile::quoted(table), &ok);
+        if (!ok) {
+            *reason = shownName + QStringLiteral(" okunamadı: ") + db.lastError();
+            return false;
+        }
+    }
+    return true;
+}
+
+// Takes a folder out of the listing at once, then removes it.
+bool removeFolder(const QString &folder)
+{
+    const QFileInfo info(folder);
+    const QString aside = info.absolutePath() + u'/' + kRemoving + info.fileName();
+    if (!QDir().rename(folder, aside))
+        return false;
+    syncToDisk(info.absolutePath());
+    step();
+    QDir(aside).removeRecursively();
+    return true;
+}
+
+} // namespace
+
+bool verify(const QString &backupFolder, Contents *contents, QString *reason)
+{
+    if (!readContents(backupFolder, contents, reason))
+        return false;
+    for (const QString &file : std::as_const(contents->files)) {
+        const QString path = backupFolder + u'/' + file;
+        if (SqliteFile::isDatabase(path) && !checkDatabase(path, file, reason))
+            return false;
+    }
+    return true;
+}
+
+// ---- making ----------------------------------------------------------------------
+
+Result make(const Folders &from, const QString &targetFolder, Kind kind, const QDateTime &now)
+{
+    Result r;
+    const QString target = stripSlash(QDir::cleanPath(targetFolder));
+    if (!QDir().mkpath(target)) {
+        r.error = QStringLiteral("Yedekleme klasörü oluşturulamadı: ") + QDir::toNativeSeparators(target);
+        return r;
+    }
+    removeLeftovers(target);
+
+    const QList<SourceFile> sources = dataFiles(from);
+    qint64 needed = 0;
+    for (const SourceFile &s : sources)
+        needed += QFileInfo(s.path).size() + QFileInfo(s.path + QStringLiteral("-wal")).size();
+    const QStorageInfo disk(target);
+    if (disk.isValid() && disk.bytesAvailable() >= 0 && disk.bytesAvailable() < needed + (1 << 20)) {
+        r.diskFull = true;
+        r.error = QStringLiteral("Yedekleme diskinde yeterli yer yok: %1 gerekiyor, %2 boş.")
+                      .arg(sizeText(needed), sizeText(disk.bytesAvailable()));
+        return r;
+    }
+
+    const QString scratch = target + u'/' + kMaking + now.toString(kStampFormat);
+    QDir(scratch).removeRecursively();
+    auto fail = [&](const QString &why) {
+        QDir(scratch).removeRecursively();
+        r.error = why;
+        return r;
+    };
+    if (!QDir().mkpath(scratch))
+        return fail(QStringLiteral("Yedekleme klasörüne yazılamıyor: ") + QDir::toNativeSeparators(target));
+    step();
+
+    Contents &c = r.contents;
+    c.taken = now;
+    c.kind = kind;
+    for (const SourceFile &s : sources) {
+        const QString copy = scratch + u'/' + s.relative;
+        QDir().mkpath(QFileInfo(copy).absolutePath());
+        QString error;
+        const bool ok = SqliteFile::isDatabase(s.path) ? copyDatabase(s.path, copy, &error, &r.diskFull)
+                                                       : copyFile(s.path, copy, &error, &r.diskFull);
+        if (!ok)
+            return fail(s.relative + QStringLiteral(": ") + error);
+        step();
+    }
+    for (const SourceFile &s : sources) {
+        const QString copy = scratch + u'/' + s.relative;
+        QString reason;
+        if (SqliteFile::isDatabase(copy) && !checkDatabase(copy, s.relative, &reason))
+            return fail(QStringLiteral("Yedek denetimden geçmedi: ") + reason);
+        c.files << s.relative;
+        c.sizes << QFileInfo(copy).size();
+        c.bytes += c.sizes.last();
+    }
+    QString reason;
+    if (!describe(scratch, &c, &reason))
+        return fail(reason);
+    if (!writeManifest(scratch, c, &reason))
+        return fail(QStringLiteral("Yedeğin içerik dosyası yazılamadı: ") + reason);
+    for (const QString &dir : QSet<QString>{scratch, scratch + QStringLiteral("/dbs")})
+        syncToDisk(dir);
+    step();
+
+    QString name = kNamePrefix + now.toString(kStampFormat);
+    for (int n = 2; QFileInfo::exists(target + u'/' + name); ++n)
+        name = kNamePrefix + now.toString(kStampFormat) + u'-' + QString::number(n);
+    if (!QDir().rename(scratch, target + u'/' + name))
+        return fail(QStringLiteral("Yedek klasörü adlandırılamadı."));
+    syncToDisk(target);
+    c.folder = target + u'/' + name;
+    r.ok = true;
+    step();
+    return r;
+}
+
+QList<Contents> list(const QString &folder)
+{
+    QList<Contents> found;
+    const QDir dir(folder);
+    for (const QString &name : dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {
+        if (!isBackupName(name))
+            continue;
+        Contents c;
+        QString reason;
+        if (readContents(dir.filePath(name), &c, &reason))
+            found << c;
+    }
+    std::sort(found.begin(), found.end(), [](const Contents &a, const Contents &b) {
+        return a.taken != b.taken ? a.taken > b.taken : a.folder > b.folder;
+    });
+    return found;
+}
+
+void removeLeftovers(const QString &folder)
+{
+    const QDir dir(folder);
+    for (const QString &name : dir.entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot))
+        if (name.startsWith(kMaking) || name.startsWith(kRemoving))
+            QDir(dir.filePath(name)).removeRecursively();
+}
+
+QList<int> expired(const QList<QDateTime> &taken)
+{
+    QList<int> order(taken.size());
+    for (qsizetype i = 0; i < taken.size(); ++i)
+        order[i] = int(i);
+    std::sort(order.begin(), order.end(), [&](int a, int b) { return taken[a] > taken[b]; });
+    QSet<int> kept;
+    QSet<QDate> days;
+    QSet<QPair<int, int>> weeks;
+    for (int i : std::as_const(order)) {
+        const QDate day = taken[i].date();
+        int year = 0;
+        const int week = day.weekNumber(&year);
+        if (!days.contains(day) && days.size() < 7) {
+            days.insert(day);
+            kept.insert(i);
+        }
+        if (!weeks.contains({year, week}) && weeks.size() < 4) {
+            weeks.insert({year, week});
+            kept.insert(i);
+        }
+    }
+    QList<int> gone;
+    for (qsizetype i = 0; i < taken.size(); ++i)
+        if (!kept.contains(int(i)))
+            gone << int(i);
+    return gone;
+}
+
+QStringList prune(const QString &folder)
+{
+    QList<Contents> automatic;
+    for (const Contents &c : list(folder))
+        if (c.kind == Kind::Automatic)
+            automatic << c;
+    QList<QDateTime> taken;
+    for (const Contents &c : std::as_const(automatic))
+        taken << c.taken;
+    QStringList removed;
+    for (int i : expired(taken))
+        if (removeFolder(automatic[i].folder))
+            removed << automatic[i].folder;
+    return removed;
+}
+
+QDate newestBackupDay(const QStringList &folders)
+{
+    QDate newest;
+    for (const QString &folder : folders) {
+        const QList<Contents> found = list(folder);
+        if (!found.isEmpty() && (!newest.isValid() || found.first().taken.date() > newest))
+            newest = found.first().taken.date();
+    }
+    return newest;
+}
+
+bool recordDay(const QString &settingsPath, const QString &key, const QDate &day)
+{
+    return IniFile(settingsPath).writeString(QStringLiteral("AYARLAR"), key, formatDate(day));
+}
+
+QString sizeText(qint64 bytes)
+{
+    const QLocale tr(QLocale::Turkish, QLocale::Turkey);
+    if (bytes < 1024 * 1024)
+        return tr.toString(qMax<qint64>(1, (bytes + 1023) / 1024)) + QStringLiteral(" KB");
+    if (bytes < 1024LL * 1024 * 1024)
+        return tr.toString(double(bytes) / (1024.0 * 1024.0), 'f', 1) + QStringLiteral(" MB");
+    return tr.toString(double(bytes) / (1024.0 * 1024.0 * 1024.0), 'f', 2) + QStringLiteral(" GB");
+}
+
+QString kindText(Kind kind)
+{
+    switch (kind) {
+    case Kind::Automatic: return QStringLiteral("Otomatik");
+    case Kind::BeforeRestore: return QStringLiteral("Geri yükleme öncesi");
+    case Kind::Manual: break;
+    }
+    return QStringLiteral("Elle");
+}
+
+} // namespace Backup
