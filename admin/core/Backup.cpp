@@ -411,8 +411,12 @@ bool readContents(const QString &backupFolder, Contents *c, QString *reason)
 
 namespace {
 
-// The check of a finished copy: the engine's integrity check and every table
-// opened and counted.
+// The check of a finished copy: the engine's quick check (every page and
+// record read and checked) and every table opened and counted. The full
+// integrity check also compares each index with its table, which a page copy
+// of a consistent file cannot break, at four to five times the cost: on a
+// million movements it would hold the exit backup for many seconds, so it is
+// left to the maintenance run.
 bool checkDatabase(const QString &file, const QString &shownName, QString *reason)
 {
     SqliteFile db;
@@ -420,7 +424,7 @@ bool checkDatabase(const QString &file, const QString &shownName, QString *reaso
         *reason = shownName + QStringLiteral(" açılamadı: ") + db.lastError();
         return false;
     }
-    const QString check = db.integrityCheck();
+    const QString check = db.integrityCheck(true);
     if (check != u"ok") {
         *reason = shownName + QStringLiteral(" bozuk: ") + check;
         return false;

@@ -114,7 +114,14 @@ void TestBackupCrash::killedBackupLeavesDataAndListedBackupsWhole()
         [&](const QString &context) {
             QVERIFY2(digestOf(data) == before, qPrintable(context));
             const QList<Backup::Contents> backups = Backup::list(target);
-            QVERIFY2(backups.size() == listed || backups.size() == listed + 1, qPrintable(context));
+            // One new backup at most per run; a finished run's prune keeps
+            // the newest automatic copy of the day, so the count may also drop,
+            // but the manual copy is never pruned.
+            QVERIFY2(backups.size() <= listed + 1,
+                     qPrintable(context + QStringLiteral(": %1 listed, %2 before").arg(backups.size()).arg(listed)));
+            QVERIFY2(std::any_of(backups.cbegin(), backups.cend(),
+                                 [](const Backup::Contents &b) { return b.kind == Backup::Kind::Manual; }),
+                     qPrintable(context));
             listed = int(backups.size());
             for (const Backup::Contents &b : backups) {
                 Backup::Contents checked;
@@ -169,10 +176,17 @@ void TestBackupCrash::killedRestoreLeavesOldOrRestoredData()
                                           .entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot)
                                           .value(0)
                                           .filePath();
-                QVERIFY2(countIn(aside + QStringLiteral("/dbs/sirket_7.db"),
-                                 QStringLiteral("SELECT count(*) FROM stokhareketi_7"))
-                             == 2500,
-                         qPrintable(context));
+                // Opened for writing, as a restore of it would open it: a rollback
+                // journal set aside with the file (a write cut short by the kill)
+                // is rolled back first.
+                SqliteFile asideDb;
+                bool counted = false;
+                const qint64 asideCount = asideDb.open(aside + QStringLiteral("/dbs/sirket_7.db"),
+                                                       SqliteFile::Mode::ReadWrite)
+                    ? asideDb.number(QStringLiteral("SELECT count(*) FROM stokhareketi_7"), &counted)
+                    : -1;
+                QVERIFY2(counted && asideCount == 2500,
+                         qPrintable(context + QStringLiteral(": %1 aside").arg(asideCount)));
             }
             Backup::Contents checked;
             QString reason;
