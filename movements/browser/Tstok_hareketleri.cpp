@@ -122,9 +122,8 @@ void Tstok_hareketleri::build()
     m_queryMenu = buildQueryMenu();
     m_reportMenu = buildReportMenu();
     m_queryButton = toolButton(m_panel, "MBtn14", QStringLiteral("Gelişmiş Sorgulama"));
-    connect(m_queryButton, &QPushButton::clicked, this, [this] {
-        m_queryMenu->popup(m_queryButton->mapToGlobal(QPoint(0, m_queryButton->height())));
-    });
+    connect(m_queryButton, &QPushButton::clicked, this,
+            [this] { m_queryMenu->popup(m_queryButton->mapToGlobal(QPoint(0, m_queryButton->height()))); });
     connect(m_panel, &QWidget::customContextMenuRequested, this,
             [this](const QPoint &p) { m_queryMenu->popup(m_panel->mapToGlobal(p)); });
     QPushButton *clear = toolButton(m_panel, "MBtn12", QStringLiteral("Yeni Sorgu"));
@@ -420,8 +419,7 @@ void Tstok_hareketleri::queryField(int index)
     for (QStringList &s : wizard->suggestions)
         s.clear();
     if (m_autoComplete->isChecked() && f.kind == MovementQuery::FieldKind::Text) {
-        const QStringList values =
-            MovementBrowserModel::distinctValues(f.field, SqlSupport::companyTable(kTable));
+        const QStringList values = MovementBrowserModel::distinctValues(f.field, SqlSupport::companyTable(kTable));
         ProgressNotice notice(QStringLiteral("Liste oluşturuluyor..."), int(values.size()));
         for (QStringList &s : wizard->suggestions)
             s = values;

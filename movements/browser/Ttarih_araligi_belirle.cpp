@@ -65,9 +65,9 @@ Ttarih_araligi_belirle::Ttarih_araligi_belirle(QWidget *parent) : QDialog(parent
 
         auto *menu = new QMenu(this);
         menu->setObjectName(QString::fromLatin1(names[row]) + QStringLiteral("Tarihler"));
-        for (DateStep s : {DateStep::Tomorrow, DateStep::Today, DateStep::Yesterday, DateStep::NextWeek,
-                           DateStep::PreviousWeek, DateStep::NextMonth, DateStep::PreviousMonth, DateStep::MonthStart,
-                           DateStep::MonthEnd}) {
+        for (DateStep s :
+             {DateStep::Tomorrow, DateStep::Today, DateStep::Yesterday, DateStep::NextWeek, DateStep::PreviousWeek,
+              DateStep::NextMonth, DateStep::PreviousMonth, DateStep::MonthStart, DateStep::MonthEnd}) {
             connect(menu->addAction(MovementQuery::stepCaption(s)), &QAction::triggered, this, [this, row, s] {
                 step(row, s);
                 // Open again for the same picker, so steps can be repeated.

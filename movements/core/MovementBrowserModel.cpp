@@ -203,7 +203,8 @@ QString MovementBrowserModel::keyCondition(int phase, bool afterKey) const
     const QString op = m_descending ? QStringLiteral(" < ") : QStringLiteral(" > ");
     const int phases = phaseCount();
     if (isEmptyPhase(phase, phases, m_descending))
-        return m_orderField + QStringLiteral(" IS NULL") + (afterKey ? QStringLiteral(" AND rowid") + op + u'?' : QString());
+        return m_orderField + QStringLiteral(" IS NULL")
+            + (afterKey ? QStringLiteral(" AND rowid") + op + u'?' : QString());
     const QStringList exprs = keyExpressions();
     QString c = phases == 2 ? m_orderField + QStringLiteral(" IS NOT NULL") : QString();
     if (afterKey) {
@@ -436,7 +437,7 @@ QVariant MovementBrowserModel::data(const QModelIndex &index, int role) const
         return {};
     if (role == Qt::TextAlignmentRole) {
         const Kind k = kColumns[index.column()].kind;
-        return k == Kind::Number ? QVariant(Qt::AlignRight | Qt::AlignVCenter)
+        return k == Kind::Number  ? QVariant(Qt::AlignRight | Qt::AlignVCenter)
             : k == Kind::Computed ? QVariant(Qt::AlignCenter)
                                   : QVariant();
     }
@@ -531,8 +532,8 @@ int MovementBrowserModel::listedCount() const
 MovementBrowserModel::InOutCounts MovementBrowserModel::inOutCounts(const QString &table)
 {
     // One pass counts both directions; a movement with both quantities counts in both.
-    const QString sql = QStringLiteral("SELECT COALESCE(SUM(GIREN <> 0), 0), COALESCE(SUM(CIKAN <> 0), 0) FROM ") + table
-        + QStringLiteral(" WHERE ") + kListed;
+    const QString sql = QStringLiteral("SELECT COALESCE(SUM(GIREN <> 0), 0), COALESCE(SUM(CIKAN <> 0), 0) FROM ")
+        + table + QStringLiteral(" WHERE ") + kListed;
     QSqlQuery q(Database::connection());
     q.setForwardOnly(true);
     InOutCounts counts;

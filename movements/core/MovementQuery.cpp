@@ -46,8 +46,7 @@ QString fixedCondition(Restriction restriction)
     return {};
 }
 
-QString partyFilter(const QString &party, Restriction restriction, bool useDates, const QDate &start,
-                    const QDate &end)
+QString partyFilter(const QString &party, Restriction restriction, bool useDates, const QDate &start, const QDate &end)
 {
     QString text;
     if (useDates)
@@ -75,8 +74,7 @@ QStringList partiesStartingWith(const QStringList &parties, const QString &typed
 
 QString startCaption(const QDate &date)
 {
-    return QStringLiteral("    Başlangıç: ")
-        + (date.isValid() ? formatDate(date) : QStringLiteral("(belirtilmemiş)"));
+    return QStringLiteral("    Başlangıç: ") + (date.isValid() ? formatDate(date) : QStringLiteral("(belirtilmemiş)"));
 }
 
 QString endCaption(const QDate &date)

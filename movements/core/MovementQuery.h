@@ -32,8 +32,7 @@ QString fixedCondition(Restriction restriction);
 // The party filter's text: the date part (when dates are used), the direction
 // part, then the exact party, e.g.
 // "((TARIHI >= '01.01.2024') AND (TARIHI <= '31.01.2024')) and (GIREN <> 0) and (ISLEMYAPILAN = 'ACME')".
-QString partyFilter(const QString &party, Restriction restriction, bool useDates, const QDate &start,
-                    const QDate &end);
+QString partyFilter(const QString &party, Restriction restriction, bool useDates, const QDate &start, const QDate &end);
 
 // The parties that begin with the typed text, Turkish case folded, in their order.
 QStringList partiesStartingWith(const QStringList &parties, const QString &typed);
@@ -44,7 +43,17 @@ QString startCaption(const QDate &date);
 QString endCaption(const QDate &date);
 
 // The date menu of the date range dialog, in its order.
-enum class DateStep { Tomorrow, Today, Yesterday, NextWeek, PreviousWeek, NextMonth, PreviousMonth, MonthStart, MonthEnd };
+enum class DateStep {
+    Tomorrow,
+    Today,
+    Yesterday,
+    NextWeek,
+    PreviousWeek,
+    NextMonth,
+    PreviousMonth,
+    MonthStart,
+    MonthEnd
+};
 QString stepCaption(DateStep step);
 // The step applied to the picker's date (today for "Bugün"). A month step
 // that lands beyond the end of the new month gives its last day.

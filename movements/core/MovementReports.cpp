@@ -27,7 +27,7 @@ Column name(double width)
 }
 Column date(const QString &caption)
 {
-    return Column::date(caption, QStringLiteral("TARIHI"), 22);
+    return Column::date(caption, QStringLiteral("TARIHI"), 24);
 }
 Column party()
 {
@@ -134,14 +134,16 @@ Layout layout(Kind kind, const RowSet &rows, const QString &displayFormat)
     case Kind::Standard1:
         l.columns = {gc(),
                      code(),
-                     name(46),
+                     name(36),
                      date(QStringLiteral("Haraket T.")),
                      party(),
                      note(),
-                     Column::text(QStringLiteral("Evrak No"), QStringLiteral("EVRAKNO"), 20),
+                     Column::text(QStringLiteral("Evrak No"), QStringLiteral("EVRAKNO"), 18),
                      Column::text(QStringLiteral("Özel No"), QStringLiteral("OZELNO"), 14)};
         break;
-    case Kind::Standard2: l.columns = {gc(), code(), name(56), date(QStringLiteral("Haraket T.")), party(), note()}; break;
+    case Kind::Standard2:
+        l.columns = {gc(), code(), name(56), date(QStringLiteral("Haraket T.")), party(), note()};
+        break;
     case Kind::Standard3: l.columns = {gc(), code(), name(90), date(QStringLiteral("Hareket Tarihi"))}; break;
     case Kind::InOut:
         l.columns = {gc(),
@@ -163,8 +165,8 @@ Layout layout(Kind kind, const RowSet &rows, const QString &displayFormat)
                      Column::computed(
                          QStringLiteral("MIKTAR"), QStringLiteral("Miktar"),
                          [](const RowView &r) {
-                             return QVariant((r.number(QStringLiteral("CIKAN")) + r.number(QStringLiteral("GIREN")))
-                                                 .toDouble());
+                             return QVariant(
+                                 (r.number(QStringLiteral("CIKAN")) + r.number(QStringLiteral("GIREN"))).toDouble());
                          },
                          22, kMask),
                      Column::number(QStringLiteral("Fiyat"), QStringLiteral("FIYAT"), 24, kMask),

@@ -181,9 +181,12 @@ void TestMovementBrowserModel::filterNarrowsAndKeepsOrder()
 
 void TestMovementBrowserModel::directionColumn()
 {
-    QVERIFY(TestCompany::addMovement(1, QStringLiteral("A"), QStringLiteral("a"), QStringLiteral("2024-01-01"), 2, 0, 1));
-    QVERIFY(TestCompany::addMovement(2, QStringLiteral("A"), QStringLiteral("a"), QStringLiteral("2024-01-01"), 0, 3, 1));
-    QVERIFY(TestCompany::addMovement(3, QStringLiteral("A"), QStringLiteral("a"), QStringLiteral("2024-01-01"), 0, 0, 1));
+    QVERIFY(
+        TestCompany::addMovement(1, QStringLiteral("A"), QStringLiteral("a"), QStringLiteral("2024-01-01"), 2, 0, 1));
+    QVERIFY(
+        TestCompany::addMovement(2, QStringLiteral("A"), QStringLiteral("a"), QStringLiteral("2024-01-01"), 0, 3, 1));
+    QVERIFY(
+        TestCompany::addMovement(3, QStringLiteral("A"), QStringLiteral("a"), QStringLiteral("2024-01-01"), 0, 0, 1));
     MovementBrowserModel m;
     m.setTable(kTable);
     QVERIFY(m.reload());
@@ -197,10 +200,14 @@ void TestMovementBrowserModel::directionColumn()
 
 void TestMovementBrowserModel::inOutCounts()
 {
-    QVERIFY(TestCompany::addMovement(1, QStringLiteral("A"), QStringLiteral("a"), QStringLiteral("2024-01-01"), 2, 0, 1));
-    QVERIFY(TestCompany::addMovement(2, QStringLiteral("A"), QStringLiteral("a"), QStringLiteral("2024-01-01"), 0, 3, 1));
-    QVERIFY(TestCompany::addMovement(3, QStringLiteral("A"), QStringLiteral("a"), QStringLiteral("2024-01-01"), 0, 0, 1));
-    QVERIFY(TestCompany::addMovement(4, QStringLiteral("A"), QStringLiteral("a"), QStringLiteral("2024-01-01"), 5, 0, 1));
+    QVERIFY(
+        TestCompany::addMovement(1, QStringLiteral("A"), QStringLiteral("a"), QStringLiteral("2024-01-01"), 2, 0, 1));
+    QVERIFY(
+        TestCompany::addMovement(2, QStringLiteral("A"), QStringLiteral("a"), QStringLiteral("2024-01-01"), 0, 3, 1));
+    QVERIFY(
+        TestCompany::addMovement(3, QStringLiteral("A"), QStringLiteral("a"), QStringLiteral("2024-01-01"), 0, 0, 1));
+    QVERIFY(
+        TestCompany::addMovement(4, QStringLiteral("A"), QStringLiteral("a"), QStringLiteral("2024-01-01"), 5, 0, 1));
     QVERIFY(TestCompany::exec(QStringLiteral("UPDATE stokhareketi_7 SET NORMAL_DEGIL = 1 WHERE GIZLI_NO = 4")));
     const auto counts = MovementBrowserModel::inOutCounts(kTable);
     QCOMPARE(counts.in, 1);
