@@ -60,11 +60,11 @@ void addBands(Layout &layout)
     };
 }
 
-std::optional<Currency> weighted(std::optional<Currency> sum, Currency quantity)
+std::optional<double> weighted(std::optional<Currency> sum, Currency quantity)
 {
     if (!sum || quantity.isZero())
         return std::nullopt;
-    return sum->checkedDiv(quantity);
+    return double(sum->scaled()) / double(quantity.scaled());
 }
 
 } // namespace
@@ -120,7 +120,7 @@ DetailSums detailSums(const RowSet &rows)
     return s;
 }
 
-QString averageText(const std::optional<Currency> &average, const QString &displayFormat)
+QString averageText(const std::optional<double> &average, const QString &displayFormat)
 {
     return average ? FormatFloat(displayFormat, *average) : QStringLiteral("-");
 }

@@ -28,12 +28,13 @@ struct DetailSums
 {
     Currency in, out, price, amount; // sums of GIREN, CIKAN, FIYAT, TUTAR
     Currency inPrices, outPrices;    // sums of FIYAT over entry rows and over the others
-    std::optional<Currency> averageIn, averageOut;
+    // Divided without rounding on the way, so the display format alone rounds.
+    std::optional<double> averageIn, averageOut;
 };
 DetailSums detailSums(const Report::RowSet &rows);
 
 // The average line's value as printed: the general display format, or "-".
-QString averageText(const std::optional<Currency> &average, const QString &displayFormat);
+QString averageText(const std::optional<double> &average, const QString &displayFormat);
 
 Report::Layout layout(Kind kind, const Report::RowSet &rows = {},
                       const QString &displayFormat = QStringLiteral("#,###0.###"));
