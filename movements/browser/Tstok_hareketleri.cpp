@@ -22,6 +22,8 @@
 #include "stock/core/QueryCondition.h"
 #include "stock/lookup/Tsorgulama_secenegi.h"
 
+#include <algorithm>
+
 #include <QAction>
 #include <QActionGroup>
 #include <QCloseEvent>
@@ -99,12 +101,16 @@ void Tstok_hareketleri::build()
     m_grid->setSizePolicy(gridPolicy);
     const int charWidth = m_grid->fontMetrics().averageCharWidth();
     const QFontMetrics titleMetrics(m_grid->horizontalHeader()->font());
+    const int dateColumn = int(MovementBrowserModel::fieldNames().indexOf(QStringLiteral("TARIHI")));
+    const int dateWidth = m_grid->fontMetrics().horizontalAdvance(QStringLiteral("00.00.0000"));
     for (int c = 0; c < m_model->columnCount(); ++c) {
         // The designed width, never narrower than the title.
+        // A date is ten digits and points wide, wider than ten average characters.
         if (c < MovementBrowserModel::shownColumnCount())
             m_grid->setColumnWidth(c,
-                                   qMax(MovementBrowserModel::widthInCharacters(c) * charWidth,
-                                        titleMetrics.horizontalAdvance(MovementBrowserModel::title(c)))
+                                   std::max({MovementBrowserModel::widthInCharacters(c) * charWidth,
+                                         titleMetrics.horizontalAdvance(MovementBrowserModel::title(c)),
+                                         c == dateColumn ? dateWidth : 0})
                                        + 12);
         else
             m_grid->setColumnHidden(c, true);
