@@ -109,8 +109,8 @@ void Tstok_hareketleri::build()
         if (c < MovementBrowserModel::shownColumnCount())
             m_grid->setColumnWidth(c,
                                    std::max({MovementBrowserModel::widthInCharacters(c) * charWidth,
-                                         titleMetrics.horizontalAdvance(MovementBrowserModel::title(c)),
-                                         c == dateColumn ? dateWidth : 0})
+                                             titleMetrics.horizontalAdvance(MovementBrowserModel::title(c)),
+                                             c == dateColumn ? dateWidth : 0})
                                        + 12);
         else
             m_grid->setColumnHidden(c, true);
@@ -537,12 +537,14 @@ void Tstok_hareketleri::step(int row)
 {
     if (row < 0 || row >= m_model->rowCount())
         return;
+    // A step that stays where it is (">>" on the last row) moves nothing, so the entry screen has nothing to follow.
+    const bool moved = row != currentRow();
     m_grid->setCurrentIndex(
         m_model->index(row, m_grid->currentIndex().isValid() ? m_grid->currentIndex().column() : 0));
     m_grid->scrollTo(m_grid->currentIndex());
     // The entry screen follows when it shows an unchanged movement; with changes it stays, silently.
     Tyeni_stok_hareketi *entry = m_entry ? m_entry(false) : nullptr;
-    if (entry && entry->isVisible() && entry->HModif())
+    if (moved && entry && entry->isVisible() && entry->HModif())
         showRecord();
 }
 

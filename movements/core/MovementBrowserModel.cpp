@@ -171,6 +171,11 @@ int MovementBrowserModel::phaseCount() const
     return walksIndex(m_orderField) ? 2 : 1;
 }
 
+bool MovementBrowserModel::phases1() const
+{
+    return phaseCount() == 1;
+}
+
 QStringList MovementBrowserModel::keyExpressions() const
 {
     const QString f = m_orderField;
@@ -195,6 +200,11 @@ QString MovementBrowserModel::orderBy(int phase) const
     QStringList parts;
     for (const QString &e : keyExpressions())
         parts.append(e + dir);
+    // Without an index the table is read in stored order: equal values keep
+    // that order either way, which also spares the sort from replacing its
+    // kept rows with every later row of equal value.
+    if (phases1())
+        parts.last() = QStringLiteral("rowid ASC");
     return parts.join(QStringLiteral(", "));
 }
 
@@ -207,6 +217,10 @@ QString MovementBrowserModel::keyCondition(int phase, bool afterKey) const
             + (afterKey ? QStringLiteral(" AND rowid") + op + u'?' : QString());
     const QStringList exprs = keyExpressions();
     QString c = phases == 2 ? m_orderField + QStringLiteral(" IS NOT NULL") : QString();
+    if (afterKey && phases == 1 && m_descending) {
+        const QString e = exprs.first();
+        return u'(' + e + QStringLiteral(" < ? OR (") + e + QStringLiteral(" = ? AND rowid > ?))");
+    }
     if (afterKey) {
         QStringList marks;
         for (int i = 0; i < exprs.size(); ++i)
@@ -257,6 +271,9 @@ bool MovementBrowserModel::read(const Key &after, int limit, Rows &rows, QList<K
             if (afterKey) {
                 if (emptyPhase)
                     q.addBindValue(from.values.last());
+                else if (phases == 1 && m_descending)
+                    for (const QVariant &v : {from.values.first(), from.values.first(), from.values.last()})
+                        q.addBindValue(v);
                 else
                     for (const QVariant &v : from.values)
                         q.addBindValue(v);
@@ -553,8 +570,9 @@ QStringList MovementBrowserModel::distinctValues(const QString &field, const QSt
     if (c <= 0 || kColumns[c].kind != Kind::Text)
         return {};
     const QString name = QString::fromLatin1(kColumns[c].name);
+    // One pass over the table: through the code's index every row would cost a lookup for NORMAL_DEGIL.
     const QString sql = QStringLiteral("SELECT DISTINCT ") + name + QStringLiteral(" FROM ") + table
-        + QStringLiteral(" WHERE ") + kListed;
+        + QStringLiteral(" NOT INDEXED WHERE ") + kListed;
     QSqlQuery q(Database::connection());
     q.setForwardOnly(true);
     QStringList values;

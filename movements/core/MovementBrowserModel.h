@@ -118,6 +118,7 @@ private:
     QString orderBy(int phase) const;
     QString keyCondition(int phase, bool afterKey) const;
     int phaseCount() const;
+    bool phases1() const; // an order without an index: one phase, ties in stored order
     QStringList keyExpressions() const;
 
     QString m_table;

@@ -272,6 +272,13 @@ void TestTstok_hareketleri::entryFollowsSteps()
     QCOMPARE(m_entry->HCRD.GIZLI_NO, 2);
     child<QPushButton>(m_window.get(), "MBtn9")->click(); // ">": last
     QCOMPARE(m_entry->HCRD.GIZLI_NO, 9);
+    {
+        // Past the last row nothing moves, and nothing is said.
+        MessageScript quiet;
+        child<QPushButton>(m_window.get(), "MBtn8")->click();
+        QCOMPARE(m_entry->HCRD.GIZLI_NO, 9);
+        VERIFY_MESSAGES(quiet);
+    }
     // With changes the entry screen stays on its movement, and nothing is asked.
     MessageScript none;
     edit(m_entry.get(), "Q2")->setText(u"değişti"_qs);

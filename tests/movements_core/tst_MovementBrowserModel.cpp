@@ -133,6 +133,13 @@ void TestMovementBrowserModel::order()
                  qPrintable(QStringLiteral("row %1: %2 then %3")
                                 .arg(r)
                                 .arg(m.value(r - 1, field).toString(), m.value(r, field).toString())));
+    // Without an index equal values keep their stored order, in both directions.
+    if (!MovementBrowserModel::indexedOrder(field)) {
+        for (int r = 1; r < m.rowCount(); ++r) {
+            if (m.value(r - 1, field) == m.value(r, field))
+                QVERIFY2(listed.at(r - 1) <= listed.at(r), qPrintable(QStringLiteral("row %1").arg(r)));
+        }
+    }
     std::sort(listed.begin(), listed.end());
     QCOMPARE(listed, storedNumbers());
     QVERIFY(m_company->errors.isEmpty());
