@@ -19,6 +19,7 @@
 #include "stock/browser/Tstok_karti.h"
 #include "stock/card/Tyeni_stok_karti.h"
 #include "movements/entry/Tyeni_stok_hareketi.h"
+#include "movements/browser/Tstok_hareketleri.h"
 #include "movements/transfer/Tdevir_tarihislemleri.h"
 #include "quick/entry/Thizli_stok_girisi.h"
 #include "quick/exit/Thizli_stok_cik.h"
@@ -183,6 +184,16 @@ Tyeni_stok_hareketi *Tfrmana::ensureMovementEntry()
     return m_movementEntry;
 }
 
+void Tfrmana::openMovementBrowser()
+{
+    if (!m_movementBrowser) {
+        m_movementBrowser = new Tstok_hareketleri(this);
+        m_movementBrowser->setEntrySource(
+            [this](bool create) { return create ? ensureMovementEntry() : m_movementEntry; });
+    }
+    bringUp(m_movementBrowser);
+}
+
 void Tfrmana::openQuickEntry()
 {
     if (!m_quickEntry) {
@@ -235,7 +246,8 @@ void Tfrmana::buildMenus()
     moves->setToolTipsVisible(true);
     addItem(moves, QStringLiteral("YeniStokHareketi"), QStringLiteral("Yeni Stok Hareketi"),
             [this] { openNewMovement(); });
-    addItem(moves, QStringLiteral("KayitliHareketler"), QStringLiteral("Kayıtlı Stok Hareketleri && Raporlar"));
+    addItem(moves, QStringLiteral("KayitliHareketler"), QStringLiteral("Kayıtlı Stok Hareketleri && Raporlar"),
+            [this] { openMovementBrowser(); });
     addItem(moves, QStringLiteral("TopluGirisCikis"), QStringLiteral("Toplu Stok Giriş/Çıkış"),
             [this] { openQuickEntry(); });
     addItem(moves, QStringLiteral("StokVeriAl"), QStringLiteral("Stok Veri Al && Fiyat Güncelle"));

@@ -14,6 +14,7 @@ class Thizli_stok_girisi;
 class Tstok_karti;
 class Tyeni_stok_karti;
 class Tyeni_stok_hareketi;
+class Tstok_hareketleri;
 class Tork_genel_ayarlar;
 class QMenu;
 class QMenuBar;
@@ -64,6 +65,9 @@ public:
     Tyeni_stok_hareketi *movementEntry() const { return m_movementEntry; }
     // "Yeni Stok Hareketi": the entry with a new movement; refused while it is visible.
     void openNewMovement();
+    // "Kayıtlı Stok Hareketleri && Raporlar": the movement browser of the run.
+    void openMovementBrowser();
+    Tstok_hareketleri *movementBrowser() const { return m_movementBrowser; }
     // "Toplu Stok Giriş/Çıkış": the quick entry screen of the run, made on first
     // use, with the batch work table made anew; nothing when it is already visible.
     void openQuickEntry();
@@ -101,6 +105,7 @@ private:
     Tyeni_stok_karti *m_stockCard = nullptr;
     Tyeni_stok_hareketi *m_movementEntry = nullptr;
     Tstok_karti *m_stockBrowser = nullptr;
+    Tstok_hareketleri *m_movementBrowser = nullptr;
     Thizli_stok_girisi *m_quickEntry = nullptr;
     Thizli_stok_cik *m_quickExit = nullptr;
     NotesScreens *m_notes = nullptr;
