@@ -7,6 +7,7 @@
 
 #include <QRegularExpression>
 #include <QSqlError>
+#include <QSet>
 #include <QSqlQuery>
 
 namespace CardSortKeys {
@@ -150,8 +151,9 @@ bool isBuilt(const QString &cardTable)
     QSqlQuery q(Database::connection());
     q.setForwardOnly(true);
     // The table, its indexes and the three triggers.
-    q.prepare(QStringLiteral("SELECT count(*) FROM sqlite_schema WHERE (type='table' AND name=?) "
-                             "OR (type='index' AND tbl_name=? AND name LIKE 'ix_%') OR (type='trigger' AND tbl_name=?)")
+    q.prepare(QStringLiteral("SELECT count(*) FROM sqlite_schema WHERE (type='table' AND name=? COLLATE NOCASE) "
+                             "OR (type='index' AND tbl_name=? COLLATE NOCASE AND name LIKE 'ix_%') "
+                             "OR (type='trigger' AND tbl_name=? COLLATE NOCASE)")
                   .replace(QStringLiteral("sqlite_schema"), schemaOf(cardTable) + QStringLiteral(".sqlite_schema")));
     q.addBindValue(keys);
     q.addBindValue(keys);
@@ -323,10 +325,29 @@ bool refresh(const QString &cardTable, QString *error)
     return true;
 }
 
-bool ensure(const QString &cardTable, const Progress &progress, QString *error)
+bool ensure(const QString &table, const Progress &progress, QString *error)
 {
-    if (!isBuilt(cardTable))
-        return build(cardTable, progress, error);
+    // Checked once per file and run; after that only the marks are looked at.
+    static QSet<QString> checked;
+    const QString cardTable = table.toLower();
+    QString file;
+    {
+        QSqlQuery q(Database::connection());
+        q.prepare(QStringLiteral("SELECT file FROM pragma_database_list WHERE name = ?"));
+        q.addBindValue(schemaOf(cardTable));
+        if (q.exec() && q.next())
+            file = q.value(0).toString();
+        q.finish();
+    }
+    const QString id = file + u'|' + cardTable;
+    QSqlDatabase db = Database::connection();
+    if (file.isEmpty() || !checked.contains(id) || !Database::tableExists(db, keyTable(cardTable))) {
+        checked.remove(id);
+        if (!isBuilt(cardTable) && !build(cardTable, progress, error))
+            return false;
+        if (!file.isEmpty())
+            checked.insert(id);
+    }
     return refresh(cardTable, error);
 }
 
