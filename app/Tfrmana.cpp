@@ -8,6 +8,7 @@
 #include "admin/Tekran_kilit.h"
 #include "admin/Tork_genel_ayarlar.h"
 #include "modules/company/Tf_blg.h"
+#include "stock/browser/CardSortKeysNotice.h"
 #include "stock/browser/Tstok_karti.h"
 #include "stock/card/Tyeni_stok_karti.h"
 #include "movements/entry/Tyeni_stok_hareketi.h"
@@ -352,6 +353,7 @@ void Tfrmana::firstShowing()
     fitToScreenTop();
     // Repaints only: a click must not reach a screen while its datasets are half re-pointed.
     Workspace::setUp(m_modules, session(), [] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); });
+    buildCardSortKeysAtLogin();
     writeSettingsTemplate(session());
     readToolbarSettings();
     m_generalSettings->loadSettings();
