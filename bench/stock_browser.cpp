@@ -143,14 +143,16 @@ int main(int argc, char **argv)
 
     {
         // The floor: the first page of the code order straight from its key index.
-        const QList<Timing> floor = bestTimes(5, {[&] {
-            readThrough(QStringLiteral("SELECT k.rid, c.STOK_KODU FROM stokanahtar_%1 k INDEXED BY "
-                                       "ix_stokanahtar_%1_STOK_KODU CROSS JOIN anastokgirisi_%1 c ON c.rowid = k.rid "
-                                       "ORDER BY k.k_STOK_KODU LIMIT %2")
-                            .arg(kCode)
-                            .arg(StockBrowserModel::kPageSize),
-                        {});
-        }});
+        const QList<Timing> floor = bestTimes(
+            5, {[&] {
+                readThrough(
+                    QStringLiteral("SELECT k.rid, c.STOK_KODU FROM stokanahtar_%1 k INDEXED BY "
+                                   "ix_stokanahtar_%1_STOK_KODU CROSS JOIN anastokgirisi_%1 c ON c.rowid = k.rid "
+                                   "ORDER BY k.k_STOK_KODU LIMIT %2")
+                        .arg(kCode)
+                        .arg(StockBrowserModel::kPageSize),
+                    {});
+            }});
         out() << "Floor (a page of the code order from its key index): " << floor.at(0).text(0, 2) << Qt::endl;
     }
     const Timing opening = meanTime(1, [&] {
@@ -262,6 +264,7 @@ int main(int argc, char **argv)
     QSqlQuery plan(Database::connection());
     StockBrowserModel probe;
     probe.setTable(QStringLiteral("anastokgirisi_") + kCode);
+    probe.reload(); // brings the sort keys in, as the window does
     if (plan.prepare(QStringLiteral("EXPLAIN QUERY PLAN ") + probe.selectText())) {
         plan.addBindValue(StockBrowserModel::kPageSize);
         if (plan.exec()) {

@@ -180,14 +180,16 @@ int main(int argc, char **argv)
     {
         // The floor: a screenful of a typed prefix straight from its key index.
         const QString keys = QStringLiteral("stokanahtar_") + kCode;
-        const QList<Timing> floor = bestTimes(5, {[&] {
-            readThrough(QStringLiteral("SELECT k.rid, c.STOK_KODU FROM %1 k INDEXED BY ix_%1_CINSI CROSS JOIN "
-                                       "anastokgirisi_%2 c ON c.rowid = k.rid WHERE k.k_CINSI >= ? AND k.k_CINSI < ? "
-                                       "LIMIT 40")
-                            .arg(keys, kCode),
-                        {CardSortKeys::prefixRange(QStringLiteral("CINSI = 'stok 12*'"))->from,
-                         CardSortKeys::prefixRange(QStringLiteral("CINSI = 'stok 12*'"))->to});
-        }});
+        const QList<Timing> floor = bestTimes(
+            5, {[&] {
+                readThrough(
+                    QStringLiteral("SELECT k.rid, c.STOK_KODU FROM %1 k INDEXED BY ix_%1_CINSI CROSS JOIN "
+                                   "anastokgirisi_%2 c ON c.rowid = k.rid WHERE k.k_CINSI >= ? AND k.k_CINSI < ? "
+                                   "LIMIT 40")
+                        .arg(keys, kCode),
+                    {CardSortKeys::prefixRange(QStringLiteral("CINSI = 'stok 12*'"))->from,
+                     CardSortKeys::prefixRange(QStringLiteral("CINSI = 'stok 12*'"))->to});
+            }});
         out() << "Floor (a screenful of \"stok 12\" from the key index): " << floor.at(0).text(0, 2) << Qt::endl;
     }
 
