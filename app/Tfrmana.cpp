@@ -16,6 +16,7 @@
 #include "modules/notes/NotesScreens.h"
 #include "modules/rates/Tkur_getir.h"
 #include "modules/rates/Tkur_girisi.h"
+#include "stock/browser/CardSortKeysNotice.h"
 #include "stock/browser/Tstok_karti.h"
 #include "stock/card/Tyeni_stok_karti.h"
 #include "movements/entry/Tyeni_stok_hareketi.h"
@@ -390,6 +391,7 @@ void Tfrmana::firstShowing()
     fitToScreenTop();
     // Repaints only: a click must not reach a screen while its datasets are half re-pointed.
     Workspace::setUp(m_modules, session(), [] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); });
+    buildCardSortKeysAtLogin();
     writeSettingsTemplate(session());
     readToolbarSettings();
     m_generalSettings->loadSettings();

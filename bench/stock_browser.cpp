@@ -80,6 +80,19 @@ QString verdict(const Timing &t, double limit)
                              : QStringLiteral("OVER");
 }
 
+// The process's resident memory, in MiB.
+long residentMiB()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLong() / 1024;
+    }
+    return -1;
+}
+
 void tick(QListWidget *list, const QString &entry, bool on)
 {
     for (int i = 0; i < list->count(); ++i) {
@@ -128,12 +141,26 @@ int main(int argc, char **argv)
     window.show();
     window.close();
 
+    {
+        // The floor: the first page of the code order straight from its key index.
+        const QList<Timing> floor = bestTimes(
+            5, {[&] {
+                readThrough(
+                    QStringLiteral("SELECT k.rid, c.STOK_KODU FROM stokanahtar_%1 k INDEXED BY "
+                                   "ix_stokanahtar_%1_STOK_KODU CROSS JOIN anastokgirisi_%1 c ON c.rowid = k.rid "
+                                   "ORDER BY k.k_STOK_KODU LIMIT %2")
+                        .arg(kCode)
+                        .arg(StockBrowserModel::kPageSize),
+                    {});
+            }});
+        out() << "Floor (a page of the code order from its key index): " << floor.at(0).text(0, 2) << Qt::endl;
+    }
     const Timing opening = meanTime(1, [&] {
         window.show();
         window.repaint();
     });
-    out() << "Showing the window, first screenful painted: " << ms(opening) << " (limit 100 ms) -> "
-          << verdict(opening, 100) << "; rows read " << window.model()->rowCount() << Qt::endl;
+    out() << "Showing the window, first screenful painted: " << ms(opening) << " (target 20 ms) -> "
+          << verdict(opening, 20) << "; rows read " << window.model()->rowCount() << Qt::endl;
 
     // A picture of the window as shown, when VR_SCREENSHOT_DIR names a folder.
     const QString shots = qEnvironmentVariable("VR_SCREENSHOT_DIR");
@@ -188,7 +215,7 @@ int main(int argc, char **argv)
             worstSearch = t;
         clear->click();
     }
-    out() << "Worst search: " << ms(worstSearch) << " (limit 100 ms) -> " << verdict(worstSearch, 100) << Qt::endl;
+    out() << "Worst search: " << ms(worstSearch) << " (target 50 ms) -> " << verdict(worstSearch, 50) << Qt::endl;
 
     out() << "\nTitle sort, until the grid is painted:" << Qt::endl;
     Timing worstSort;
@@ -209,7 +236,7 @@ int main(int argc, char **argv)
         if (descending)
             za->trigger(); // leave the setting as found
     }
-    out() << "Worst sort: " << ms(worstSort) << " (limit 200 ms) -> " << verdict(worstSort, 200) << Qt::endl;
+    out() << "Worst sort: " << ms(worstSort) << " (target 50 ms) -> " << verdict(worstSort, 50) << Qt::endl;
 
     Q_EMIT header->sectionClicked(0);
     {
@@ -224,7 +251,7 @@ int main(int argc, char **argv)
             }
         });
         out() << "\nScrolling to the end: " << reads << " reads, " << ms(all) << " in all, slowest read "
-              << ms(worstRead) << Qt::endl;
+              << ms(worstRead) << "; memory then " << residentMiB() << " MiB (target 80 MiB)" << Qt::endl;
         Q_EMIT header->sectionClicked(0);
     }
     const Timing last = meanTime(1, [&] {
@@ -237,9 +264,9 @@ int main(int argc, char **argv)
     QSqlQuery plan(Database::connection());
     StockBrowserModel probe;
     probe.setTable(QStringLiteral("anastokgirisi_") + kCode);
+    probe.reload(); // brings the sort keys in, as the window does
     if (plan.prepare(QStringLiteral("EXPLAIN QUERY PLAN ") + probe.selectText())) {
         plan.addBindValue(StockBrowserModel::kPageSize);
-        plan.addBindValue(0);
         if (plan.exec()) {
             out() << "Plan of the opening page:";
             while (plan.next())

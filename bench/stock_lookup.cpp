@@ -9,6 +9,7 @@
 // is missing, that benchmark is run first (it sits beside this one) to make it.
 
 #include "bench/support/BenchCompany.h"
+#include "data/CardSortKeys.h"
 #include "data/CompanyList.h"
 #include "data/Session.h"
 #include "data/TDATA_TABLOLAR.h"
@@ -113,6 +114,11 @@ int main(int argc, char **argv)
         out() << "Cards: " << (q.next() ? q.value(0).toLongLong() : -1) << Qt::endl;
     }
 
+    {
+        // What a login does once for a company from before the sort keys.
+        const Timing build = meanTime(1, [] { CardSortKeys::build(QStringLiteral("anastokgirisi_") + kCode); });
+        out() << "Sort keys built anew (once, at login): " << build.text(0, 1) << Qt::endl;
+    }
     Tstok_sorgulama_listesi list(tablolar.SQLSTOKLIST);
     QElapsedTimer t;
     t.start();
@@ -120,7 +126,7 @@ int main(int argc, char **argv)
     list.show();
     list.repaint();
     out() << "Opening the list (first screenful painted): " << QString::number(double(t.nsecsElapsed()) / 1e6, 'f', 2)
-          << " ms" << Qt::endl;
+          << " ms (target 50 ms)" << Qt::endl;
 
     auto *columns = list.findChild<QComboBox *>(QStringLiteral("AramaAlani"));
     auto *byName = list.findChild<QPushButton *>(QStringLiteral("BtnStokAdi"));
@@ -166,11 +172,26 @@ int main(int argc, char **argv)
               << QString::number(s.worst, 'f', 2) << " (cpu " << QString::number(s.worstCpu, 'f', 2) << ")" << Qt::endl;
     }
     out() << "\nWorst key: " << QString::number(worst, 'f', 2) << " ms wall, " << QString::number(worstCpu, 'f', 2)
-          << " ms cpu (limit 50 ms) -> "
-          << (worst <= 50          ? "within"
-                  : worstCpu <= 50 ? "within on cpu, machine busy"
+          << " ms cpu (target 30 ms) -> "
+          << (worst <= 30          ? "within"
+                  : worstCpu <= 30 ? "within on cpu, machine busy"
                                    : "OVER")
           << Qt::endl;
+    {
+        // The floor: a screenful of a typed prefix straight from its key index.
+        const QString keys = QStringLiteral("stokanahtar_") + kCode;
+        const QList<Timing> floor = bestTimes(
+            5, {[&] {
+                readThrough(
+                    QStringLiteral("SELECT k.rid, c.STOK_KODU FROM %1 k INDEXED BY ix_%1_CINSI CROSS JOIN "
+                                   "anastokgirisi_%2 c ON c.rowid = k.rid WHERE k.k_CINSI >= ? AND k.k_CINSI < ? "
+                                   "LIMIT 40")
+                        .arg(keys, kCode),
+                    {CardSortKeys::prefixRange(QStringLiteral("CINSI = 'stok 12*'"))->from,
+                     CardSortKeys::prefixRange(QStringLiteral("CINSI = 'stok 12*'"))->to});
+            }});
+        out() << "Floor (a screenful of \"stok 12\" from the key index): " << floor.at(0).text(0, 2) << Qt::endl;
+    }
 
     QVariantList values;
     list.model()->setFilter(StockLookupModel::filterText(u"CINSI"_qs, u"stok 12"_qs));

@@ -37,7 +37,8 @@ QTextStream &out()
 
 QString cardCode(int i)
 {
-    return QStringLiteral("S%1").arg(i, 5, 10, QChar(u'0'));
+    // Five digits up to 99,999 cards (the files made so far), six beyond.
+    return QStringLiteral("S%1").arg(i, kCards > 99999 ? 6 : 5, 10, QChar(u'0'));
 }
 
 bool fail(const QString &what, const QSqlError &error)
@@ -349,8 +350,8 @@ int start(const QStringList &args, const QString &name)
             return 2;
         }
     }
-    if (kCards < 1 || kCards > 99999 || kMovements < 1) {
-        out() << "cards must be 1 to 99999 (five-digit codes), movements at least 1" << Qt::endl;
+    if (kCards < 1 || kCards > 999999 || kMovements < 1) {
+        out() << "cards must be 1 to 999999, movements at least 1" << Qt::endl;
         return 2;
     }
     if (folder.isEmpty())

@@ -63,6 +63,13 @@ void Statement::bind(int position, const QString &text)
         fail();
 }
 
+void Statement::bindBlob(int position, const QByteArray &bytes)
+{
+    if (m_stmt
+        && sqlite3_bind_blob(m_stmt, position + 1, bytes.constData(), int(bytes.size()), SQLITE_TRANSIENT) != SQLITE_OK)
+        fail();
+}
+
 void Statement::bindNull(int position)
 {
     if (m_stmt && sqlite3_bind_null(m_stmt, position + 1) != SQLITE_OK)

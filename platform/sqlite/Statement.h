@@ -28,7 +28,8 @@ public:
     const QString &error() const { return m_error; }
 
     void bind(int position, double value);
-    void bind(int position, const QString &text); // copied: the text may go right after
+    void bind(int position, const QString &text);         // copied: the text may go right after
+    void bindBlob(int position, const QByteArray &bytes); // copied; an empty one is x'', not NULL
     void bindNull(int position);
 
     // Steps to the next row: false at the end or on a failure (see failed()).

@@ -1,6 +1,7 @@
 #include "stock/browser/Tstok_karti.h"
 
 #include "data/DataReport.h"
+#include "data/CardSortKeys.h"
 #include "data/RecordFilter.h"
 #include "data/RecordHelpers.h"
 #include "data/Session.h"
@@ -494,6 +495,7 @@ void Tstok_karti::reopen()
         const RecordFilter::CompiledFilter c = RecordFilter::compile(m_filter, QStringLiteral("anastokgirisi"));
         if (c.ok) {
             m_model->setCondition(c.where, c.values);
+            m_model->setKeyRange(CardSortKeys::prefixRange(m_filter));
         } else {
             // Only a text the search did not build could get here; all cards show again.
             DataReport::showErrorDialog(c.error + QStringLiteral("\r\r\n") + m_filter, QStringLiteral("KAYIT_SORGULA"));

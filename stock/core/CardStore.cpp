@@ -1,5 +1,7 @@
 #include "stock/core/CardStore.h"
 
+#include "data/CardSortKeys.h"
+
 #include "data/RecordHelpers.h"
 #include "data/Session.h"
 #include "data/SqlSupport.h"
@@ -13,6 +15,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSqlError>
 #include <QSqlQuery>
 
 namespace CardStore {
@@ -146,10 +149,19 @@ bool updateWithRenames(const TStokValueAllOf &c, const TStokValueAllOf &baseline
                                  QStringLiteral("STOKID"), baseline.OTOSN))
             return false;
     }
-    return tx.commit();
+    return updateSortKeys() && tx.commit();
 }
 
 } // namespace
+
+bool updateSortKeys()
+{
+    QString error;
+    if (CardSortKeys::refresh(SqlSupport::companyTable(kCards), &error))
+        return true;
+    SqlSupport::reportError(QSqlError(error, {}), {}, QStringLiteral("SIRALAMA_ANAHTARI"));
+    return false;
+}
 
 QString storedCode(const QString &typed)
 {
@@ -208,7 +220,10 @@ SaveOutcome save(const TStokValueAllOf &typed, const TStokValueAllOf &baseline, 
         const PictureStep p = pictureStep(o.card.RESADI, {}, otosn, NEW__);
         o.card.RESADI = p.reference;
         o.missingPicture = p.missing;
-        if (!InsertSQL(insertValues(o.card, otosn, p.resadi), kCards))
+        // The card and its sort keys are written together.
+        WriteTransaction tx(QStringLiteral("InsertSQL"));
+        if (!tx.isActive() || !InsertSQL(insertValues(o.card, otosn, p.resadi), kCards) || !updateSortKeys()
+            || !tx.commit())
             return o.result = SaveResult::InsertFailed, o;
         o.card.OTOSN = otosn;
         return o.result = SaveResult::Saved, o;

@@ -59,6 +59,12 @@ struct SaveOutcome
 SaveOutcome save(const TStokValueAllOf &typed, const TStokValueAllOf &baseline, TRECTYPE state,
                  bool nameConfirmed = false);
 
+// Writes the sort keys of the cards inserted or changed since (see
+// CardSortKeys). Every writer of cards calls it inside its own write
+// transaction after its inserts and updates, so the keys commit with the
+// cards. False (with the error report shown) when they could not be written.
+bool updateSortKeys();
+
 // The first number of the card outside its range (rates 0-100, prices not
 // negative, quantities and amounts within their bounds), as its column and the
 // message; an empty message when every number fits.

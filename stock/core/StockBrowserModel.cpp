@@ -109,12 +109,6 @@ void StockBrowserModel::setTable(const QString &table)
     m_table = table;
 }
 
-void StockBrowserModel::setCondition(const QString &condition, const QVariantList &values)
-{
-    m_condition = condition;
-    m_values = values;
-}
-
 void StockBrowserModel::setOrder(const QString &column, bool descending)
 {
     // Only the model's own columns reach the statement.
@@ -123,23 +117,99 @@ void StockBrowserModel::setOrder(const QString &column, bool descending)
     m_descending = descending;
 }
 
+namespace {
+
+// A search range that finds at most this many cards is walked by its own
+// index and its rows sorted; a wider one is tested along the order's index.
+constexpr int kNarrowRange = 4000;
+
+} // namespace
+
+void StockBrowserModel::setCondition(const QString &condition, const QVariantList &values)
+{
+    m_condition = condition;
+    m_values = values;
+    m_range.reset();
+}
+
+bool StockBrowserModel::usesKeys() const
+{
+    return m_keysReady && CardSortKeys::hasKey(m_orderColumn);
+}
+
+StockBrowserModel::Plan StockBrowserModel::plan(const Cursor *after, bool keysOnly) const
+{
+    Plan p;
+    const QString dir = m_descending ? QStringLiteral(" DESC") : QStringLiteral(" ASC");
+    const QString keys = CardSortKeys::keyTable(m_table);
+    const bool useRange = m_range && m_keysReady;
+    QString order, sn, rid, from;
+    if (usesKeys()) {
+        order = QStringLiteral("k.") + CardSortKeys::keyColumn(m_orderColumn);
+        sn = QStringLiteral("k.sn");
+        rid = QStringLiteral("k.rid");
+        const bool byRange = useRange && m_range->column != m_orderColumn && m_narrow;
+        from = keys + QStringLiteral(" k INDEXED BY ")
+            + CardSortKeys::keyIndex(m_table, byRange ? m_range->column : m_orderColumn);
+    } else {
+        // Columns without a key: numbers, dates, or no key table at hand.
+        const QString c = QStringLiteral("c.") + m_orderColumn;
+        order = isTextColumn(m_orderColumn)
+            ? QString(QStringLiteral("ifnull(%1, '')").arg(c) + Database::collateTurkish())
+            : QStringLiteral("ifnull(%1, -1e308)").arg(c);
+        sn = QStringLiteral("ifnull(c.OTOSN, -1)");
+        rid = QStringLiteral("c.rowid");
+        if (useRange)
+            from = keys + QStringLiteral(" k INDEXED BY ") + CardSortKeys::keyIndex(m_table, m_range->column);
+    }
+    // The key row first, then its card: the order comes from the key index.
+    if (from.isEmpty())
+        from = m_table + QStringLiteral(" c");
+    else
+        from += QStringLiteral(" CROSS JOIN ") + m_table + QStringLiteral(" c ON c.rowid = k.rid");
+
+    QStringList where;
+    if (!m_condition.trimmed().isEmpty()) {
+        where.append(u'(' + m_condition + u')');
+        p.values = m_values;
+    }
+    if (useRange) {
+        const QString k = QStringLiteral("k.") + CardSortKeys::keyColumn(m_range->column);
+        where.append(k + QStringLiteral(" >= ? AND ") + k + QStringLiteral(" < ?"));
+        p.values << m_range->from << m_range->to;
+    }
+    if (after) {
+        where.append(QStringLiteral("(%1, %2, %3) %4 (?, ?, ?)")
+                         .arg(order, sn, rid, m_descending ? QStringLiteral("<") : QStringLiteral(">")));
+        p.values << after->order << after->sn << after->rid;
+    }
+    QStringList fields;
+    if (!keysOnly) {
+        for (const QString &f : fieldNames())
+            fields.append(QStringLiteral("c.") + f);
+    }
+    fields << order << sn << rid;
+    p.sql = QStringLiteral("SELECT ") + fields.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") + from;
+    if (!where.isEmpty())
+        p.sql += QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "));
+    p.sql += QStringLiteral(" ORDER BY ") + order + dir + QStringLiteral(", ") + sn + dir + QStringLiteral(", ") + rid
+        + dir + QStringLiteral(" LIMIT ?");
+    return p;
+}
+
 QString StockBrowserModel::selectText() const
 {
-    QString sql = QStringLiteral("SELECT ") + fieldNames().join(QStringLiteral(", ")) + QStringLiteral(" FROM ")
-        + m_table;
-    if (!m_condition.trimmed().isEmpty())
-        sql += QStringLiteral(" WHERE ") + m_condition;
-    const QString dir = m_descending ? QStringLiteral(" DESC") : QStringLiteral(" ASC");
-    sql += QStringLiteral(" ORDER BY ") + m_orderColumn
-        + (isTextColumn(m_orderColumn) ? Database::collateTurkish() : QString()) + dir + QStringLiteral(", OTOSN") + dir
-        + QStringLiteral(" LIMIT ? OFFSET ?");
-    return sql;
+    return plan(nullptr, false).sql;
 }
 
 void StockBrowserModel::clear()
 {
     beginResetModel();
-    m_rows.clear();
+    m_rowCount = 0;
+    m_pageStarts.clear();
+    m_end.reset();
+    m_held.clear();
+    m_recent.clear();
     m_open = false;
     m_atEnd = true;
     endResetModel();
@@ -148,53 +218,120 @@ void StockBrowserModel::clear()
 bool StockBrowserModel::reload()
 {
     beginResetModel();
-    m_rows.clear();
+    m_rowCount = 0;
+    m_pageStarts.clear();
+    m_end.reset();
+    m_held.clear();
+    m_recent.clear();
     m_open = true;
     m_atEnd = false;
-    QList<QVariantList> page;
-    const bool ok = readPage(page, kPageSize);
-    m_rows = std::move(page);
+    // Keys written by any card writer since are brought up to date first;
+    // without a key table (a file that cannot be written) the rows still come,
+    // sorted by the engine.
+    m_keysReady = CardSortKeys::ensure(m_table);
+    m_narrow = false;
+    if (m_range && m_keysReady && m_range->column != m_orderColumn) {
+        QSqlQuery q(Database::connection());
+        q.setForwardOnly(true);
+        const QString k = CardSortKeys::keyColumn(m_range->column);
+        q.prepare(QStringLiteral("SELECT count(*) FROM (SELECT 1 FROM %1 WHERE %2 >= ? AND %2 < ? LIMIT %3)")
+                      .arg(CardSortKeys::keyTable(m_table), k)
+                      .arg(kNarrowRange + 1));
+        q.addBindValue(m_range->from);
+        q.addBindValue(m_range->to);
+        m_narrow = q.exec() && q.next() && q.value(0).toInt() <= kNarrowRange;
+        q.finish();
+    }
+    QList<QVariantList> rows;
+    std::optional<Cursor> last;
+    const bool ok = readRows(nullptr, kPageSize, &rows, &last);
+    m_atEnd = !ok || rows.size() < kPageSize;
+    if (ok && !rows.isEmpty()) {
+        m_pageStarts.append(std::nullopt);
+        m_rowCount = int(rows.size());
+        hold(0, std::move(rows));
+        m_end = last;
+    }
     endResetModel();
     return ok;
 }
 
-bool StockBrowserModel::readPage(QList<QVariantList> &out, int limit)
+bool StockBrowserModel::readRows(const Cursor *after, int limit, QList<QVariantList> *rows, std::optional<Cursor> *last,
+                                 const std::function<void(const Cursor &)> &each) const
 {
+    const bool keysOnly = rows == nullptr;
+    const Plan p = plan(after, keysOnly);
     QSqlQuery q(Database::connection());
     q.setForwardOnly(true);
-    const QString sql = selectText();
-    bool ok = q.prepare(sql);
+    bool ok = q.prepare(p.sql);
     if (ok) {
-        for (const QVariant &v : m_values)
+        for (const QVariant &v : p.values)
             q.addBindValue(v);
         q.addBindValue(limit);
-        q.addBindValue(int(m_rows.size()));
         ok = q.exec();
     }
     if (!ok) {
         const QString message = q.lastError().text();
         q.finish();
         m_atEnd = true;
-        DataReport::showErrorDialog(message + QStringLiteral("\r\r\n") + sql, QStringLiteral("KAYIT_SORGULA"));
+        DataReport::showErrorDialog(message + QStringLiteral("\r\r\n") + p.sql, QStringLiteral("KAYIT_SORGULA"));
         return false;
     }
+    const int at = keysOnly ? 0 : kColumnCount;
     int read = 0;
     while (q.next()) {
-        QVariantList row;
-        row.reserve(kColumnCount);
-        for (int c = 0; c < kColumnCount; ++c)
-            row.append(q.value(c));
-        out.append(std::move(row));
+        if (rows) {
+            QVariantList row;
+            row.reserve(kColumnCount);
+            for (int c = 0; c < kColumnCount; ++c)
+                row.append(q.value(c));
+            rows->append(std::move(row));
+        }
+        const Cursor c{q.value(at), q.value(at + 1), q.value(at + 2)};
+        if (each)
+            each(c);
+        if (last)
+            *last = c;
         ++read;
     }
     q.finish();
-    m_atEnd = limit < 0 || read < limit;
     return true;
+}
+
+void StockBrowserModel::hold(int number, QList<QVariantList> rows) const
+{
+    m_held.insert(number, std::move(rows));
+    m_recent.removeAll(number);
+    m_recent.append(number);
+    while (m_recent.size() > kHeldPages)
+        m_held.remove(m_recent.takeFirst());
+}
+
+QList<QVariantList> StockBrowserModel::page(int number) const
+{
+    if (number < 0 || number >= m_pageStarts.size())
+        return {};
+    const auto found = m_held.constFind(number);
+    if (found != m_held.cend()) {
+        if (m_recent.last() != number) {
+            m_recent.removeAll(number);
+            m_recent.append(number);
+        }
+        return *found;
+    }
+    // A page scrolled away: read again from where it began.
+    const bool atEnd = m_atEnd;
+    QList<QVariantList> rows;
+    const std::optional<Cursor> &start = m_pageStarts.at(number);
+    readRows(start ? &*start : nullptr, kPageSize, &rows, nullptr);
+    m_atEnd = atEnd;
+    hold(number, rows);
+    return rows;
 }
 
 int StockBrowserModel::rowCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : int(m_rows.size());
+    return parent.isValid() ? 0 : m_rowCount;
 }
 
 int StockBrowserModel::columnCount(const QModelIndex &parent) const
@@ -204,9 +341,13 @@ int StockBrowserModel::columnCount(const QModelIndex &parent) const
 
 QVariant StockBrowserModel::data(const QModelIndex &index, int role) const
 {
-    if (!index.isValid() || index.row() >= m_rows.size() || index.column() >= kColumnCount)
+    if (!index.isValid() || index.row() >= m_rowCount || index.column() >= kColumnCount)
         return {};
-    const QVariant &v = m_rows.at(index.row()).at(index.column());
+    const QList<QVariantList> rows = page(index.row() / kPageSize);
+    const qsizetype at = index.row() % kPageSize;
+    if (at >= rows.size())
+        return {};
+    const QVariant v = rows.at(at).at(index.column());
     if (role == Qt::EditRole)
         return v;
     if (role != Qt::DisplayRole)
@@ -237,39 +378,61 @@ bool StockBrowserModel::canFetchMore(const QModelIndex &parent) const
 
 void StockBrowserModel::fetchMore(const QModelIndex &parent)
 {
-    // Each read sorts the rows it skips again, so the pages grow with what has
-    // been read: scrolling to the end costs a few sorts, not one per screenful.
-    if (canFetchMore(parent))
-        readMore(qMax(kPageSize, int(m_rows.size())));
-}
-
-void StockBrowserModel::readMore(int limit)
-{
-    // The rows are read first, then announced, so the view sees them at once.
-    QList<QVariantList> page;
-    if (!readPage(page, limit) || page.isEmpty())
+    if (!canFetchMore(parent))
         return;
-    const int first = int(m_rows.size());
-    beginInsertRows({}, first, first + int(page.size()) - 1);
-    m_rows.append(std::move(page));
+    // The rows are read first, then announced, so the view sees them at once.
+    QList<QVariantList> rows;
+    std::optional<Cursor> last;
+    const bool ok = readRows(m_end ? &*m_end : nullptr, kPageSize, &rows, &last);
+    m_atEnd = !ok || rows.size() < kPageSize;
+    if (rows.isEmpty())
+        return;
+    const int first = m_rowCount;
+    beginInsertRows({}, first, first + int(rows.size()) - 1);
+    m_pageStarts.append(m_end);
+    hold(int(m_pageStarts.size()) - 1, std::move(rows));
+    m_rowCount = first + int(m_held.value(int(m_pageStarts.size()) - 1).size());
+    m_end = last;
     endInsertRows();
 }
 
 void StockBrowserModel::fetchAll()
 {
-    // One read of the rest: page by page, each page would sort again.
-    if (canFetchMore())
-        readMore(-1);
+    // One walk over the rest reading only where each page begins; the pages
+    // themselves are read when shown.
+    if (!canFetchMore())
+        return;
+    QList<std::optional<Cursor>> starts;
+    std::optional<Cursor> end = m_end;
+    int read = 0;
+    const bool ok = readRows(m_end ? &*m_end : nullptr, -1, nullptr, nullptr, [&](const Cursor &c) {
+        if (read % kPageSize == 0)
+            starts.append(end);
+        end = c;
+        ++read;
+    });
+    m_atEnd = true;
+    if (!ok || read == 0)
+        return;
+    const int first = m_rowCount;
+    beginInsertRows({}, first, first + read - 1);
+    m_pageStarts.append(starts);
+    m_rowCount = first + read;
+    m_end = end;
+    endInsertRows();
 }
 
 bool StockBrowserModel::refreshRecord(int otosn)
 {
     const int key = int(fieldNames().indexOf(QStringLiteral("OTOSN")));
+    // Only the pages held carry what the view shows; the others are read afresh anyway.
     QList<int> carrying;
-    for (int r = 0; r < m_rows.size(); ++r) {
-        const QVariant &v = m_rows.at(r).at(key);
-        if (!v.isNull() && v.toLongLong() == otosn)
-            carrying.append(r);
+    for (auto it = m_held.cbegin(); it != m_held.cend(); ++it) {
+        for (int r = 0; r < it->size(); ++r) {
+            const QVariant &v = it->at(r).at(key);
+            if (!v.isNull() && v.toLongLong() == otosn)
+                carrying.append(it.key() * kPageSize + r);
+        }
     }
     if (carrying.isEmpty())
         return false;
@@ -298,7 +461,7 @@ bool StockBrowserModel::refreshRecord(int otosn)
     if (found.size() != 1)
         return false;
     for (const int r : std::as_const(carrying)) {
-        m_rows[r] = found.front();
+        m_held[r / kPageSize][r % kPageSize] = found.front();
         Q_EMIT dataChanged(index(r, 0), index(r, kColumnCount - 1));
     }
     return true;
@@ -307,7 +470,9 @@ bool StockBrowserModel::refreshRecord(int otosn)
 QVariant StockBrowserModel::value(int row, const QString &field) const
 {
     const int c = int(fieldNames().indexOf(field.toUpper()));
-    if (row < 0 || row >= m_rows.size() || c < 0)
+    if (row < 0 || row >= m_rowCount || c < 0)
         return {};
-    return m_rows.at(row).at(c);
+    const QList<QVariantList> rows = page(row / kPageSize);
+    const qsizetype at = row % kPageSize;
+    return at < rows.size() ? rows.at(at).at(c) : QVariant();
 }

@@ -1,16 +1,25 @@
 #pragma once
 
+#include "data/CardSortKeys.h"
+
 #include <QAbstractTableModel>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
 
+#include <functional>
+#include <optional>
+
 // The stock browser's result set: the stock cards of the active company,
 // narrowed by a condition and in the order of the browser's order line. Rows
-// are read a page at a time as the view asks for more, pages growing with what
-// was read (each read finished, so no read lock lingers); nothing is counted
-// or loaded in full on the way in.
+// are read a page at a time as the view asks for more, each page from where
+// the last one ended (key ranges on an index, no offsets), each read finished
+// so no read lock lingers; nothing is counted or loaded in full on the way in.
+// Text columns sort through their stored Turkish sort keys (CardSortKeys).
+// Only a bounded number of pages is held: a page scrolled away is read again,
+// from where it began, when it is shown once more.
 // The grid's fourteen columns come first, then those fetched but not shown.
 // Display texts are what the grid shows; the edit role gives stored values.
 class StockBrowserModel : public QAbstractTableModel
@@ -35,6 +44,10 @@ public:
     // The WHERE condition (SQL with "?" placeholders and its values); empty for all rows.
     void setCondition(const QString &condition, const QVariantList &values = {});
     QString condition() const { return m_condition; }
+    // A key range every row of the condition lies in (CardSortKeys::prefixRange
+    // of the filter text), so that an index finds the candidates; none by
+    // default, and setCondition() drops it.
+    void setKeyRange(const std::optional<CardSortKeys::Range> &range) { m_range = range; }
     // The order column and direction. Text columns sort by the Turkish alphabet;
     // rows with equal values keep their record number order.
     void setOrder(const QString &column, bool descending);
@@ -48,7 +61,8 @@ public:
     void clear();
     bool isOpen() const { return m_open; }
 
-    // The SELECT a page is read with (for tests of the plan).
+    // The SELECT the first page is read with: the condition's values, then the
+    // row limit (for tests of the plan).
     QString selectText() const;
 
     int rowCount(const QModelIndex &parent = {}) const override;
@@ -68,17 +82,46 @@ public:
     QVariant value(int row, const QString &field) const;
 
     static constexpr int kPageSize = 200;
+    // Pages held at most (the rest are read again when shown).
+    static constexpr int kHeldPages = 12;
 
 private:
-    bool readPage(QList<QVariantList> &out, int limit); // limit -1: every remaining row
-    void readMore(int limit);
+    // Where a page begins: just after the row with this order value, record
+    // number and rowid; none for the first page.
+    struct Cursor
+    {
+        QVariant order;
+        QVariant sn;
+        QVariant rid;
+    };
+    struct Plan
+    {
+        QString sql; // with "?" for the condition's values, the cursor's three (when given) and the limit
+        QVariantList values;
+    };
+    Plan plan(const Cursor *after, bool keysOnly) const;
+    // Reads up to limit rows (-1: all) after the cursor: their values into rows
+    // (only the order values when rows is null), the last row's cursor, and
+    // each row's cursor to each. False (with the error report shown) on a failure.
+    bool readRows(const Cursor *after, int limit, QList<QVariantList> *rows, std::optional<Cursor> *last,
+                  const std::function<void(const Cursor &)> &each = {}) const;
+    QList<QVariantList> page(int number) const;
+    void hold(int number, QList<QVariantList> rows) const;
+    bool usesKeys() const;
 
     QString m_table;
     QString m_condition;
     QVariantList m_values;
+    std::optional<CardSortKeys::Range> m_range;
     QString m_orderColumn = QStringLiteral("STOK_KODU");
     bool m_descending = false;
-    QList<QVariantList> m_rows;
+    bool m_keysReady = false;
+    bool m_narrow = false; // the search range is narrow enough to walk by its own index
+    int m_rowCount = 0;
+    QList<std::optional<Cursor>> m_pageStarts; // one per page read; the next page starts at m_end
+    std::optional<Cursor> m_end;
+    mutable QHash<int, QList<QVariantList>> m_held;
+    mutable QList<int> m_recent; // held pages, the most recently used last
     bool m_open = false;
-    bool m_atEnd = true;
+    mutable bool m_atEnd = true;
 };

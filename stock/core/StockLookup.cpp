@@ -1,5 +1,6 @@
 #include "stock/core/StockLookup.h"
 
+#include "data/CardSortKeys.h"
 #include "data/Dataset.h"
 #include "data/RecordFilter.h"
 #include "data/SqlSupport.h"
@@ -25,30 +26,92 @@ RecordFilter::CompiledFilter compiledFilter(const QString &filter)
     return RecordFilter::compile(filter, QStringLiteral("anastokgirisi"));
 }
 
+const QString kListedColumns = QStringLiteral("OTOSN, STOK_KODU, CINSI, BIRIMI, FIYAT1, FIYAT2, FIYAT3, FIYAT4, KDV, "
+                                              "ISKONTO, BARKODNO");
+
+// A typed prefix that finds at most this many cards is walked by its own key
+// index and its rows sorted; a wider one is tested along the order's index.
+constexpr int kNarrowRange = 4000;
+
+bool narrowRange(const QString &cardTable, const CardSortKeys::Range &range)
+{
+    QSqlQuery q(Database::connection());
+    q.setForwardOnly(true);
+    q.prepare(QStringLiteral("SELECT count(*) FROM (SELECT 1 FROM %1 WHERE %2 >= ? AND %2 < ? LIMIT %3)")
+                  .arg(CardSortKeys::keyTable(cardTable), CardSortKeys::keyColumn(range.column))
+                  .arg(kNarrowRange + 1));
+    q.addBindValue(range.from);
+    q.addBindValue(range.to);
+    const bool narrow = q.exec() && q.next() && q.value(0).toInt() <= kNarrowRange;
+    q.finish();
+    return narrow;
+}
+
 // The query's text with the filter's condition, its order line in the Turkish
-// alphabet, as every other list of the program sorts.
-QString statement(const QString &querySql, const RecordFilter::CompiledFilter &filter)
+// alphabet, as every other list of the program sorts. A query over the card
+// table alone walks the stored sort keys (CardSortKeys): the order comes from
+// an index and a typed prefix is a key range, so a key typed reads only the
+// rows shown, however many cards there are. *filter gets the range's values.
+QString statement(const QString &querySql, RecordFilter::CompiledFilter &filter, const QString &filterText,
+                  bool withKeys)
 {
     QStringList select;
-    QString order;
+    QString column;
+    bool descending = false;
     for (const QString &line : querySql.split(u'\n')) {
         const QRegularExpressionMatch m = orderPattern().match(line);
         if (m.hasMatch()) {
-            const QString dir = m.captured(2).compare(u"desc", Qt::CaseInsensitive) == 0 ? u" DESC"_qs : u" ASC"_qs;
-            order = QStringLiteral("ORDER BY ") + m.captured(1) + Database::collateTurkish() + dir;
+            column = m.captured(1).toUpper();
+            descending = m.captured(2).compare(u"desc", Qt::CaseInsensitive) == 0;
         } else if (!line.trimmed().isEmpty()) {
             select << line.trimmed();
         }
     }
+    const QString dir = descending ? u" DESC"_qs : u" ASC"_qs;
+    QString from = select.join(u' ');
+    static const QRegularExpression star(QStringLiteral("^select\\s+\\*\\s+from\\s+(\\w+)$"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch plain = star.match(from);
+    if (withKeys && plain.hasMatch() && CardSortKeys::hasKey(column)) {
+        const QString cards = plain.captured(1).toLower();
+        const QString keys = CardSortKeys::keyTable(cards);
+        const std::optional<CardSortKeys::Range> range = CardSortKeys::prefixRange(filterText);
+        const bool byRange = range && range->column != column && narrowRange(cards, *range);
+        if (range) {
+            const QString k = QStringLiteral("k.") + CardSortKeys::keyColumn(range->column);
+            const QString bounds = k + QStringLiteral(" >= ? AND ") + k + QStringLiteral(" < ?");
+            filter.where = filter.where.isEmpty() ? bounds : u'(' + filter.where + QStringLiteral(") AND ") + bounds;
+            filter.values << range->from << range->to;
+        }
+        QStringList fields;
+        for (const QString &f : kListedColumns.split(QStringLiteral(", ")))
+            fields.append(QStringLiteral("c.") + f);
+        from = QStringLiteral("SELECT %1 FROM %2 k INDEXED BY %3 CROSS JOIN %4 c ON c.rowid = k.rid")
+                   .arg(fields.join(QStringLiteral(", ")), keys,
+                        CardSortKeys::keyIndex(cards, byRange ? range->column : column), cards);
+        const QString key = QStringLiteral("k.") + CardSortKeys::keyColumn(column);
+        return RecordFilter::selectSql(from, filter, {},
+                                       QStringLiteral("ORDER BY ") + key + dir + QStringLiteral(", k.sn") + dir
+                                           + QStringLiteral(", k.rid") + dir);
+    }
     // Only what the list shows and hands back is read: a sort then carries
     // half the bytes per card.
-    QString from = select.join(u' ');
-    static const QRegularExpression star(QStringLiteral("^select\\s+\\*\\s+from\\s"),
-                                         QRegularExpression::CaseInsensitiveOption);
-    from.replace(star,
-                 QStringLiteral("SELECT OTOSN, STOK_KODU, CINSI, BIRIMI, FIYAT1, FIYAT2, FIYAT3, FIYAT4, KDV, "
-                                "ISKONTO, BARKODNO FROM "));
+    static const QRegularExpression anyStar(QStringLiteral("^select\\s+\\*\\s+from\\s"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    from.replace(anyStar, QStringLiteral("SELECT ") + kListedColumns + QStringLiteral(" FROM "));
+    const QString order = column.isEmpty() ? QString()
+                                           : QStringLiteral("ORDER BY ") + column + Database::collateTurkish() + dir;
     return RecordFilter::selectSql(from, filter, {}, order);
+}
+
+// Brings the sort keys of the query's card table up to date; false when the
+// list has to sort without them.
+bool keysReady(const QString &querySql)
+{
+    static const QRegularExpression table(QStringLiteral("^\\s*select\\s+\\*\\s+from\\s+(\\w+)\\s*$"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = table.match(querySql.split(u'\n').value(0));
+    return m.hasMatch() && CardSortKeys::ensure(m.captured(1));
 }
 
 } // namespace
@@ -108,18 +171,21 @@ QString StockLookupModel::selectSql(QVariantList *values, QString *error) const
             *error = filter.error;
         return {};
     }
+    RecordFilter::CompiledFilter narrowed = filter;
+    const QString sql = statement(m_query->sql(), narrowed, m_filter, keysReady(m_query->sql()));
     if (values)
-        *values = filter.values;
-    return statement(m_query->sql(), filter);
+        *values = narrowed.values;
+    return sql;
 }
 
 bool StockLookupModel::reopen(QString *error)
 {
-    const RecordFilter::CompiledFilter filter = compiledFilter(m_filter);
+    RecordFilter::CompiledFilter filter = compiledFilter(m_filter);
     QSqlQuery q(Database::connection());
     q.setForwardOnly(false);
     QString problem;
-    if (!RecordFilter::exec(q, statement(m_query->sql(), filter), filter, &problem)) {
+    const QString sql = filter.ok ? statement(m_query->sql(), filter, m_filter, keysReady(m_query->sql())) : QString();
+    if (!RecordFilter::exec(q, sql, filter, &problem)) {
         if (error)
             *error = problem;
         clear();
