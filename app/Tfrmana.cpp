@@ -10,6 +10,7 @@
 #include "modules/company/Tf_blg.h"
 #include "stock/browser/Tstok_karti.h"
 #include "stock/card/Tyeni_stok_karti.h"
+#include "stock/import/Tininex.h"
 #include "movements/entry/Tyeni_stok_hareketi.h"
 #include "movements/transfer/Tdevir_tarihislemleri.h"
 #include "quick/entry/Thizli_stok_girisi.h"
@@ -224,7 +225,8 @@ void Tfrmana::buildMenus()
     addItem(moves, QStringLiteral("KayitliHareketler"), QStringLiteral("Kayıtlı Stok Hareketleri && Raporlar"));
     addItem(moves, QStringLiteral("TopluGirisCikis"), QStringLiteral("Toplu Stok Giriş/Çıkış"),
             [this] { openQuickEntry(); });
-    addItem(moves, QStringLiteral("StokVeriAl"), QStringLiteral("Stok Veri Al && Fiyat Güncelle"));
+    addItem(moves, QStringLiteral("StokVeriAl"), QStringLiteral("Stok Veri Al && Fiyat Güncelle"),
+            [this] { Tininex::openFromMenu(this); });
     addItem(moves, QStringLiteral("HizliStokCikisi"), QStringLiteral("Hızlı Stok Çıkışı"))->setVisible(false);
     QMenu *transfer = moves->addMenu(QStringLiteral("Devir İşlemleri"));
     transfer->menuAction()->setObjectName(QStringLiteral("DevirIslemleri"));

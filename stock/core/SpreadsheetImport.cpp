@@ -7,6 +7,7 @@
 #include "data/WriteTransaction.h"
 #include "platform/number/Formats.h"
 #include "platform/spreadsheet/SpreadsheetReader.h"
+#include "platform/spreadsheet/XlsWriter.h"
 #include "platform/sqlite/Database.h"
 #include "stock/core/CardStore.h"
 
@@ -403,6 +404,21 @@ TransferOutcome transfer(const Progress &progress)
     if (!writeStatuses(rows, &statusError) && out.ok)
         out.message = QStringLiteral("\r\nSatır durumları yazılamadı.\r\n\r\n") + statusError;
     return out;
+}
+
+bool writeSampleWorkbook(const QString &path, QString *error)
+{
+    const QList<QVariantList> rows{
+        {u"Stok Kodu"_qs, u"Barkod Numarası"_qs, u"Stok Adı"_qs, u"Birimi"_qs, u"Sınıfı"_qs, u"Grubu"_qs, u"Fiyat 1"_qs,
+         u"Fiyat 2"_qs, u"Fiyat 3"_qs, u"Fiyat 4"_qs, u"Kdv Oranı"_qs},
+        {u"ÇAY-500"_qs, u"8690000000017"_qs, u"Çay 500 g"_qs, u"PAKET"_qs, u"GIDA"_qs, u"İÇECEK"_qs, 42.5, 55.0, 52.25,
+         50.0, 10.0},
+        {u"ŞEKER-1"_qs, u"8690000000024"_qs, u"Toz Şeker 1 kg"_qs, u"KG"_qs, u"GIDA"_qs, u"TEMEL GIDA"_qs, 27.75, 34.9,
+         33.0, 32.0, 1.0},
+        {u"KALEM-M"_qs, u"8690000000031"_qs, u"Tükenmez Kalem Mavi"_qs, u"ADET"_qs, u"KIRTASİYE"_qs,
+         u"YAZI GEREÇLERİ"_qs, 3.4, 7.5, 6.75, 6.0, 20.0},
+    };
+    return writeXlsSheet(path, u"Stoklar"_qs, rows, error);
 }
 
 } // namespace SpreadsheetImport

@@ -74,6 +74,7 @@ private Q_SLOTS:
     void aFailedRowKeepsNothing();
     void aKilledTransferKeepsAllOrNothing_data();
     void aKilledTransferKeepsAllOrNothing();
+    void theSampleWorkbookReadsBack();
 };
 
 void TestSpreadsheetImport::numbersAtTheChosenDecimals_data()
@@ -319,6 +320,23 @@ void TestSpreadsheetImport::aKilledTransferKeepsAllOrNothing()
         QCOMPARE(price, 7.5);
     }
     QCOMPARE(TestCompany::scalar(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
+}
+
+void TestSpreadsheetImport::theSampleWorkbookReadsBack()
+{
+    // The program writes its own sample; it must read back through the import as a shop's file does.
+    ImportCompany c;
+    QVERIFY(c.ready);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"örnek dosya.xls"_qs);
+    QString error;
+    QVERIFY2(writeSampleWorkbook(path, &error), qPrintable(error));
+    QCOMPARE(Spreadsheet::detectFormat(path), Spreadsheet::Format::Xls);
+    const ReadOutcome out = readIntoWorkTable(path, 2);
+    QVERIFY2(out.ok, qPrintable(out.message));
+    QCOMPARE(out.rows, 3);
+    QCOMPARE(out.heldBack, 0);
+    QCOMPARE(workRows().first(), u"ÇAY-500|Çay 500 g|İÇECEK|42.5|55|52.25|50|10|"_qs);
 }
 
 VR_TEST(TestSpreadsheetImport)
