@@ -19,6 +19,7 @@
 #include "stock/browser/CardSortKeysNotice.h"
 #include "stock/browser/Tstok_karti.h"
 #include "stock/card/Tyeni_stok_karti.h"
+#include "stock/import/Tininex.h"
 #include "movements/entry/Tyeni_stok_hareketi.h"
 #include "movements/browser/Tstok_hareketleri.h"
 #include "movements/transfer/Tdevir_tarihislemleri.h"
@@ -251,7 +252,8 @@ void Tfrmana::buildMenus()
             [this] { openMovementBrowser(); });
     addItem(moves, QStringLiteral("TopluGirisCikis"), QStringLiteral("Toplu Stok Giriş/Çıkış"),
             [this] { openQuickEntry(); });
-    addItem(moves, QStringLiteral("StokVeriAl"), QStringLiteral("Stok Veri Al && Fiyat Güncelle"));
+    addItem(moves, QStringLiteral("StokVeriAl"), QStringLiteral("Stok Veri Al && Fiyat Güncelle"),
+            [this] { Tininex::openFromMenu(this); });
     addItem(moves, QStringLiteral("HizliStokCikisi"), QStringLiteral("Hızlı Stok Çıkışı"))->setVisible(false);
     QMenu *transfer = moves->addMenu(QStringLiteral("Devir İşlemleri"));
     transfer->menuAction()->setObjectName(QStringLiteral("DevirIslemleri"));

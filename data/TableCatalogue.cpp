@@ -172,6 +172,11 @@ QList<Table> buildWorkTables()
                number("GIREN"), number("CIKAN"), number("BAKIYE"), number("FIYAT"), number("GTOPLAM"),
                number("CTOPLAM"), number("GI_ORT_FIY"), number("CI_ORT_FIY"), number("KIRITIK")},
               {}});
+    t.append({QStringLiteral("StokTMP"),
+              {autoinc("REC_ID"), alpha("STOK_KODU", 22), alpha("BARKODNO", 25), alpha("CINSI", 75),
+               alpha("BIRIMI", 7), alpha("SINIFI", 10), alpha("GRUBU", 30), number("FIYAT1"), number("FIYAT2"),
+               number("FIYAT3"), number("FIYAT4"), number("KDVOR"), alpha("DRM", 40)},
+              {}});
     return t;
 }
 

@@ -220,10 +220,11 @@ SaveOutcome save(const TStokValueAllOf &typed, const TStokValueAllOf &baseline, 
         const PictureStep p = pictureStep(o.card.RESADI, {}, otosn, NEW__);
         o.card.RESADI = p.reference;
         o.missingPicture = p.missing;
+        TStokValueAllOf row = o.card;
+        row.RESADI = p.resadi;
         // The card and its sort keys are written together.
         WriteTransaction tx(QStringLiteral("InsertSQL"));
-        if (!tx.isActive() || !InsertSQL(insertValues(o.card, otosn, p.resadi), kCards) || !updateSortKeys()
-            || !tx.commit())
+        if (!tx.isActive() || !insertCard(row, otosn) || !updateSortKeys() || !tx.commit())
             return o.result = SaveResult::InsertFailed, o;
         o.card.OTOSN = otosn;
         return o.result = SaveResult::Saved, o;
@@ -287,6 +288,50 @@ ScreenMessage saveMessage(SaveResult result, TRECTYPE state)
         return {dikkat, QStringLiteral("\r\nKayıt Güncelleme işlemi gerçekleştirilemedi."), true};
     }
     return {};
+}
+
+int insertCard(const TStokValueAllOf &card, int otosn)
+{
+    TStokValueAllOf c = card;
+    fitTexts(c);
+    return InsertSQL(insertValues(c, otosn, c.RESADI), kCards);
+}
+
+int addCard(const TStokValueAllOf &card)
+{
+    bool ok = false;
+    const int otosn = GetRecID(kCounter, &ok);
+    if (!ok || otosn == 0)
+        return 0;
+    return insertCard(card, otosn) ? otosn : 0;
+}
+
+bool updatePrices(int otosn, Currency fiyat1, Currency fiyat2, Currency fiyat3, Currency fiyat4)
+{
+    return Update_SQL_({{QStringLiteral("FIYAT1"), fiyat1},
+                        {QStringLiteral("FIYAT2"), fiyat2},
+                        {QStringLiteral("FIYAT3"), fiyat3},
+                        {QStringLiteral("FIYAT4"), fiyat4}},
+                       kCards, otosn, QStringLiteral("OTOSN"))
+        == 1;
+}
+
+int firstCardWithCode(const QString &code, bool *ok, QString *error)
+{
+    QSqlQuery q(Database::connection());
+    q.setForwardOnly(true);
+    q.prepare(QStringLiteral("SELECT MIN(OTOSN) FROM %1 WHERE STOK_KODU = ?").arg(SqlSupport::companyTable(kCards)));
+    q.addBindValue(code);
+    const bool done = q.exec();
+    int otosn = 0;
+    if (done && q.next())
+        otosn = SqlSupport::storedInt(q.value(0));
+    if (!done && error)
+        *error = SqlSupport::engineMessage(q.lastError());
+    q.finish();
+    if (ok)
+        *ok = done;
+    return otosn;
 }
 
 bool load(int otosn, TStokValueAllOf &card)

@@ -79,6 +79,19 @@ ScreenMessage saveMessage(SaveResult result, TRECTYPE state = NEW__);
 // SModif): texts exactly, numbers at four decimals, the picture reference with RESADI.
 bool differs(const TStokValueAllOf &typed, const TStokValueAllOf &baseline);
 
+// Every new card row is written here (the card editor and the import both):
+// the card's texts cut to their columns, inserted under the given OTOSN with
+// KYTR today. 1 on success, 0 after InsertSQL's error report.
+int insertCard(const TStokValueAllOf &card, int otosn);
+// Draws the card's number from ref_anastokgirisi and inserts it through
+// insertCard; the new OTOSN, or 0 after an error report (nothing inserted).
+int addCard(const TStokValueAllOf &card);
+// Rewrites the four prices of the stored card, nothing else. False after Update_SQL_'s error report.
+bool updatePrices(int otosn, Currency fiyat1, Currency fiyat2, Currency fiyat3, Currency fiyat4);
+// The OTOSN of the first card (lowest number) holding the stored code; 0 when
+// none. *ok is false when the lookup failed (the engine's message in *error).
+int firstCardWithCode(const QString &storedCode, bool *ok = nullptr, QString *error = nullptr);
+
 // The stored card with this OTOSN; false (and an empty card) when there is none.
 bool load(int otosn, TStokValueAllOf &card);
 // The stored card after / before the given OTOSN in number order; 0 when there is none.
