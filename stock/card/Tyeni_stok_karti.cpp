@@ -374,7 +374,7 @@ void Tyeni_stok_karti::build()
         {"MBtn3", u"Stok SİL", u"Kısayol : F7", &Tyeni_stok_karti::deleteCard},
         {"MBtn4", u"Değişiklik İptali", u"Kısayol : F8", &Tyeni_stok_karti::undoChanges},
         {"MBtn6", u"Kartı Yazdır", u"", &Tyeni_stok_karti::printCard},
-        {"MBtn17", u"Hareket Listesi", u"", nullptr},
+        {"MBtn17", u"Hareket Listesi", u"", &Tyeni_stok_karti::showMovements},
         {"MBtn15", u"Giriş Sayfası", u"Kısayol :F12", nullptr},
     };
     for (const ButtonDef &d : buttons) {
@@ -393,7 +393,7 @@ void Tyeni_stok_karti::build()
         }
         buttonLayout->addWidget(b);
     }
-    // The list of one stock's movements is another screen, not there yet.
+    // The list of one stock's movements is another folder's screen: enabled once it is given.
     auto *moves = m_buttons->findChild<QPushButton *>(QStringLiteral("MBtn17"));
     moves->setEnabled(false);
     moves->setToolTip(kNotReady);
@@ -767,6 +767,29 @@ void Tyeni_stok_karti::printCard()
     if (busy())
         return;
     printStockCard(printData(), RECSTATUS == NEW__, this);
+}
+
+void Tyeni_stok_karti::setMovementsOpener(StockMovementsOpener opener)
+{
+    m_movements = std::move(opener);
+    if (auto *moves = m_buttons->findChild<QPushButton *>(QStringLiteral("MBtn17"))) {
+        moves->setEnabled(bool(m_movements));
+        moves->setToolTip(m_movements ? QString() : kNotReady);
+    }
+}
+
+void Tyeni_stok_karti::showMovements()
+{
+    if (busy() || !m_movements)
+        return;
+    if (RECSTATUS == NEW__) {
+        Msg::box(kDikkat, QStringLiteral("\r\nYeni kayıt modundasınız."), Msg::Kind::Warning, Msg::Ok, Msg::NoButton,
+                 this);
+        return;
+    }
+    // The stored card's code, and the code and name as the fields show them.
+    m_movements(SCRD.STOK_KODU, m_text.value(QStringLiteral("Q1"))->text(), m_text.value(QStringLiteral("Q2"))->text(),
+                this);
 }
 
 void Tyeni_stok_karti::showLastCard()

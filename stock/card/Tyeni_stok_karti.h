@@ -1,5 +1,6 @@
 #pragma once
 
+#include "stock/StockMovementsOpener.h"
 #include "stock/core/CardStore.h"
 
 #include <QHash>
@@ -47,6 +48,9 @@ public:
     // The company's picture folder, set on every showing.
     QString resdir() const { return m_resdir; }
 
+    // The movements window "Hareket Listesi" opens; the button stays disabled until it is given.
+    void setMovementsOpener(StockMovementsOpener opener);
+
 Q_SIGNALS:
     // A card was stored (inserted or updated); otosn is its record number.
     void cardSaved(int otosn);
@@ -57,6 +61,7 @@ public Q_SLOTS:
     void deleteCard();   // F7
     void undoChanges();  // F8
     void printCard();    // the card print
+    void showMovements(); // "Hareket Listesi"
     void showLastCard(); // Ctrl+F2
     void addPicture();
     void clearPicture();
@@ -95,4 +100,5 @@ private:
     QAction *m_fit = nullptr;
     BackgroundDrag *m_drag = nullptr;
     CardStore::FigureReader m_figures;
+    StockMovementsOpener m_movements;
 };
