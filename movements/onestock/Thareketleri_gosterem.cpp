@@ -41,7 +41,7 @@ Thareketleri_gosterem::Thareketleri_gosterem(QWidget *parent) : QDialog(parent)
     setWindowTitle(QStringLiteral("STOK HAREKETLERİ"));
     m_model = new StockMovementsModel(this);
     build();
-    resize(900, 520);
+    resize(1040, 560);
 }
 
 void Thareketleri_gosterem::open(const QString &stockCode, const QString &number, const QString &name, QWidget *parent)
@@ -96,14 +96,17 @@ void Thareketleri_gosterem::build()
     m_grid->verticalHeader()->hide();
     m_grid->horizontalHeader()->setSectionsClickable(false);
     m_grid->horizontalHeader()->setStretchLastSection(true);
-    const int charWidth = m_grid->fontMetrics().averageCharWidth();
+    const QFontMetrics cellMetrics = m_grid->fontMetrics();
     const QFontMetrics titleMetrics(m_grid->horizontalHeader()->font());
     for (int c = 0; c < StockMovementsModel::ColumnCount; ++c) {
         if (c > StockMovementsModel::ACIKLAMA1) {
             m_grid->setColumnHidden(c, true);
             continue;
         }
-        // The designed width, never narrower than the title (this font is wider than the designed one).
+        // The designed width in characters (digits for dates and numbers, which
+        // are wider than the average letter), never narrower than the title.
+        const bool digits = c <= StockMovementsModel::TUTAR;
+        const int charWidth = digits ? cellMetrics.horizontalAdvance(u'0') : cellMetrics.averageCharWidth();
         m_grid->setColumnWidth(c,
                                qMax(StockMovementsModel::widthInCharacters(c) * charWidth,
                                     titleMetrics.horizontalAdvance(StockMovementsModel::title(c)))
