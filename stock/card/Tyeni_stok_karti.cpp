@@ -1,6 +1,7 @@
 #include "stock/card/Tyeni_stok_karti.h"
 
 #include "stock/card/StockCardPrint.h"
+#include "stock/chart/BalanceChart.h"
 
 #include "data/DataReport.h"
 #include "data/Session.h"
@@ -38,6 +39,8 @@ using namespace CardStore;
 namespace {
 
 const QString kDikkat = QStringLiteral("Dikkat");
+constexpr int kChartPage = 3;     // SAY4
+constexpr int kChartHeight = 420; // the chart's page, in pixels
 const QString kNoPicture = QStringLiteral("Resim Yüklenmemiş");
 const QString kNewMode = QStringLiteral("\r\nYeni kayıt modundasınız.");
 const QString kPriceFormat = QStringLiteral(",0.###;-,0.###");
@@ -264,10 +267,16 @@ void Tyeni_stok_karti::build()
                    {u"E3"_qs, u"En Pahalı Alış Fiyatı"_qs},
                    {u"E4"_qs, u"En Pahalı Satış Fiyatı"_qs}},
                   2);
+    // The balance over time: drawn when its page is shown, as it reads every movement.
+    m_chart = new BalanceChart(m_pages);
+    m_chart->setObjectName(QStringLiteral("SAY4"));
+    m_chart->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
+    m_pages->addWidget(m_chart);
     auto *pageButtons = new QVBoxLayout;
     pageButtons->setSpacing(2);
-    const QStringList pageNames{QStringLiteral("SAY1"), QStringLiteral("SAY2"), QStringLiteral("SAY3")};
-    for (int i = 0; i < 3; ++i) {
+    const QStringList pageNames{QStringLiteral("SAY1"), QStringLiteral("SAY2"), QStringLiteral("SAY3"),
+                                QStringLiteral("Bakiye Grafiği")};
+    for (int i = 0; i < 4; ++i) {
         auto *b = new QToolButton(this);
         b->setObjectName(QStringLiteral("SAYBTN%1").arg(i + 1));
         b->setText(QString::number(i + 1));
@@ -508,6 +517,8 @@ void Tyeni_stok_karti::clearCard()
 {
     SCRD = TStokValueAllOf{};
     fillControls(SCRD);
+    m_chart->clear();
+    m_chartStale = false;
     for (QLabel *l : std::as_const(m_figure))
         l->clear();
     setWindowTitle(QStringLiteral("Yeni Stok Kartı"));
@@ -534,6 +545,9 @@ void Tyeni_stok_karti::computeFigures()
             l->setText(it.value());
     m_figure.value(QStringLiteral("D4"))->clear();
     m_figure.value(QStringLiteral("B4"))->clear();
+    m_chartStale = true;
+    if (m_pages->currentIndex() == kChartPage)
+        refreshChart();
 }
 
 void Tyeni_stok_karti::setCaptionFor(const QString &code)
@@ -560,6 +574,23 @@ void Tyeni_stok_karti::showPage(int page)
     m_pages->setCurrentIndex(page);
     if (auto *b = findChild<QToolButton *>(QStringLiteral("SAYBTN%1").arg(page + 1)))
         b->setChecked(true);
+    const bool chart = page == kChartPage;
+    if (chart)
+        refreshChart();
+    // The chart needs room the figures do not: the window (sized by its
+    // layout) grows while it shows and shrinks back after.
+    m_pages->setMinimumHeight(chart ? kChartHeight : 0);
+}
+
+void Tyeni_stok_karti::refreshChart()
+{
+    if (!m_chartStale)
+        return;
+    m_chartStale = false;
+    if (RECSTATUS == NEW__ || SCRD.STOK_KODU.isEmpty())
+        m_chart->clear();
+    else
+        m_chart->setStock(SCRD.STOK_KODU);
 }
 
 bool Tyeni_stok_karti::busy() const

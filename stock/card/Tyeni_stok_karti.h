@@ -7,6 +7,7 @@
 #include <QWidget>
 
 class BackgroundDrag;
+class BalanceChart;
 struct StockCardPrintData;
 class CurrencyEdit;
 class QAction;
@@ -56,18 +57,18 @@ Q_SIGNALS:
     void cardSaved(int otosn);
 
 public Q_SLOTS:
-    void newCard();      // F5
-    void saveCard();     // F6
-    void deleteCard();   // F7
-    void undoChanges();  // F8
-    void printCard();    // the card print
+    void newCard();       // F5
+    void saveCard();      // F6
+    void deleteCard();    // F7
+    void undoChanges();   // F8
+    void printCard();     // the card print
     void showMovements(); // "Hareket Listesi"
-    void showLastCard(); // Ctrl+F2
+    void showLastCard();  // Ctrl+F2
     void addPicture();
     void clearPicture();
     void showPictureOriginal();
     void toggleFit();
-    void showPage(int page); // 0..2
+    void showPage(int page); // 0..3, 3 the balance chart
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -86,6 +87,7 @@ private:
     bool busy() const;
     bool handleKey(QObject *watched, QKeyEvent *key);
     void setCaptionFor(const QString &code);
+    void refreshChart();
 
     QHash<QString, QLineEdit *> m_text;      // Q1-Q3, Q7-Q11, Q16, Q17
     QHash<QString, QComboBox *> m_combo;     // Q4-Q6
@@ -101,4 +103,6 @@ private:
     BackgroundDrag *m_drag = nullptr;
     CardStore::FigureReader m_figures;
     StockMovementsOpener m_movements;
+    BalanceChart *m_chart = nullptr;
+    bool m_chartStale = false; // the card changed since the chart was drawn
 };
