@@ -8,6 +8,7 @@
 #include "platform/widgets/ExportDialog.h"
 #include "platform/widgets/ReportPreview.h"
 #include "platform/widgets/ScreenKeys.h"
+#include "stock/chart/BalanceChart.h"
 
 #include <QActionGroup>
 #include <QGridLayout>
@@ -17,6 +18,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QShowEvent>
+#include <QSplitter>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -41,7 +43,7 @@ Thareketleri_gosterem::Thareketleri_gosterem(QWidget *parent) : QDialog(parent)
     setWindowTitle(QStringLiteral("STOK HAREKETLERİ"));
     m_model = new StockMovementsModel(this);
     build();
-    resize(1040, 560);
+    resize(1040, 820);
 }
 
 void Thareketleri_gosterem::open(const QString &stockCode, const QString &number, const QString &name, QWidget *parent)
@@ -168,9 +170,19 @@ void Thareketleri_gosterem::build()
     buttons->addWidget(close);
     panel->setFixedWidth(qMax(130, close->sizeHint().width() + 8));
 
+    // The balance over time under the list, from the same movements.
+    m_chart = new BalanceChart(this);
+    auto *split = new QSplitter(Qt::Vertical, this);
+    split->setObjectName(QStringLiteral("ayirici"));
+    split->setChildrenCollapsible(false);
+    split->addWidget(m_grid);
+    split->addWidget(m_chart);
+    split->setStretchFactor(0, 1);
+    split->setStretchFactor(1, 1);
+
     auto *body = new QHBoxLayout;
     body->setSpacing(8);
-    body->addWidget(m_grid, 1);
+    body->addWidget(split, 1);
     body->addWidget(panel);
 
     auto *layout = new QVBoxLayout(this);
@@ -208,8 +220,10 @@ void Thareketleri_gosterem::showEvent(QShowEvent *event)
     if (event->spontaneous())
         return;
     QString error;
-    if (!m_model->setStock(STOKNO__, &error))
+    Currency opening, critical;
+    if (!m_model->setStock(STOKNO__, &error) || !StockMovementList::cardQuantities(STOKNO__, opening, critical, &error))
         DataReport::showErrorDialog(error, QStringLiteral("SQL_STOKHAR"));
+    m_chart->setMovements(STOKNO__, m_model->allMovements(), opening, critical);
     showCount();
     makeCurrent(0);
 }
@@ -219,6 +233,7 @@ void Thareketleri_gosterem::done(int result)
     // The list is closed with its narrowing undone, as the next showing expects.
     m_model->clear();
     m_model->setKind(StockMovementsModel::Kind::All);
+    m_chart->clear();
     if (QAction *all = m_kindMenu->findChild<QAction *>(QStringLiteral("Tumu")))
         all->setChecked(true);
     QDialog::done(result);
@@ -274,8 +289,10 @@ void Thareketleri_gosterem::report()
         return;
     }
     {
-        ReportPreview preview(StockMovementsReport::render(m_number->text(), m_name->text(), rows),
-                              ReportPreview::PageWidthMaximised, this);
+        // The chart prints after the sums, as the window shows it.
+        ReportPreview preview(
+            StockMovementsReport::render(m_number->text(), m_name->text(), rows, m_chart->picture(QSize(1400, 820))),
+            ReportPreview::PageWidthMaximised, this);
         preview.setDocumentName(QStringLiteral("Stok Hareketleri ") + m_number->text());
         runModal(&preview);
     }

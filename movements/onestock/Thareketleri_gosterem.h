@@ -5,6 +5,7 @@
 #include <QDialog>
 
 class BackgroundDrag;
+class BalanceChart;
 class QAction;
 class QLabel;
 class QMenu;
@@ -34,6 +35,7 @@ public:
 
     StockMovementsModel *model() const { return m_model; }
     QTableView *grid() const { return m_grid; }
+    BalanceChart *chart() const { return m_chart; }
     QString stockNumberText() const;
     QString stockNameText() const;
     // "AKTİF STOK HAREKETLERİ [ Hareket Sayısı: n ]"
@@ -60,5 +62,6 @@ private:
     QLabel *m_number = nullptr;
     QLabel *m_name = nullptr;
     QMenu *m_kindMenu = nullptr;
+    BalanceChart *m_chart = nullptr;
     BackgroundDrag *m_drag = nullptr;
 };

@@ -2,7 +2,9 @@
 #include "platform/report/ReportPainter.h"
 #include "platform/widgets/ExportDialog.h"
 #include "platform/widgets/ReportPreview.h"
+#include "data/StockFigures.h"
 #include "stock/browser/Tstok_karti.h"
+#include "stock/chart/BalanceChart.h"
 #include "stock/card/Tyeni_stok_karti.h"
 #include "stock/core/StockBrowserModel.h"
 #include "movements/core/StockMovementsReport.h"
@@ -81,6 +83,12 @@ void TestThareketleri_gosterem::opensWithTheCountInItsCaption()
     Window win;
     QCOMPARE(win.w.windowTitle(), u"AKTİF STOK HAREKETLERİ [ Hareket Sayısı: 5 ]"_s);
     QCOMPARE(win.w.STOKNO__, u"K1"_s);
+    // Its balance chart, from the same movements: the whole history ends on the card's balance.
+    win.w.chart()->setPeriod(BalanceHistory::Period::All);
+    Currency balance, critical;
+    QVERIFY(GetStokBakiye(u"K1"_s, balance, critical));
+    QCOMPARE(win.w.chart()->series().endBalance, balance);
+    QCOMPARE(win.w.chart()->stockCode(), u"K1"_s);
     QCOMPARE(win.w.stockNumberText(), u"K1"_s);
     QCOMPARE(win.w.stockNameText(), u"Kırmızı Kalem"_s);
     QCOMPARE(win.currentRow(), 0);
@@ -213,6 +221,12 @@ void TestThareketleri_gosterem::reportPreviewsTheShownList()
     QCOMPARE(page.cells(5).last(), u"Şükrü Öztürk"_s);
     QCOMPARE(page.text(u"sum_CIKAN"_s)->text, u"15"_s);
     QCOMPARE(page.text(u"sum_TUTAR"_s)->text, u"61,5"_s);
+    // The balance chart prints after the sums.
+    bool chart = false;
+    for (const Report::Page &p : printed.pages)
+        for (const Report::PagePicture &picture : p.pictures)
+            chart = chart || (picture.name == u"chart" && !picture.image.isNull());
+    QVERIFY(chart);
 }
 
 void TestThareketleri_gosterem::exportTakesTheShownList()
@@ -355,6 +369,8 @@ void TestThareketleri_gosterem::screenshots()
     QVERIFY(c.ready);
     QVERIFY(seed());
     Window win;
+    win.w.chart()->setPeriod(BalanceHistory::Period::All);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     TestWidgets::grabTo(&win.w, u"hareketleri_gosterem"_s);
     // One page of the report as paper shows it, for looking at.
     const QString dir = qEnvironmentVariable("VR_SCREENSHOT_DIR");
@@ -363,7 +379,9 @@ void TestThareketleri_gosterem::screenshots()
     Report::RowSet rows;
     QVERIFY(win.w.model()->rowSet(rows));
     const QString pdf = QDir(dir).filePath(u"RAP1x.pdf"_s);
-    QVERIFY(Report::writePdf(StockMovementsReport::render(u"K1"_s, u"Kırmızı Kalem"_s, rows), pdf));
+    QVERIFY(Report::writePdf(
+        StockMovementsReport::render(u"K1"_s, u"Kırmızı Kalem"_s, rows, win.w.chart()->picture(QSize(1400, 820))),
+        pdf));
 }
 
 VR_TEST(TestThareketleri_gosterem)
