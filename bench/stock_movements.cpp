@@ -17,6 +17,7 @@
 #include "data/StockFigures.h"
 #include "data/StockMovementList.h"
 #include "movements/onestock/Thareketleri_gosterem.h"
+#include "stock/chart/BalanceChart.h"
 #include "platform/sqlite/Database.h"
 
 #include <QApplication>
@@ -50,12 +51,24 @@ void benchWindow(const QList<Pick> &picks)
             window.hide();
         };
         StockMovementsModel model;
+        // The balance chart alone: read, computed over every movement and painted.
+        const auto chartFor = [&] {
+            BalanceChart chart;
+            chart.resize(1000, 420);
+            chart.setPeriod(BalanceHistory::Period::All);
+            chart.setStock(p.code);
+            chart.show();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            chart.grab();
+            chart.hide();
+        };
         const QList<Timing> t = bestTimes(15,
                                           {
                                               [&] { openFor(QStringLiteral("-")); },
                                               [&] { readThrough(floorSql, {p.code}); },
                                               [&] { model.setStock(p.code); },
                                               [&] { openFor(p.code); },
+                                              chartFor,
                                           });
         Thareketleri_gosterem window;
         window.setStock(p.code, p.code, p.what);
@@ -79,12 +92,13 @@ void benchWindow(const QList<Pick> &picks)
                                 "      floor: the window, no movements   %8\n"
                                 "      the list alone (index read)       %9\n"
                                 "      \">\" to the last movement, painted %10\n"
-                                "      every row for the report          %11")
+                                "      every row for the report          %11\n"
+                                "      balance chart (all), read + drawn %12 %13")
                      .arg(p.what, p.code)
                      .arg(p.movements)
                      .arg(listed)
                      .arg(t[3].text(), verdictOn(t[3], 50), t[1].text(), t[0].text(), t[2].text(), more[0].text(),
-                          more[1].text())
+                          more[1].text(), t[4].text(), verdictOn(t[4], 50))
               << Qt::endl;
     }
 }
