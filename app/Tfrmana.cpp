@@ -16,6 +16,7 @@
 #include "modules/notes/NotesScreens.h"
 #include "modules/rates/Tkur_getir.h"
 #include "modules/rates/Tkur_girisi.h"
+#include "movements/onestock/Thareketleri_gosterem.h"
 #include "stock/browser/CardSortKeysNotice.h"
 #include "stock/browser/Tstok_karti.h"
 #include "stock/card/Tyeni_stok_karti.h"
@@ -159,8 +160,10 @@ void Tfrmana::openNewStockCard()
 Tyeni_stok_karti *Tfrmana::ensureStockCard()
 {
     // One editor for the whole run; closing it only hides it.
-    if (!m_stockCard)
+    if (!m_stockCard) {
         m_stockCard = new Tyeni_stok_karti(this);
+        m_stockCard->setMovementsOpener(&Thareketleri_gosterem::open);
+    }
     return m_stockCard;
 }
 
@@ -220,6 +223,7 @@ void Tfrmana::openStockBrowser()
     if (!m_stockBrowser) {
         m_stockBrowser = new Tstok_karti(this);
         m_stockBrowser->setEditorSource([this](bool create) { return create ? ensureStockCard() : m_stockCard; });
+        m_stockBrowser->setMovementsOpener(&Thareketleri_gosterem::open);
     }
     if (m_stockBrowser->isVisible())
         return;

@@ -203,6 +203,8 @@ void Tstok_karti::build()
     moves->setObjectName(QStringLiteral("mnekKayitHareketleri"));
     moves->setEnabled(false);
     moves->setToolTip(kNoMovementScreen);
+    connect(moves, &QAction::triggered, this, &Tstok_karti::showMovements);
+    m_movementItems.append(moves);
     connect(m_grid, &QTableView::customContextMenuRequested, this,
             [this, gridMenu](const QPoint &p) { gridMenu->popup(m_grid->viewport()->mapToGlobal(p)); });
 
@@ -333,8 +335,10 @@ QMenu *Tstok_karti::buildReportMenu()
         a->setObjectName(stockListName(which));
         connect(a, &QAction::triggered, this, [this, which] { printList(which); });
     };
-    notReady(QStringLiteral("Aktif Stok Hareket Listesi"), QStringLiteral("AktifStokHareketListesi"),
-             kNoMovementScreen);
+    QAction *moves = notReady(QStringLiteral("Aktif Stok Hareket Listesi"), QStringLiteral("AktifStokHareketListesi"),
+                              kNoMovementScreen);
+    connect(moves, &QAction::triggered, this, &Tstok_karti::showMovements);
+    m_movementItems.append(moves);
     menu->addSeparator();
     list(QStringLiteral("Stok Listesi (Standart)"), StockList::STOK_LISTE_1);
     list(QStringLiteral("Stok Listesi (Detaylı)"), StockList::STOK_LISTE_2);
@@ -605,6 +609,28 @@ void Tstok_karti::titleClicked(int column)
     reopen();
     m_grid->horizontalHeader()->setSortIndicatorShown(true);
     m_grid->horizontalHeader()->setSortIndicator(column, descending ? Qt::DescendingOrder : Qt::AscendingOrder);
+}
+
+void Tstok_karti::setMovementsOpener(StockMovementsOpener opener)
+{
+    m_movements = std::move(opener);
+    for (QAction *a : std::as_const(m_movementItems)) {
+        a->setEnabled(bool(m_movements));
+        a->setToolTip(m_movements ? QString() : kNoMovementScreen);
+    }
+}
+
+void Tstok_karti::showMovements()
+{
+    if (!m_movements)
+        return;
+    const int row = currentRow();
+    if (row < 0) {
+        Msg::warning(kNoRecord, this);
+        return;
+    }
+    const QString code = m_model->value(row, QStringLiteral("STOK_KODU")).toString();
+    m_movements(code, code, m_model->value(row, QStringLiteral("CINSI")).toString(), this);
 }
 
 void Tstok_karti::showRecord()

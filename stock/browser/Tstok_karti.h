@@ -1,6 +1,7 @@
 #pragma once
 
 #include "stock/StockListReports.h"
+#include "stock/StockMovementsOpener.h"
 
 #include <QWidget>
 
@@ -35,6 +36,8 @@ public:
     explicit Tstok_karti(QWidget *parent = nullptr);
 
     void setEditorSource(EditorSource source) { m_editor = std::move(source); }
+    // The movements window of the current card; its two items stay disabled until it is given.
+    void setMovementsOpener(StockMovementsOpener opener);
 
     StockBrowserModel *model() const { return m_model; }
     QTableView *grid() const { return m_grid; }
@@ -49,6 +52,7 @@ public Q_SLOTS:
     void runSearch();  // "Sorgu Çalştır", Enter
     void newSearch();  // "Yeni Sorgu", Esc
     void showRecord(); // "Kaydı Göster", F3, double click
+    void showMovements(); // "Aktif Stok Hareket Listesi", "Kayıt Hareketleri"
     void stepFirst();
     void stepPrevious();
     void stepNext();
@@ -104,6 +108,8 @@ private:
     QAction *m_openingIncluded = nullptr;
     BackgroundDrag *m_drag = nullptr;
     EditorSource m_editor;
+    StockMovementsOpener m_movements;
+    QList<QAction *> m_movementItems;
     int m_searchColumn;
     QString m_filter;
     bool m_filterOn = false;

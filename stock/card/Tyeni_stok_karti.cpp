@@ -1,6 +1,7 @@
 #include "stock/card/Tyeni_stok_karti.h"
 
 #include "stock/card/StockCardPrint.h"
+#include "stock/chart/BalanceChart.h"
 
 #include "data/DataReport.h"
 #include "data/Session.h"
@@ -38,6 +39,8 @@ using namespace CardStore;
 namespace {
 
 const QString kDikkat = QStringLiteral("Dikkat");
+constexpr int kChartPage = 3;     // SAY4
+constexpr int kChartHeight = 420; // the chart's page, in pixels
 const QString kNoPicture = QStringLiteral("Resim Yüklenmemiş");
 const QString kNewMode = QStringLiteral("\r\nYeni kayıt modundasınız.");
 const QString kPriceFormat = QStringLiteral(",0.###;-,0.###");
@@ -264,10 +267,16 @@ void Tyeni_stok_karti::build()
                    {u"E3"_qs, u"En Pahalı Alış Fiyatı"_qs},
                    {u"E4"_qs, u"En Pahalı Satış Fiyatı"_qs}},
                   2);
+    // The balance over time: drawn when its page is shown, as it reads every movement.
+    m_chart = new BalanceChart(m_pages);
+    m_chart->setObjectName(QStringLiteral("SAY4"));
+    m_chart->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
+    m_pages->addWidget(m_chart);
     auto *pageButtons = new QVBoxLayout;
     pageButtons->setSpacing(2);
-    const QStringList pageNames{QStringLiteral("SAY1"), QStringLiteral("SAY2"), QStringLiteral("SAY3")};
-    for (int i = 0; i < 3; ++i) {
+    const QStringList pageNames{QStringLiteral("SAY1"), QStringLiteral("SAY2"), QStringLiteral("SAY3"),
+                                QStringLiteral("Bakiye Grafiği")};
+    for (int i = 0; i < 4; ++i) {
         auto *b = new QToolButton(this);
         b->setObjectName(QStringLiteral("SAYBTN%1").arg(i + 1));
         b->setText(QString::number(i + 1));
@@ -374,7 +383,7 @@ void Tyeni_stok_karti::build()
         {"MBtn3", u"Stok SİL", u"Kısayol : F7", &Tyeni_stok_karti::deleteCard},
         {"MBtn4", u"Değişiklik İptali", u"Kısayol : F8", &Tyeni_stok_karti::undoChanges},
         {"MBtn6", u"Kartı Yazdır", u"", &Tyeni_stok_karti::printCard},
-        {"MBtn17", u"Hareket Listesi", u"", nullptr},
+        {"MBtn17", u"Hareket Listesi", u"", &Tyeni_stok_karti::showMovements},
         {"MBtn15", u"Giriş Sayfası", u"Kısayol :F12", nullptr},
     };
     for (const ButtonDef &d : buttons) {
@@ -393,7 +402,7 @@ void Tyeni_stok_karti::build()
         }
         buttonLayout->addWidget(b);
     }
-    // The list of one stock's movements is another screen, not there yet.
+    // The list of one stock's movements is another folder's screen: enabled once it is given.
     auto *moves = m_buttons->findChild<QPushButton *>(QStringLiteral("MBtn17"));
     moves->setEnabled(false);
     moves->setToolTip(kNotReady);
@@ -508,6 +517,8 @@ void Tyeni_stok_karti::clearCard()
 {
     SCRD = TStokValueAllOf{};
     fillControls(SCRD);
+    m_chart->clear();
+    m_chartStale = false;
     for (QLabel *l : std::as_const(m_figure))
         l->clear();
     setWindowTitle(QStringLiteral("Yeni Stok Kartı"));
@@ -534,6 +545,9 @@ void Tyeni_stok_karti::computeFigures()
             l->setText(it.value());
     m_figure.value(QStringLiteral("D4"))->clear();
     m_figure.value(QStringLiteral("B4"))->clear();
+    m_chartStale = true;
+    if (m_pages->currentIndex() == kChartPage)
+        refreshChart();
 }
 
 void Tyeni_stok_karti::setCaptionFor(const QString &code)
@@ -560,6 +574,23 @@ void Tyeni_stok_karti::showPage(int page)
     m_pages->setCurrentIndex(page);
     if (auto *b = findChild<QToolButton *>(QStringLiteral("SAYBTN%1").arg(page + 1)))
         b->setChecked(true);
+    const bool chart = page == kChartPage;
+    if (chart)
+        refreshChart();
+    // The chart needs room the figures do not: the window (sized by its
+    // layout) grows while it shows and shrinks back after.
+    m_pages->setMinimumHeight(chart ? kChartHeight : 0);
+}
+
+void Tyeni_stok_karti::refreshChart()
+{
+    if (!m_chartStale)
+        return;
+    m_chartStale = false;
+    if (RECSTATUS == NEW__ || SCRD.STOK_KODU.isEmpty())
+        m_chart->clear();
+    else
+        m_chart->setStock(SCRD.STOK_KODU);
 }
 
 bool Tyeni_stok_karti::busy() const
@@ -767,6 +798,29 @@ void Tyeni_stok_karti::printCard()
     if (busy())
         return;
     printStockCard(printData(), RECSTATUS == NEW__, this);
+}
+
+void Tyeni_stok_karti::setMovementsOpener(StockMovementsOpener opener)
+{
+    m_movements = std::move(opener);
+    if (auto *moves = m_buttons->findChild<QPushButton *>(QStringLiteral("MBtn17"))) {
+        moves->setEnabled(bool(m_movements));
+        moves->setToolTip(m_movements ? QString() : kNotReady);
+    }
+}
+
+void Tyeni_stok_karti::showMovements()
+{
+    if (busy() || !m_movements)
+        return;
+    if (RECSTATUS == NEW__) {
+        Msg::box(kDikkat, QStringLiteral("\r\nYeni kayıt modundasınız."), Msg::Kind::Warning, Msg::Ok, Msg::NoButton,
+                 this);
+        return;
+    }
+    // The stored card's code, and the code and name as the fields show them.
+    m_movements(SCRD.STOK_KODU, m_text.value(QStringLiteral("Q1"))->text(), m_text.value(QStringLiteral("Q2"))->text(),
+                this);
 }
 
 void Tyeni_stok_karti::showLastCard()

@@ -1,11 +1,13 @@
 #pragma once
 
+#include "stock/StockMovementsOpener.h"
 #include "stock/core/CardStore.h"
 
 #include <QHash>
 #include <QWidget>
 
 class BackgroundDrag;
+class BalanceChart;
 struct StockCardPrintData;
 class CurrencyEdit;
 class QAction;
@@ -47,22 +49,26 @@ public:
     // The company's picture folder, set on every showing.
     QString resdir() const { return m_resdir; }
 
+    // The movements window "Hareket Listesi" opens; the button stays disabled until it is given.
+    void setMovementsOpener(StockMovementsOpener opener);
+
 Q_SIGNALS:
     // A card was stored (inserted or updated); otosn is its record number.
     void cardSaved(int otosn);
 
 public Q_SLOTS:
-    void newCard();      // F5
-    void saveCard();     // F6
-    void deleteCard();   // F7
-    void undoChanges();  // F8
-    void printCard();    // the card print
-    void showLastCard(); // Ctrl+F2
+    void newCard();       // F5
+    void saveCard();      // F6
+    void deleteCard();    // F7
+    void undoChanges();   // F8
+    void printCard();     // the card print
+    void showMovements(); // "Hareket Listesi"
+    void showLastCard();  // Ctrl+F2
     void addPicture();
     void clearPicture();
     void showPictureOriginal();
     void toggleFit();
-    void showPage(int page); // 0..2
+    void showPage(int page); // 0..3, 3 the balance chart
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -81,6 +87,7 @@ private:
     bool busy() const;
     bool handleKey(QObject *watched, QKeyEvent *key);
     void setCaptionFor(const QString &code);
+    void refreshChart();
 
     QHash<QString, QLineEdit *> m_text;      // Q1-Q3, Q7-Q11, Q16, Q17
     QHash<QString, QComboBox *> m_combo;     // Q4-Q6
@@ -95,4 +102,7 @@ private:
     QAction *m_fit = nullptr;
     BackgroundDrag *m_drag = nullptr;
     CardStore::FigureReader m_figures;
+    StockMovementsOpener m_movements;
+    BalanceChart *m_chart = nullptr;
+    bool m_chartStale = false; // the card changed since the chart was drawn
 };

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "platform/number/Currency.h"
+
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+
+// The movements of one stock as the screens that follow one stock read them:
+// first the few fields the covering index holds for every movement (enough to
+// order, count, narrow to entries or exits and draw the balance), then the
+// whole list rows only for the movements that are shown or printed. A stock
+// with tens of thousands of movements opens without reading its rows.
+// Failures are not reported here: a call returns false with the engine's
+// message in *error.
+namespace StockMovementList {
+
+// One movement as the covering index holds it.
+struct Key
+{
+    qint64 rowId = 0;
+    QDate date;   // TARIHI; invalid when the movement has none
+    Currency in;  // GIREN
+    Currency out; // CIKAN
+};
+
+// Every movement of the stock (whatever its NORMAL_DEGIL or source), in date
+// order: undated ones first, as the engine orders an empty date, and the
+// movements of one date in the order they were stored. One pass over the
+// covering index; no row is read.
+bool keys(const QString &stockCode, QList<Key> &out, QString *error = nullptr);
+
+// The list's fields, in this order: STOK_KODU, CINSI, TARIHI, GIREN, CIKAN,
+// FIYAT, TUTAR, ISLEMYAPILAN, ACIKLAMA1.
+const QStringList &fields();
+
+// The list rows of the movements with these row ids, in the order given:
+// TARIHI as a QDate (null when empty), the numbers as the program reads stored
+// numbers (four decimals), texts as stored. A movement deleted meanwhile
+// gives a row of null values, so positions stay.
+bool rows(const QList<qint64> &rowIds, QList<QVariantList> &out, QString *error = nullptr);
+
+// The card's opening quantity (YILB_MIK) and critical level (KRITIK), of the
+// first card with the code; zeros when there is none.
+bool cardQuantities(const QString &stockCode, Currency &opening, Currency &critical, QString *error = nullptr);
+
+// The statements, for the active company, with ? for the stock code and the
+// row id. Exposed so that a test can check their plans.
+QString keysSql();
+QString rowSql();
+
+} // namespace StockMovementList

@@ -1,0 +1,448 @@
+#include "stock/chart/BalanceChart.h"
+
+#include "data/DataReport.h"
+#include "dialogs/Messages.h"
+#include "platform/export/TableExport.h"
+#include "platform/number/Formats.h"
+#include "platform/widgets/ExportDialog.h"
+
+#include <QBarCategoryAxis>
+#include <QBarSeries>
+#include <QBarSet>
+#include <QCategoryAxis>
+#include <QChart>
+#include <QChartView>
+#include <QCoreApplication>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineSeries>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QValueAxis>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+
+using namespace BalanceHistory;
+
+namespace {
+
+const QString kNumberFormat = QStringLiteral("#,###0.###");
+const QColor kLineColour(0x1f, 0x5f, 0xa8);
+const QColor kCriticalColour(0xc0, 0x30, 0x30);
+const QColor kInColour(0x3a, 0x9a, 0x4a);
+const QColor kOutColour(0xd0, 0x70, 0x30);
+
+QString number(Currency value)
+{
+    return FormatFloat(kNumberFormat, value);
+}
+
+QLocale turkish()
+{
+    return QLocale(QLocale::Turkish, QLocale::Turkey);
+}
+
+QChart *newChart()
+{
+    auto *chart = new QChart;
+    chart->setLocalizeNumbers(true);
+    chart->setLocale(turkish());
+    chart->legend()->setAlignment(Qt::AlignBottom);
+    chart->setMargins(QMargins(4, 4, 4, 4));
+    chart->setBackgroundRoundness(0);
+    chart->setAnimationOptions(QChart::NoAnimation);
+    return chart;
+}
+
+// An axis range with a little room above and below, 0 included when all values are above it.
+void setNiceRange(QValueAxis *axis, double low, double high)
+{
+    low = std::min(low, 0.0);
+    if (high <= low)
+        high = low + 1;
+    const double pad = (high - low) * 0.06;
+    axis->setRange(low < 0 ? low - pad : low, high + pad);
+    axis->applyNiceNumbers();
+    axis->setLabelFormat(high - low < 10 ? QStringLiteral("%.2f") : QStringLiteral("%.0f"));
+}
+
+} // namespace
+
+BalanceChart::BalanceChart(QWidget *parent) : QWidget(parent), m_today(QDate::currentDate())
+{
+    setObjectName(QStringLiteral("BakiyeGrafigi"));
+    build();
+}
+
+BalanceChart::~BalanceChart() = default;
+
+void BalanceChart::build()
+{
+    auto *top = new QHBoxLayout;
+    top->setSpacing(6);
+    auto *periodCaption = new QLabel(QStringLiteral("Dönem"), this);
+    m_period = new QComboBox(this);
+    m_period->setObjectName(QStringLiteral("Donem"));
+    m_period->addItem(QStringLiteral("Bu Yıl"), int(Period::ThisYear));
+    m_period->addItem(QStringLiteral("Son 12 Ay"), int(Period::Last12Months));
+    m_period->addItem(QStringLiteral("Tümü"), int(Period::All));
+    m_period->addItem(QStringLiteral("Tarih Aralığı"), int(Period::Range));
+    m_period->setCurrentIndex(int(Period::Last12Months));
+    periodCaption->setBuddy(m_period);
+    m_period->setAccessibleName(QStringLiteral("Dönem"));
+    const auto dateEdit = [this](const char *name, const QString &accessible) {
+        auto *e = new QDateEdit(this);
+        e->setObjectName(QString::fromLatin1(name));
+        e->setAccessibleName(accessible);
+        e->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+        e->setCalendarPopup(true);
+        e->setVisible(false);
+        connect(e, &QDateEdit::dateChanged, this, [this] {
+            if (period() == Period::Range)
+                recompute();
+        });
+        return e;
+    };
+    m_from = dateEdit("Baslangic", QStringLiteral("Dönem başı"));
+    m_to = dateEdit("Bitis", QStringLiteral("Dönem sonu"));
+    m_from->setDate(QDate(m_today.year(), 1, 1));
+    m_to->setDate(m_today);
+    m_readout = new QLabel(this);
+    m_readout->setObjectName(QStringLiteral("Okuma"));
+    m_readout->setAccessibleName(QStringLiteral("İmlecin altındaki tarih ve bakiye"));
+    m_readout->setMinimumWidth(10);
+    m_png = new QPushButton(QStringLiteral("PNG Kaydet"), this);
+    m_png->setObjectName(QStringLiteral("PngKaydet"));
+    m_png->setAutoDefault(false);
+    m_png->setFocusPolicy(Qt::NoFocus);
+    connect(m_png, &QPushButton::clicked, this, &BalanceChart::exportPng);
+    connect(m_period, &QComboBox::currentIndexChanged, this, &BalanceChart::periodChosen);
+    m_controls = {periodCaption, m_period, m_from, m_to, m_readout, m_png};
+    top->addWidget(periodCaption);
+    top->addWidget(m_period);
+    top->addWidget(m_from);
+    top->addWidget(m_to);
+    top->addWidget(m_readout, 1);
+    top->addWidget(m_png);
+
+    // The balance: a step line and the critical level over the days of the period.
+    m_balanceChart = newChart();
+    m_line = new QLineSeries;
+    m_line->setName(QStringLiteral("Bakiye"));
+    m_line->setPen(QPen(kLineColour, 2));
+    m_criticalLine = new QLineSeries;
+    m_criticalLine->setName(QStringLiteral("Kritik seviye"));
+    m_criticalLine->setPen(QPen(kCriticalColour, 1.5, Qt::DashLine));
+    m_balanceChart->addSeries(m_line);
+    m_balanceChart->addSeries(m_criticalLine);
+    m_dateAxis = new QCategoryAxis;
+    m_dateAxis->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
+    m_dateAxis->setGridLineVisible(true);
+    m_balanceAxis = new QValueAxis;
+    m_balanceChart->addAxis(m_dateAxis, Qt::AlignBottom);
+    m_balanceChart->addAxis(m_balanceAxis, Qt::AlignLeft);
+    for (QLineSeries *s : {m_line, m_criticalLine}) {
+        s->attachAxis(m_dateAxis);
+        s->attachAxis(m_balanceAxis);
+    }
+    m_balanceView = new QChartView(m_balanceChart, this);
+    m_balanceView->setObjectName(QStringLiteral("BakiyeCizgisi"));
+    m_balanceView->setRenderHint(QPainter::Antialiasing);
+    m_balanceView->setMouseTracking(true);
+    m_balanceView->viewport()->setMouseTracking(true);
+    m_balanceView->viewport()->installEventFilter(this);
+
+    // Entries and exits of each month.
+    m_monthChart = newChart();
+    m_in = new QBarSet(QStringLiteral("Giriş"));
+    m_in->setColor(kInColour);
+    m_in->setBorderColor(kInColour);
+    m_out = new QBarSet(QStringLiteral("Çıkış"));
+    m_out->setColor(kOutColour);
+    m_out->setBorderColor(kOutColour);
+    m_bars = new QBarSeries;
+    m_bars->append(m_in);
+    m_bars->append(m_out);
+    m_monthChart->addSeries(m_bars);
+    m_monthAxis = new QBarCategoryAxis;
+    m_quantityAxis = new QValueAxis;
+    m_monthChart->addAxis(m_monthAxis, Qt::AlignBottom);
+    m_monthChart->addAxis(m_quantityAxis, Qt::AlignLeft);
+    m_bars->attachAxis(m_monthAxis);
+    m_bars->attachAxis(m_quantityAxis);
+    m_monthView = new QChartView(m_monthChart, this);
+    m_monthView->setObjectName(QStringLiteral("AylikGirisCikis"));
+    m_monthView->setRenderHint(QPainter::Antialiasing);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(2);
+    layout->addLayout(top);
+    layout->addWidget(m_balanceView, 3);
+    layout->addWidget(m_monthView, 2);
+    draw();
+}
+
+void BalanceChart::setToday(const QDate &today)
+{
+    m_today = today;
+    recompute();
+}
+
+void BalanceChart::setStock(const QString &stockCode)
+{
+    QList<StockMovementList::Key> movements;
+    Currency opening, critical;
+    QString error;
+    if (!StockMovementList::keys(stockCode, movements, &error)
+        || !StockMovementList::cardQuantities(stockCode, opening, critical, &error)) {
+        DataReport::showErrorDialog(error, QStringLiteral("GetStokBakiye"));
+        clear();
+        return;
+    }
+    setMovements(stockCode, movements, opening, critical);
+}
+
+void BalanceChart::setMovements(const QString &stockCode, const QList<StockMovementList::Key> &movements,
+                                Currency opening, Currency critical)
+{
+    m_code = stockCode;
+    m_movements = movements;
+    m_opening = opening;
+    m_critical = critical;
+    m_loaded = true;
+    recompute();
+}
+
+void BalanceChart::clear()
+{
+    m_code.clear();
+    m_movements.clear();
+    m_opening = m_critical = {};
+    m_loaded = false;
+    recompute();
+}
+
+void BalanceChart::setPeriod(Period period, const QDate &from, const QDate &to)
+{
+    const QSignalBlocker block(m_period);
+    m_period->setCurrentIndex(int(period));
+    if (from.isValid())
+        m_from->setDate(from);
+    if (to.isValid())
+        m_to->setDate(to);
+    periodChosen();
+}
+
+Period BalanceChart::period() const
+{
+    return Period(m_period->currentData().toInt());
+}
+
+void BalanceChart::periodChosen()
+{
+    const bool range = period() == Period::Range;
+    m_from->setVisible(range);
+    m_to->setVisible(range);
+    recompute();
+}
+
+void BalanceChart::recompute()
+{
+    QDate from, to;
+    bounds(period(), m_today, m_movements, &from, &to, m_from->date(), m_to->date());
+    m_series = compute(m_movements, m_opening, m_critical, from, to);
+    draw();
+}
+
+QString BalanceChart::emptyText() const
+{
+    if (!m_loaded)
+        return {};
+    if (!m_series.hasMovements())
+        return noMovementsText(m_series.opening);
+    if (m_series.movementsInPeriod == 0)
+        return noMovementsInPeriodText(m_series.startBalance);
+    return {};
+}
+
+void BalanceChart::draw()
+{
+    const Series &s = m_series;
+    const qreal days = s.from.isValid() ? qreal(s.from.daysTo(s.to) + 1) : 1;
+    const bool line = m_loaded && s.hasMovements();
+
+    // A step per day with movements: the balance holds until the next one.
+    QList<QPointF> points;
+    QList<QPointF> critical;
+    if (line) {
+        points.reserve(2 * s.steps.size() + 2);
+        Currency previous = s.startBalance;
+        points.append(QPointF(0, s.startBalance.toDouble()));
+        for (const Step &st : s.steps) {
+            const qreal x = qreal(s.from.daysTo(st.date));
+            points.append(QPointF(x, previous.toDouble()));
+            points.append(QPointF(x, st.balance.toDouble()));
+            previous = st.balance;
+        }
+        points.append(QPointF(days, s.endBalance.toDouble()));
+        critical = {QPointF(0, s.critical.toDouble()), QPointF(days, s.critical.toDouble())};
+    }
+    m_line->replace(points);
+    m_criticalLine->replace(critical);
+
+    // The date axis: a month's name at its first day, fewer names on long periods.
+    for (const QString &label : m_dateAxis->categoriesLabels())
+        m_dateAxis->remove(label);
+    // As many names as fit the width (about 80 pixels each); on long periods only the years.
+    const int fit = std::max(2, m_balanceView->width() / 80);
+    int every = 1;
+    for (int step : {1, 2, 3, 6, 12}) {
+        every = step;
+        if (s.months.size() / step <= fit)
+            break;
+    }
+    for (qsizetype i = 0; i < s.months.size(); ++i) {
+        const QDate first = s.months.at(i).first;
+        if (every == 12 ? first.month() != 1 : i % every != 0)
+            continue;
+        m_dateAxis->append(every == 12 ? QString::number(first.year()) : monthLabel(first),
+                           qreal(std::max<qint64>(0, s.from.daysTo(first))));
+    }
+    m_dateAxis->setStartValue(0);
+    m_dateAxis->setRange(0, days);
+    if (line)
+        setNiceRange(m_balanceAxis, s.lowest.toDouble(), s.highest.toDouble());
+    else
+        setNiceRange(m_balanceAxis, 0, std::max(1.0, s.opening.toDouble()));
+
+    // Entries and exits per month.
+    QStringList months;
+    QList<qreal> in, out;
+    double most = 0;
+    for (const Month &m : s.months) {
+        months.append(monthLabel(m.first));
+        in.append(m.in.toDouble());
+        out.append(m.out.toDouble());
+        most = std::max({most, m.in.toDouble(), m.out.toDouble()});
+    }
+    m_in->remove(0, m_in->count());
+    m_out->remove(0, m_out->count());
+    m_in->append(in);
+    m_out->append(out);
+    m_monthAxis->setCategories(months);
+    // Names upright while they fit side by side, turned when not, left out when even that is too tight.
+    const int perMonth = m_monthView->width() / std::max(1, int(months.size()));
+    m_monthAxis->setLabelsAngle(perMonth >= 64 ? 0 : -90);
+    m_monthAxis->setLabelsVisible(perMonth >= 12);
+    QFont small = m_monthAxis->labelsFont();
+    small.setPointSizeF(perMonth < 20 ? 6.5 : 8);
+    m_monthAxis->setLabelsFont(small);
+    setNiceRange(m_quantityAxis, 0, std::max(1.0, most));
+
+    const QString sentence = emptyText();
+    if (!sentence.isEmpty())
+        m_balanceChart->setTitle(sentence);
+    else if (m_loaded)
+        m_balanceChart->setTitle(formatDate(s.from) + QStringLiteral(" - ") + formatDate(s.to)
+                                 + QStringLiteral("  ·  Dönem sonu bakiye: ") + number(s.endBalance));
+    else
+        m_balanceChart->setTitle(QString());
+    m_monthChart->setTitle(QStringLiteral("Aylık giriş ve çıkış"));
+    m_png->setEnabled(m_loaded);
+    m_readout->clear();
+}
+
+QString BalanceChart::readoutFor(const QDate &date) const
+{
+    if (!m_loaded || !date.isValid() || date < m_series.from || date > m_series.to)
+        return {};
+    return dayText(date) + QStringLiteral("  ·  Bakiye: ") + number(m_series.balanceAt(date));
+}
+
+QString BalanceChart::readout() const
+{
+    return m_readout->text();
+}
+
+void BalanceChart::showReadout(const QPoint &viewportPos)
+{
+    const QPointF scenePos = m_balanceView->mapToScene(viewportPos);
+    const QPointF chartPos = m_balanceChart->mapFromScene(scenePos);
+    QString text;
+    if (m_balanceChart->plotArea().contains(chartPos) && m_series.from.isValid()) {
+        const QPointF value = m_balanceChart->mapToValue(chartPos, m_line);
+        text = readoutFor(m_series.from.addDays(qint64(std::floor(value.x()))));
+    }
+    m_readout->setText(text);
+}
+
+void BalanceChart::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    // The axes' names depend on the width.
+    draw();
+}
+
+bool BalanceChart::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_balanceView->viewport()) {
+        if (event->type() == QEvent::MouseMove)
+            showReadout(static_cast<QMouseEvent *>(event)->position().toPoint());
+        else if (event->type() == QEvent::Leave)
+            m_readout->clear();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+QImage BalanceChart::picture(const QSize &size) const
+{
+    // A copy of the two charts drawn at the size asked, whatever this widget's own size.
+    BalanceChart copy;
+    copy.setAttribute(Qt::WA_DontShowOnScreen);
+    copy.m_today = m_today;
+    copy.m_movements = m_movements;
+    copy.m_opening = m_opening;
+    copy.m_critical = m_critical;
+    copy.m_loaded = m_loaded;
+    copy.setPeriod(period(), m_from->date(), m_to->date());
+    // Paper and files get the charts alone, without the controls.
+    for (QWidget *w : copy.m_controls)
+        w->hide();
+    copy.resize(size);
+    copy.show();
+    // The charts lay out their titles and axes on a posted request: run those first.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    const QImage image = copy.grab().toImage();
+    copy.hide();
+    return image;
+}
+
+bool BalanceChart::savePng(const QString &path, const QSize &size) const
+{
+    return picture(size.isValid() ? size : QSize(1200, 800)).save(path, "PNG");
+}
+
+void BalanceChart::exportPng()
+{
+    if (!m_loaded)
+        return;
+    const QString name = Export::defaultFileName(QStringLiteral("Bakiye Grafiği ") + m_code, m_today);
+    const QString path = QFileDialog::getSaveFileName(
+        this, QStringLiteral("PNG Olarak Kaydet"),
+        QDir(ExportDialog::lastFolder()).filePath(name + QStringLiteral(".png")), QStringLiteral("PNG Resmi (*.png)"));
+    if (path.isEmpty())
+        return;
+    if (!savePng(path)) {
+        Msg::error(QStringLiteral("\r\nGrafik kaydedilemedi:\r\n") + QDir::toNativeSeparators(path), this);
+        return;
+    }
+    ExportDialog::rememberFolder(QFileInfo(path).absolutePath());
+}
