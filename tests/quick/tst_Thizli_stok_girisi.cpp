@@ -3,6 +3,7 @@
 #include "quick/core/QuickEntryDay.h"
 #include "quick/entry/Thizli_stok_girisi.h"
 #include "support/MessageScript.h"
+#include "stock/labels/Tetiket_yazdir.h"
 #include "support/ModalScope.h"
 #include "support/TestRegistry.h"
 #include "quick/batch/BatchModel.h"
@@ -96,6 +97,7 @@ private Q_SLOTS:
     void batchesAreWrittenWithTheDialogsDate_data();
     void batchesAreWrittenWithTheDialogsDate();
     void exportGetsTheDayList();
+    void labelsForTheDaysEntries();
     void keysAndClosing();
 };
 
@@ -563,6 +565,37 @@ void TestThizli_stok_girisi::exportGetsTheDayList()
     QCOMPARE(captions.size(), 12);
 }
 
+void TestThizli_stok_girisi::labelsForTheDaysEntries()
+{
+    // As many labels as each of the day's entries received; exits and other
+    // days give none; a day without entries says so.
+    MovementCompany c;
+    QVERIFY(c.ready);
+    QVERIFY(add(1, today(), 3, 0, 10));
+    QVERIFY(add(2, today(), 0, 1, 10));
+    QVERIFY(add(3, today(), 2.5, 0, 10));
+    QVERIFY(add(4, today().addDays(-1), 7, 0, 10));
+    Screen s;
+    QVERIFY(showActive(&s.w));
+    QList<int> counts;
+    ModalScope modal([&](QDialog *d) {
+        if (auto *labels = qobject_cast<Tetiket_yazdir *>(d))
+            for (const Labels::Item &item : labels->items())
+                counts << item.count;
+        return int(QDialog::Rejected);
+    });
+    click(&s.w, "EtiketYazdir");
+    QCOMPARE(counts, (QList<int>{3, 1}));
+
+    MessageScript script;
+    script.expect(QStringLiteral("Bu günün stok girişi yok."));
+    click(&s.w, "Bugun");
+    s.w.findChild<QDateEdit *>()->setDate(today().addDays(-2));
+    click(&s.w, "EtiketYazdir");
+    VERIFY_MESSAGES(script);
+    QCOMPARE(counts.size(), 2);
+}
+
 void TestThizli_stok_girisi::keysAndClosing()
 {
     MovementCompany c;
@@ -575,7 +608,7 @@ void TestThizli_stok_girisi::keysAndClosing()
         texts << b->text();
     QCOMPARE(texts,
              (QStringList{"Toplu Stok Giriş [F5]", "Toplu Stok Çıkışı [F6]", "Harket Sil", "Bugün", "Hareket Düzenle",
-                          "Export"}));
+                          "Export", "Etiket Yazdır"}));
     // F12 from the grid closes (hides) the screen.
     QTest::keyClick(s.w.grid(), Qt::Key_F12);
     QVERIFY(!s.w.isVisible());

@@ -5,6 +5,7 @@
 #include "stock/card/Thareketten_stok_tanimlama.h"
 #include "platform/widgets/CurrencyEdit.h"
 #include "support/MessageScript.h"
+#include "stock/labels/Tetiket_yazdir.h"
 #include "support/ModalScope.h"
 #include "support/TestRegistry.h"
 #include "tst_QuickFixture.h"
@@ -128,6 +129,7 @@ private Q_SLOTS:
     void generalFieldsOverwriteTheLines();
     void failedWorkCopyIsTold();
     void failedBalanceReadStopsTheBatch();
+    void labelsForTheLines();
     void closingWithLinesAsks();
     void keysChangeTheLine();
     void barcodeCellDropsFreeTextSigns();
@@ -730,6 +732,33 @@ void TestTyeni_hizli_hareket::failedBalanceReadStopsTheBatch()
     QVERIFY(d->isVisible());
     QVERIFY(d->grid()->isVisible());
     QCOMPARE(d->lines().size(), 1);
+}
+
+void TestTyeni_hizli_hareket::labelsForTheLines()
+{
+    // F4: as many labels as each line brings in, the card's barcode on each.
+    MessageScript script;
+    Tyeni_hizli_hareket *d = openDialog(0);
+    QVERIFY(d);
+    scan(QStringLiteral("8690001"));
+    scan(QStringLiteral("8690003"));
+    d->model()->setData(d->model()->index(1, BatchModel::MIKTAR), QStringLiteral("4"));
+    QList<int> counts;
+    QStringList barcodes;
+    ModalScope modal([&](QDialog *dialog) {
+        if (auto *labels = qobject_cast<Tetiket_yazdir *>(dialog)) {
+            for (const Labels::Item &item : labels->items()) {
+                counts << item.count;
+                barcodes << item.barcode;
+            }
+        }
+        return int(QDialog::Rejected);
+    });
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F4);
+    VERIFY_MESSAGES(script);
+    QCOMPARE(counts, (QList<int>{1, 4}));
+    QCOMPARE(barcodes, (QStringList{QStringLiteral("8690001"), QStringLiteral("8690003")}));
+    QVERIFY(d->isVisible());
 }
 
 void TestTyeni_hizli_hareket::closingWithLinesAsks()
