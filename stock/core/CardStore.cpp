@@ -334,6 +334,44 @@ int firstCardWithCode(const QString &code, bool *ok, QString *error)
     return otosn;
 }
 
+PreparedCardWrites::PreparedCardWrites() : m_find(Database::connection()), m_prices(Database::connection())
+{
+    const QString table = SqlSupport::companyTable(kCards);
+    m_find.setForwardOnly(true);
+    m_find.prepare(QStringLiteral("SELECT MIN(OTOSN) FROM %1 WHERE STOK_KODU = ?").arg(table));
+    m_pricesSql =
+        QStringLiteral("UPDATE %1 SET FIYAT1 = ?, FIYAT2 = ?, FIYAT3 = ?, FIYAT4 = ? WHERE OTOSN = ?").arg(table);
+    m_prices.prepare(m_pricesSql);
+}
+
+int PreparedCardWrites::firstCardWithCode(const QString &code, bool *ok, QString *error)
+{
+    m_find.bindValue(0, code);
+    const bool done = m_find.exec();
+    int otosn = 0;
+    if (done && m_find.next())
+        otosn = SqlSupport::storedInt(m_find.value(0));
+    if (!done && error)
+        *error = SqlSupport::engineMessage(m_find.lastError());
+    m_find.finish();
+    if (ok)
+        *ok = done;
+    return otosn;
+}
+
+bool PreparedCardWrites::updatePrices(int otosn, Currency fiyat1, Currency fiyat2, Currency fiyat3, Currency fiyat4)
+{
+    const Currency prices[] = {fiyat1, fiyat2, fiyat3, fiyat4};
+    for (int i = 0; i < 4; ++i)
+        m_prices.bindValue(i, prices[i].toDouble());
+    m_prices.bindValue(4, otosn);
+    if (!m_prices.exec()) {
+        SqlSupport::reportError(m_prices.lastError(), m_pricesSql, QStringLiteral("Update_SQL_"));
+        return false;
+    }
+    return m_prices.numRowsAffected() == 1;
+}
+
 bool load(int otosn, TStokValueAllOf &card)
 {
     card = {};

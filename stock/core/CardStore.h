@@ -5,6 +5,7 @@
 #include "data/StockRecords.h"
 
 #include <QHash>
+#include <QSqlQuery>
 #include <QString>
 
 #include <memory>
@@ -91,6 +92,22 @@ bool updatePrices(int otosn, Currency fiyat1, Currency fiyat2, Currency fiyat3, 
 // The OTOSN of the first card (lowest number) holding the stored code; 0 when
 // none. *ok is false when the lookup failed (the engine's message in *error).
 int firstCardWithCode(const QString &storedCode, bool *ok = nullptr, QString *error = nullptr);
+
+// The code lookup and the price update above, prepared once for a run over
+// many rows (an import): the same statements without building and preparing
+// them again for every row. Used inside the caller's write transaction.
+class PreparedCardWrites
+{
+public:
+    PreparedCardWrites();
+    int firstCardWithCode(const QString &storedCode, bool *ok, QString *error);
+    bool updatePrices(int otosn, Currency fiyat1, Currency fiyat2, Currency fiyat3, Currency fiyat4);
+
+private:
+    QSqlQuery m_find;
+    QSqlQuery m_prices;
+    QString m_pricesSql;
+};
 
 // The stored card with this OTOSN; false (and an empty card) when there is none.
 bool load(int otosn, TStokValueAllOf &card);

@@ -313,6 +313,7 @@ TransferOutcome transfer(const Progress &progress)
             out.message = QStringLiteral("\r\nGrup ve sınıf tanımları okunamadı; hiçbir satır aktarılmadı.");
             return out;
         }
+        CardStore::PreparedCardWrites cards;
         for (qsizetype i = 0; i < rows.size(); ++i) {
             WorkRow &r = rows[i];
             if (progress)
@@ -350,7 +351,7 @@ TransferOutcome transfer(const Progress &progress)
                 break;
             }
             bool found = false;
-            const int otosn = CardStore::firstCardWithCode(r.code, &found, &error);
+            const int otosn = cards.firstCardWithCode(r.code, &found, &error);
             if (!found) {
                 SqlSupport::reportError(QSqlError(error, {}, QSqlError::StatementError),
                                         QStringLiteral("SELECT MIN(OTOSN) ... WHERE STOK_KODU = ") + quoteSql(r.code),
@@ -360,7 +361,7 @@ TransferOutcome transfer(const Progress &progress)
                 break;
             }
             if (otosn > 0) {
-                if (!CardStore::updatePrices(otosn, card.FIYAT1, card.FIYAT2, card.FIYAT3, card.FIYAT4)) {
+                if (!cards.updatePrices(otosn, card.FIYAT1, card.FIYAT2, card.FIYAT3, card.FIYAT4)) {
                     r.status = updateFailedStatus();
                     failedAt = i;
                     break;
