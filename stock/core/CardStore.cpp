@@ -306,34 +306,6 @@ int addCard(const TStokValueAllOf &card)
     return insertCard(card, otosn) ? otosn : 0;
 }
 
-bool updatePrices(int otosn, Currency fiyat1, Currency fiyat2, Currency fiyat3, Currency fiyat4)
-{
-    return Update_SQL_({{QStringLiteral("FIYAT1"), fiyat1},
-                        {QStringLiteral("FIYAT2"), fiyat2},
-                        {QStringLiteral("FIYAT3"), fiyat3},
-                        {QStringLiteral("FIYAT4"), fiyat4}},
-                       kCards, otosn, QStringLiteral("OTOSN"))
-        == 1;
-}
-
-int firstCardWithCode(const QString &code, bool *ok, QString *error)
-{
-    QSqlQuery q(Database::connection());
-    q.setForwardOnly(true);
-    q.prepare(QStringLiteral("SELECT MIN(OTOSN) FROM %1 WHERE STOK_KODU = ?").arg(SqlSupport::companyTable(kCards)));
-    q.addBindValue(code);
-    const bool done = q.exec();
-    int otosn = 0;
-    if (done && q.next())
-        otosn = SqlSupport::storedInt(q.value(0));
-    if (!done && error)
-        *error = SqlSupport::engineMessage(q.lastError());
-    q.finish();
-    if (ok)
-        *ok = done;
-    return otosn;
-}
-
 PreparedCardWrites::PreparedCardWrites() : m_find(Database::connection()), m_prices(Database::connection())
 {
     const QString table = SqlSupport::companyTable(kCards);

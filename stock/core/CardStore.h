@@ -87,15 +87,13 @@ int insertCard(const TStokValueAllOf &card, int otosn);
 // Draws the card's number from ref_anastokgirisi and inserts it through
 // insertCard; the new OTOSN, or 0 after an error report (nothing inserted).
 int addCard(const TStokValueAllOf &card);
-// Rewrites the four prices of the stored card, nothing else. False after Update_SQL_'s error report.
-bool updatePrices(int otosn, Currency fiyat1, Currency fiyat2, Currency fiyat3, Currency fiyat4);
-// The OTOSN of the first card (lowest number) holding the stored code; 0 when
-// none. *ok is false when the lookup failed (the engine's message in *error).
-int firstCardWithCode(const QString &storedCode, bool *ok = nullptr, QString *error = nullptr);
 
-// The code lookup and the price update above, prepared once for a run over
-// many rows (an import): the same statements without building and preparing
-// them again for every row. Used inside the caller's write transaction.
+// The code lookup and the price update of a run over many rows (an import),
+// each statement prepared once, used inside the caller's write transaction.
+// firstCardWithCode: the OTOSN of the first card (lowest number) holding the
+// stored code, 0 when none; *ok false when the lookup failed (the engine's
+// message in *error). updatePrices: the four prices of the stored card,
+// nothing else; false after the error report.
 class PreparedCardWrites
 {
 public:

@@ -242,7 +242,6 @@ void TestLabelSheet::settingsRoundTrip()
     QCOMPARE(back.margin, 1.5);
     QCOMPARE(back.offsetX, -0.75);
     QCOMPARE(back.offsetY, 0.25);
-    QVERIFY(QFile(ini).open(QIODevice::ReadOnly));
     QFile kept(ini);
     QVERIFY(kept.open(QIODevice::ReadOnly));
     QVERIFY(kept.readAll().contains("FIY6=2\r\n")); // the rest of the file kept
