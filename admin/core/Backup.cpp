@@ -8,6 +8,7 @@
 #include "platform/number/Formats.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -176,7 +177,7 @@ QList<SourceFile> dataFiles(const Folders &folders)
     return files;
 }
 
-bool copyDatabase(const QString &source, const QString &target, QString *error, bool *diskFull)
+bool copyDatabase(const QString &source, const QString &target, QString *error, bool *diskFull, Digest::WriteLog *log)
 {
     SqliteFile from, to;
     if (!from.open(source, SqliteFile::Mode::ReadOnly)) {
@@ -184,7 +185,8 @@ bool copyDatabase(const QString &source, const QString &target, QString *error, 
         return false;
     }
     QFile::remove(target);
-    if (!to.open(target, SqliteFile::Mode::Create)) {
+    const Digest::WriteLog::Recording recording(log);
+    if (!to.open(target, SqliteFile::Mode::Create, 10000, log ? Digest::WriteLog::vfsName() : nullptr)) {
         *error = QStringLiteral("Yedek dosyası oluşturulamadı: ") + to.lastError();
         return false;
     }
@@ -227,7 +229,7 @@ bool copyDatabase(const QString &source, const QString &target, QString *error, 
     return true;
 }
 
-bool copyFile(const QString &source, const QString &target, QString *error, bool *diskFull)
+bool copyFile(const QString &source, const QString &target, QString *error, bool *diskFull, QString *fingerprint)
 {
     const int in = ::open(QFile::encodeName(source).constData(), O_RDONLY | O_CLOEXEC);
     if (in < 0) {
@@ -241,6 +243,7 @@ bool copyFile(const QString &source, const QString &target, QString *error, bool
         return false;
     }
     QByteArray buffer(1 << 20, Qt::Uninitialized);
+    Digest::Hasher hasher;
     bool ok = true;
     for (;;) {
         const ssize_t n = ::read(in, buffer.data(), size_t(buffer.size()));
@@ -253,6 +256,8 @@ bool copyFile(const QString &source, const QString &target, QString *error, bool
             ok = false;
             break;
         }
+        if (fingerprint)
+            hasher.add(buffer.constData(), n);
         for (ssize_t written = 0; written < n;) {
             const ssize_t w = ::write(out, buffer.constData() + written, size_t(n - written));
             if (w < 0 && errno == EINTR)
@@ -277,6 +282,8 @@ bool copyFile(const QString &source, const QString &target, QString *error, bool
     }
     ::close(in);
     ::close(out);
+    if (ok && fingerprint)
+        *fingerprint = hasher.result();
     return ok;
 }
 
@@ -339,9 +346,17 @@ bool writeManifest(const QString &root, const Contents &c, QString *error)
     QJsonObject o;
     o[QStringLiteral("alindi")] = c.taken.toString(Qt::ISODate);
     o[QStringLiteral("tur")] = kindKey(c.kind);
+    const bool fingerprinted = !c.digests.isEmpty();
+    if (fingerprinted)
+        o[QStringLiteral("ozet_turu")] = QLatin1String(Digest::kKind);
+    o[QStringLiteral("yapi_denetimi")] = c.structureChecked;
     QJsonArray files;
-    for (qsizetype i = 0; i < c.files.size(); ++i)
-        files.append(QJsonObject{{QStringLiteral("ad"), c.files[i]}, {QStringLiteral("boyut"), c.sizes.value(i)}});
+    for (qsizetype i = 0; i < c.files.size(); ++i) {
+        QJsonObject file{{QStringLiteral("ad"), c.files[i]}, {QStringLiteral("boyut"), c.sizes.value(i)}};
+        if (fingerprinted)
+            file[QStringLiteral("ozet")] = c.digests.value(i);
+        files.append(file);
+    }
     o[QStringLiteral("dosyalar")] = files;
     QJsonArray companies;
     for (const Company &co : c.companies)
@@ -376,16 +391,26 @@ bool readContents(const QString &backupFolder, Contents *c, QString *reason)
         return false;
     }
     c->kind = kindOf(o.value(QStringLiteral("tur")).toString());
+    c->structureChecked = o.value(QStringLiteral("yapi_denetimi")).toBool();
+    // Fingerprints of another kind than ours are not read: such a backup is checked in full.
+    const bool fingerprinted = o.value(QStringLiteral("ozet_turu")).toString() == QLatin1String(Digest::kKind);
     for (const QJsonValue v : o.value(QStringLiteral("dosyalar")).toArray()) {
         const QJsonObject file = v.toObject();
         const QString name = file.value(QStringLiteral("ad")).toString();
         const qint64 size = file.value(QStringLiteral("boyut")).toInteger();
+        const QString digest = fingerprinted ? file.value(QStringLiteral("ozet")).toString() : QString();
+        if (fingerprinted && digest.isEmpty()) {
+            *reason = QStringLiteral("Yedeğin içerik dosyasında bir dosyanın özeti eksik: ") + name;
+            return false;
+        }
         if (name.isEmpty() || name.startsWith(u'/') || name.split(u'/').contains(QStringLiteral(".."))) {
             *reason = QStringLiteral("Yedeğin içerik dosyası geçersiz bir dosya adı taşıyor.");
             return false;
         }
         c->files << name;
         c->sizes << size;
+        if (fingerprinted)
+            c->digests << digest;
         c->bytes += size;
     }
     for (const QJsonValue v : o.value(QStringLiteral("sirketler")).toArray()) {
@@ -411,35 +436,6 @@ bool readContents(const QString &backupFolder, Contents *c, QString *reason)
 
 namespace {
 
-// The check of a finished copy: the engine's quick check (every page and
-// record read and checked) and every table opened and counted. The full
-// integrity check also compares each index with its table, which a page copy
-// of a consistent file cannot break, at four to five times the cost: on a
-// million movements it would hold the exit backup for many seconds, so it is
-// left to the maintenance run.
-bool checkDatabase(const QString &file, const QString &shownName, QString *reason)
-{
-    SqliteFile db;
-    if (!db.open(file, SqliteFile::Mode::ReadOnly)) {
-        *reason = shownName + QStringLiteral(" açılamadı: ") + db.lastError();
-        return false;
-    }
-    const QString check = db.integrityCheck(true);
-    if (check != u"ok") {
-        *reason = shownName + QStringLiteral(" bozuk: ") + check;
-        return false;
-    }
-    for (const QString &table : db.tables()) {
-        bool ok = false;
-        db.number(QStringLiteral("SELECT count(*) FROM ") + SqliteFile::quoted(table), &ok);
-        if (!ok) {
-            *reason = shownName + QStringLiteral(" okunamadı: ") + db.lastError();
-            return false;
-        }
-    }
-    return true;
-}
-
 // Takes a folder out of the listing at once, then removes it.
 bool removeFolder(const QString &folder)
 {
@@ -455,17 +451,118 @@ bool removeFolder(const QString &folder)
 
 } // namespace
 
+bool checkStructure(const QString &file, const QString &shownName, QString *reason, bool quick)
+{
+    SqliteFile db;
+    if (!db.open(file, SqliteFile::Mode::ReadOnly)) {
+        *reason = shownName + QStringLiteral(" açılamadı: ") + db.lastError();
+        return false;
+    }
+    const QString check = db.integrityCheck(quick);
+    if (check != u"ok") {
+        *reason = shownName + QStringLiteral(" bozuk: ") + check;
+        return false;
+    }
+    for (const QString &table : db.tables()) {
+        bool ok = false;
+        db.number(QStringLiteral("SELECT count(*) FROM ") + SqliteFile::quoted(table), &ok);
+        if (!ok) {
+            *reason = shownName + QStringLiteral(" okunamadı: ") + db.lastError();
+            return false;
+        }
+    }
+    return true;
+}
+
+QString changedText(const QString &shownName)
+{
+    return shownName + QStringLiteral(" bozuk: içeriği yedeklendiği andakiyle aynı değil.");
+}
+
 bool verify(const QString &backupFolder, Contents *contents, QString *reason)
 {
     if (!readContents(backupFolder, contents, reason))
         return false;
-    for (const QString &file : std::as_const(contents->files)) {
+    for (qsizetype i = 0; i < contents->files.size(); ++i) {
+        const QString &file = contents->files[i];
         const QString path = backupFolder + u'/' + file;
-        if (SqliteFile::isDatabase(path) && !checkDatabase(path, file, reason))
+        if (!contents->digests.isEmpty()) {
+            QString error;
+            const QString digest = Digest::ofFile(path, &error);
+            if (digest.isEmpty()) {
+                *reason = file + QStringLiteral(" okunamadı: ") + error;
+                return false;
+            }
+            if (digest != contents->digests[i]) {
+                *reason = changedText(file);
+                return false;
+            }
+        } else if (SqliteFile::isDatabase(path) && !checkStructure(path, file, reason)) {
             return false;
+        }
     }
     return true;
 }
+
+namespace {
+
+// Proves a database copy faithful: it reads back as it was written, opens on
+// its own, holds as many pages as its size says and every table counts.
+bool checkCopy(const QString &copy, const QString &shownName, const Digest::WriteLog &log, QString *fingerprint,
+               Steps *steps, QString *reason)
+{
+    QElapsedTimer clock;
+    clock.start();
+    QString why;
+    const Digest::WriteLog::Outcome outcome = log.compare(copy, fingerprint, &why);
+    steps->readBack += clock.nsecsElapsed();
+    if (outcome == Digest::WriteLog::Outcome::Differs || fingerprint->isEmpty()) {
+        *reason = shownName + QStringLiteral(": ") + why;
+        return false;
+    }
+    if (outcome == Digest::WriteLog::Outcome::Unknown) {
+        // No page by page answer: the engine reads every record instead.
+        clock.restart();
+        const bool whole = checkStructure(copy, shownName, reason, true);
+        steps->structure += clock.nsecsElapsed();
+        if (!whole)
+            return false;
+    }
+    clock.restart();
+    SqliteFile db;
+    if (!db.open(copy, SqliteFile::Mode::ReadOnly)) {
+        *reason = shownName + QStringLiteral(" açılamadı: ") + db.lastError();
+        return false;
+    }
+    bool ok = false;
+    const qint64 pageSize = db.number(QStringLiteral("PRAGMA page_size"), &ok);
+    const qint64 pages = ok ? db.number(QStringLiteral("PRAGMA page_count"), &ok) : 0;
+    if (!ok || pageSize * pages != QFileInfo(copy).size()) {
+        *reason = shownName + QStringLiteral(": dosyanın boyu sayfa sayısıyla uyuşmuyor.");
+        return false;
+    }
+    for (const QString &table : db.tables()) {
+        db.number(QStringLiteral("SELECT count(*) FROM ") + SqliteFile::quoted(table), &ok);
+        if (!ok) {
+            *reason = shownName + QStringLiteral(" okunamadı: ") + db.lastError();
+            return false;
+        }
+    }
+    steps->count += clock.nsecsElapsed();
+    return true;
+}
+
+// Whether a new automatic backup taken at `now` lets older ones in the folder expire.
+bool letsOthersExpire(const QString &folder, const QDateTime &now)
+{
+    QList<QDateTime> taken{now};
+    for (const Contents &c : list(folder))
+        if (c.kind == Kind::Automatic)
+            taken << c.taken;
+    return !expired(taken).isEmpty();
+}
+
+} // namespace
 
 // ---- making ----------------------------------------------------------------------
 
@@ -505,24 +602,52 @@ Result make(const Folders &from, const QString &targetFolder, Kind kind, const Q
     Contents &c = r.contents;
     c.taken = now;
     c.kind = kind;
+    const QString notPassed = QStringLiteral("Yedek denetimden geçmedi: ");
+    QStringList databases;
     for (const SourceFile &s : sources) {
         const QString copy = scratch + u'/' + s.relative;
         QDir().mkpath(QFileInfo(copy).absolutePath());
-        QString error;
-        const bool ok = SqliteFile::isDatabase(s.path) ? copyDatabase(s.path, copy, &error, &r.diskFull)
-                                                       : copyFile(s.path, copy, &error, &r.diskFull);
-        if (!ok)
-            return fail(s.relative + QStringLiteral(": ") + error);
-        step();
-    }
-    for (const SourceFile &s : sources) {
-        const QString copy = scratch + u'/' + s.relative;
-        QString reason;
-        if (SqliteFile::isDatabase(copy) && !checkDatabase(copy, s.relative, &reason))
-            return fail(QStringLiteral("Yedek denetimden geçmedi: ") + reason);
+        QString error, fingerprint;
+        QElapsedTimer clock;
+        clock.start();
+        if (SqliteFile::isDatabase(s.path)) {
+            Digest::WriteLog log;
+            if (!copyDatabase(s.path, copy, &error, &r.diskFull, &log))
+                return fail(s.relative + QStringLiteral(": ") + error);
+            r.steps.copy += clock.nsecsElapsed();
+            step();
+            if (!checkCopy(copy, s.relative, log, &fingerprint, &r.steps, &error))
+                return fail(notPassed + error);
+            databases << copy;
+        } else {
+            QString read;
+            if (!copyFile(s.path, copy, &error, &r.diskFull, &read))
+                return fail(s.relative + QStringLiteral(": ") + error);
+            r.steps.copy += clock.nsecsElapsed();
+            clock.restart();
+            fingerprint = Digest::ofFile(copy, &error);
+            r.steps.readBack += clock.nsecsElapsed();
+            if (fingerprint != read)
+                return fail(notPassed + s.relative + QStringLiteral(": yazıldığı gibi okunamadı."));
+        }
         c.files << s.relative;
         c.sizes << QFileInfo(copy).size();
+        c.digests << fingerprint;
         c.bytes += c.sizes.last();
+        step();
+    }
+    // Older automatic copies go only after a newer one proved sound in
+    // structure, not only faithful to a source that may itself be damaged.
+    if (kind == Kind::Automatic && letsOthersExpire(target, now)) {
+        QElapsedTimer clock;
+        clock.start();
+        for (const QString &copy : std::as_const(databases)) {
+            QString why;
+            if (!checkStructure(copy, QDir(scratch).relativeFilePath(copy), &why, true))
+                return fail(notPassed + why);
+        }
+        c.structureChecked = true;
+        r.steps.structure += clock.nsecsElapsed();
     }
     QString reason;
     if (!describe(scratch, &c, &reason))
@@ -606,6 +731,8 @@ QStringList prune(const QString &folder)
     for (const Contents &c : list(folder))
         if (c.kind == Kind::Automatic)
             automatic << c;
+    if (automatic.isEmpty() || !automatic.first().structureChecked)
+        return {};
     QList<QDateTime> taken;
     for (const Contents &c : std::as_const(automatic))
         taken << c.taken;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "admin/core/Digest.h"
 #include "data/CompanyService.h"
 
 #include <QDate>
@@ -13,11 +14,15 @@
 // Backups of the company list, every company file and the settings files,
 // taken while the program runs. Each file is copied through SQLite's online
 // backup (one consistent snapshot per file, so a batch being written is in it
-// wholly or not at all) into a hidden folder inside the chosen folder, flushed,
-// checked (integrity check, every table opened and counted) and described in
-// a manifest; only then is the folder renamed to its dated name. A backup
-// folder is listed only under that name and with its manifest, so a copy cut
-// short at any moment is never offered.
+// wholly or not at all) into a hidden folder inside the chosen folder, flushed
+// and proved faithful: read back and compared with what was written, page by
+// page, opened on its own, its size matched with its page count and every
+// table counted. Its size and fingerprint go into a manifest; only then is the
+// folder renamed to its dated name. A backup folder is listed only under that
+// name and with its manifest, so a copy cut short at any moment is never
+// offered. The engine's structural check, which reads every record and costs
+// many copies' time, is left to the restore and the maintenance run (and to
+// the automatic backup whose arrival lets older ones be removed).
 //
 // Inside a backup the files keep their places under the program folder:
 // "dbs/kblg.db", "dbs/sirket_7.db", "Ayarlar.ini", "GridAyarlari.ini".
@@ -46,11 +51,25 @@ struct Contents
     QList<Company> companies;
     QStringList files;   // relative to the backup folder
     QList<qint64> sizes; // bytes, one per file
+    // Fingerprints (Digest::kKind), one per file; empty for a backup taken
+    // before they were kept, whose databases are then checked in full.
+    QStringList digests;
+    // The databases passed the engine's structural check when the backup was taken.
+    bool structureChecked = false;
     qint64 bytes = 0;
 
     qint64 cards() const;
     qint64 movements() const;
     QDate lastMovement() const;
+};
+
+// Where a backup's time went, in nanoseconds.
+struct Steps
+{
+    qint64 copy = 0;      // online copies and byte copies, flushed
+    qint64 readBack = 0;  // reading every copy back and comparing it with what was written
+    qint64 count = 0;     // opening every copy and counting its tables
+    qint64 structure = 0; // the structural check (automatic backups that let older ones go)
 };
 
 struct Result
@@ -59,6 +78,7 @@ struct Result
     bool diskFull = false; // the copy ran out of room (or hit a size limit)
     QString error;         // why not, in Turkish, for the message
     Contents contents;
+    Steps steps;
 };
 
 // The folder a backup setting names on this system. Settings written for
@@ -82,15 +102,23 @@ Result make(const Folders &from, const QString &targetFolder, Kind kind,
 QList<Contents> list(const QString &folder);
 // Reads one backup's manifest and checks that every file is there with its size.
 bool readContents(const QString &backupFolder, Contents *contents, QString *reason);
-// readContents() and an integrity check of every database in it.
+// readContents() and every file read and matched with its fingerprint (a
+// backup without fingerprints: every database checked in full).
 bool verify(const QString &backupFolder, Contents *contents, QString *reason);
+// The engine's check of one database (the full one unless quick) and every
+// table counted; shownName names the file in the reason.
+bool checkStructure(const QString &file, const QString &shownName, QString *reason, bool quick = false);
+// The reason given for a file that no longer matches its fingerprint.
+QString changedText(const QString &shownName);
 
 // Which automatic backups to remove: the newest of each of the last seven days
 // that have one and the newest of each of the last four weeks stay. Returns
 // indexes into `taken`.
 QList<int> expired(const QList<QDateTime> &taken);
-// Removes the expired automatic backups of a folder (call only after a newer
-// backup has been checked). Returns the folders removed.
+// Removes the expired automatic backups of a folder, only while the newest
+// automatic backup there passed the structural check (make() runs it whenever
+// its new copy lets older ones expire), so a source damaged unnoticed never
+// rotates the last sound copies away. Returns the folders removed.
 QStringList prune(const QString &folder);
 // Removes what backups and removals cut short left in a folder (hidden, never listed).
 void removeLeftovers(const QString &folder);
@@ -120,10 +148,13 @@ struct SourceFile
 };
 QList<SourceFile> dataFiles(const Folders &folders);
 // Copies one database through the online backup into target (a new file,
-// self-contained: rollback journal, no log file needed to read it).
-bool copyDatabase(const QString &source, const QString &target, QString *error, bool *diskFull);
-// Copies a plain file.
-bool copyFile(const QString &source, const QString &target, QString *error, bool *diskFull);
+// self-contained: rollback journal, no log file needed to read it), its writes
+// recorded into log when one is given.
+bool copyDatabase(const QString &source, const QString &target, QString *error, bool *diskFull,
+                  Digest::WriteLog *log = nullptr);
+// Copies a plain file, flushed; fingerprint: that of the bytes read.
+bool copyFile(const QString &source, const QString &target, QString *error, bool *diskFull,
+              QString *fingerprint = nullptr);
 // Counts what a folder laid out like a backup holds (companies, cards,
 // movements). False with the reason when a database cannot be read.
 bool describe(const QString &root, Contents *contents, QString *reason);

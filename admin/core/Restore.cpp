@@ -4,6 +4,7 @@
 #include "platform/ini/IniFile.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -72,7 +73,7 @@ Prepared prepare(const Folders &folders, const QString &backupFolder, const QDat
     const QString staging = stagingOf(folders);
     QDir(staging).removeRecursively();
     QString reason;
-    if (!Backup::verify(backupFolder, &p.contents, &reason)) {
+    if (!Backup::readContents(backupFolder, &p.contents, &reason)) {
         p.error = reason;
         return p;
     }
@@ -85,15 +86,34 @@ Prepared prepare(const Folders &folders, const QString &backupFolder, const QDat
         return fail(QStringLiteral("Program klasörüne yazılamıyor."));
     Backup::step();
 
-    for (const QString &file : std::as_const(p.contents.files)) {
+    // One read of the backup: each file is matched with its fingerprint as it is copied.
+    QElapsedTimer clock;
+    clock.start();
+    QStringList databases;
+    for (qsizetype i = 0; i < p.contents.files.size(); ++i) {
+        const QString &file = p.contents.files[i];
         const QString copy = staging + u'/' + file;
         QDir().mkpath(QFileInfo(copy).absolutePath());
-        QString error;
+        QString error, fingerprint;
         bool full = false;
-        if (!Backup::copyFile(backupFolder + u'/' + file, copy, &error, &full))
+        if (!Backup::copyFile(backupFolder + u'/' + file, copy, &error, &full, &fingerprint))
             return fail(file + QStringLiteral(": ") + error);
+        if (!p.contents.digests.isEmpty() && fingerprint != p.contents.digests[i])
+            return fail(Backup::changedText(file));
+        if (SqliteFile::isDatabase(copy))
+            databases << file;
         Backup::step();
     }
+    p.copyNs = clock.nsecsElapsed();
+    // Faithful to the backup is not enough: a copy of a file that was already
+    // damaged when it was taken passes every fingerprint. The engine's full
+    // check of the prepared files decides before anything is replaced.
+    clock.restart();
+    for (const QString &file : std::as_const(databases))
+        if (!Backup::checkStructure(staging + u'/' + file, file, &reason))
+            return fail(reason);
+    p.checkNs = clock.nsecsElapsed();
+    Backup::step();
     // What the settings say about backups and maintenance stays true.
     const QString stagedSettings = staging + QStringLiteral("/Ayarlar.ini");
     if (QFileInfo::exists(stagedSettings)) {

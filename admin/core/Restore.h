@@ -28,9 +28,13 @@ struct Prepared
     bool ok = false;
     QString error; // the backup's fault, or why it could not be prepared
     Backup::Contents contents;
+    qint64 copyNs = 0;  // copying the files and matching their fingerprints
+    qint64 checkNs = 0; // the engine's full check of the copies
 };
 
-// Checks the backup (refused with the reason when it fails) and prepares it.
+// Copies the backup aside, matching every file with its fingerprint, and
+// checks the copies' structure in full (refused with the reason when anything
+// fails; a backup without fingerprints is checked in full all the same).
 // Settings about backups themselves (the last backup and maintenance days)
 // keep their current values.
 Prepared prepare(const Folders &folders, const QString &backupFolder,

@@ -12,7 +12,7 @@ SqliteFile::~SqliteFile()
     close();
 }
 
-bool SqliteFile::open(const QString &path, Mode mode, int busyMs)
+bool SqliteFile::open(const QString &path, Mode mode, int busyMs, const char *vfs)
 {
     close();
     m_path = path;
@@ -22,7 +22,7 @@ bool SqliteFile::open(const QString &path, Mode mode, int busyMs)
     case Mode::ReadWrite: flags |= SQLITE_OPEN_READWRITE; break;
     case Mode::Create: flags |= SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE; break;
     }
-    const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &m_db, flags, nullptr);
+    const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &m_db, flags, vfs);
     if (rc != SQLITE_OK) {
         m_error = m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QString::fromUtf8(sqlite3_errstr(rc));
         close();

@@ -19,8 +19,9 @@ public:
     SqliteFile &operator=(const SqliteFile &) = delete;
 
     // A busy file is waited for up to busyMs (a writer of the running program
-    // finishes its transaction in well under that).
-    bool open(const QString &path, Mode mode, int busyMs = 10000);
+    // finishes its transaction in well under that). vfs: SQLite's name of the
+    // file system layer, the system's when null.
+    bool open(const QString &path, Mode mode, int busyMs = 10000, const char *vfs = nullptr);
     void close();
     sqlite3 *handle() const { return m_db; }
     QString path() const { return m_path; }
