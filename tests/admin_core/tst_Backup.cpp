@@ -30,6 +30,9 @@ private Q_SLOTS:
     void fullDiskLeavesDataAndNoHalfBackup();
     void damagedBackupIsRefused_data();
     void damagedBackupIsRefused();
+    void backupWithoutFingerprintsIsCheckedInFull_data();
+    void backupWithoutFingerprintsIsCheckedInFull();
+    void damagedSourceNeitherRotatesNorRestores();
     void restoreReplacesAtNextStartAndKeepsTheOldAside();
     void restoreThatCannotFinishStaysDue();
     void pruneKeepsSevenDaysAndFourWeeks();
@@ -137,6 +140,10 @@ void TestBackup::backupIsCheckedDescribedAndListed()
     QCOMPARE(r.contents.cards(), 2);
     QCOMPARE(r.contents.movements(), 42);
     QCOMPARE(r.contents.lastMovement(), QDate(2026, 5, 2));
+    // Each copy was proved faithful page by page, with no need for the engine's check.
+    QCOMPARE(r.contents.digests.size(), 3);
+    QVERIFY(!r.contents.structureChecked);
+    QCOMPARE(r.steps.structure, 0);
 
     // Self-contained copies: no log beside them, none needed to read them.
     const QString copy = r.contents.folder + QStringLiteral("/dbs/sirket_7.db");
@@ -219,6 +226,8 @@ void TestBackup::damagedBackupIsRefused_data()
                                        << "bozuk";
     QTest::newRow("no manifest") << "manifest"
                                  << "bulunamadı";
+    QTest::newRow("a bit flipped in a page") << "flip"
+                                             << "bozuk";
 }
 
 void TestBackup::damagedBackupIsRefused()
@@ -242,6 +251,15 @@ void TestBackup::damagedBackupIsRefused()
         const qint64 size = f.size();
         f.seek(size / 2);
         f.write(QByteArray(int(size / 4), '\x5a'));
+    } else if (damage == u"flip") {
+        // One bit of a record in a middle page: the file still opens and counts.
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        const qint64 at = (f.size() / 4096 / 2) * 4096 + 3000;
+        QVERIFY(f.seek(at));
+        char byte = 0;
+        QVERIFY(f.getChar(&byte));
+        QVERIFY(f.seek(at));
+        QVERIFY(f.putChar(char(byte ^ 0x10)));
     } else {
         QVERIFY(QFile::remove(r.contents.folder + QStringLiteral("/yedek.json")));
     }
@@ -256,6 +274,126 @@ void TestBackup::damagedBackupIsRefused()
     QCOMPARE(p.error, why);
     QVERIFY(!Restore::isPending(folders()));
     QVERIFY(!QFileInfo::exists(c.dir.path() + QStringLiteral(".yedekten-donus")));
+}
+
+namespace {
+
+// Writes the manifest as backups made before fingerprints were kept wrote it.
+bool dropFingerprints(const QString &backupFolder)
+{
+    Backup::Contents contents;
+    QString reason;
+    if (!Backup::readContents(backupFolder, &contents, &reason))
+        return false;
+    contents.digests.clear();
+    QFile::remove(backupFolder + QStringLiteral("/yedek.json"));
+    if (!Backup::writeManifest(backupFolder, contents, &reason))
+        return false;
+    QFile f(backupFolder + QStringLiteral("/yedek.json"));
+    return f.open(QIODevice::ReadOnly) && !f.readAll().contains("ozet");
+}
+
+} // namespace
+
+void TestBackup::backupWithoutFingerprintsIsCheckedInFull_data()
+{
+    QTest::addColumn<bool>("damaged");
+    QTest::newRow("whole: listed and restored") << false;
+    QTest::newRow("pages overwritten: refused by the engine's check") << true;
+}
+
+void TestBackup::backupWithoutFingerprintsIsCheckedInFull()
+{
+    QFETCH(bool, damaged);
+    TestCompany c;
+    QVERIFY(c.ready);
+    QVERIFY(addMovements(1, 300));
+    const QString target = c.dir.path() + QStringLiteral("yedekler");
+    const Backup::Result r = Backup::make(folders(), target, Backup::Kind::Manual);
+    QVERIFY(r.ok);
+    QCOMPARE(r.contents.digests.size(), r.contents.files.size());
+    QVERIFY(dropFingerprints(r.contents.folder));
+    if (damaged) {
+        QFile f(r.contents.folder + QStringLiteral("/dbs/sirket_7.db"));
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        QVERIFY(f.seek(f.size() / 2));
+        f.write(QByteArray(int(f.size() / 4), '\x5a'));
+    }
+
+    const QList<Backup::Contents> listed = Backup::list(target);
+    QCOMPARE(listed.size(), 1);
+    QVERIFY(listed[0].digests.isEmpty());
+    QCOMPARE(listed[0].movements(), 300);
+    Backup::Contents contents;
+    QString why;
+    QCOMPARE(Backup::verify(r.contents.folder, &contents, &why), !damaged);
+    const Restore::Prepared p = Restore::prepare(folders(), r.contents.folder);
+    QCOMPARE(p.ok, !damaged);
+    if (damaged) {
+        QVERIFY2(why.startsWith(QStringLiteral("dbs/sirket_7.db bozuk: ")), qPrintable(why));
+        QVERIFY2(!why.contains(QStringLiteral("yedeklendiği andakiyle")), qPrintable(why));
+        QCOMPARE(p.error, why);
+        QVERIFY(!Restore::isPending(folders()));
+        return;
+    }
+    Database::close();
+    QVERIFY(Restore::finishPending(folders()).applied);
+    QCOMPARE(movementsIn(c.dir.path()), 300);
+}
+
+void TestBackup::damagedSourceNeitherRotatesNorRestores()
+{
+    TestCompany c;
+    QVERIFY(c.ready);
+    QVERIFY(addMovements(1, 20));
+    // A table whose long second index no count reads: the fast check of a
+    // copy cannot see a damaged page of it.
+    const QString source = c.dir.path() + QStringLiteral("dbs/sirket_7.db");
+    {
+        SqliteFile db;
+        QVERIFY(db.open(source, SqliteFile::Mode::ReadWrite));
+        QVERIFY2(db.exec(QStringLiteral(
+                     "CREATE TABLE notlar (no INTEGER, metin TEXT); CREATE INDEX notlar_no ON notlar (no); "
+                     "CREATE INDEX notlar_metin ON notlar (metin); WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL "
+                     "SELECT i + 1 FROM n WHERE i < 2000) INSERT INTO notlar SELECT i, printf('%0200d', i) FROM n")),
+                 qPrintable(db.lastError()));
+    }
+    const QString target = c.dir.path() + QStringLiteral("oto");
+    for (int d = 20; d <= 26; ++d)
+        QVERIFY(
+            Backup::make(folders(), target, Backup::Kind::Automatic, QDateTime(QDate(2026, 11, d), QTime(18, 0))).ok);
+    QCOMPARE(Backup::list(target).size(), 7);
+
+    Database::close();
+    const qint64 page = countIn(source,
+                                QStringLiteral("SELECT pageno FROM dbstat WHERE name = 'notlar_metin' AND "
+                                               "pagetype = 'leaf' ORDER BY pageno LIMIT 1 OFFSET 5"));
+    const qint64 pageSize = countIn(source, QStringLiteral("PRAGMA page_size"));
+    QVERIFY(page > 1);
+    {
+        QFile f(source);
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        QVERIFY(f.seek((page - 1) * pageSize));
+        QCOMPARE(f.write(QByteArray(int(pageSize), '\x5a')), pageSize);
+    }
+
+    // The next automatic copy would let the oldest go: it is checked in
+    // structure first, refused, and nothing is removed.
+    const Backup::Result automatic = Backup::make(folders(), target, Backup::Kind::Automatic,
+                                                  QDateTime(QDate(2026, 11, 27), QTime(18, 0)));
+    QVERIFY(!automatic.ok);
+    QVERIFY2(automatic.error.contains(QStringLiteral("bozuk")), qPrintable(automatic.error));
+    QVERIFY(Backup::prune(target).isEmpty());
+    QCOMPARE(Backup::list(target).size(), 7);
+
+    // A copy made by hand is faithful to the damaged file; the restore's full check refuses it.
+    const Backup::Result manual = Backup::make(folders(), c.dir.path() + QStringLiteral("elle"), Backup::Kind::Manual);
+    QVERIFY2(manual.ok, qPrintable(manual.error));
+    QVERIFY(!manual.contents.structureChecked);
+    const Restore::Prepared p = Restore::prepare(folders(), manual.contents.folder);
+    QVERIFY(!p.ok);
+    QVERIFY2(p.error.startsWith(QStringLiteral("dbs/sirket_7.db bozuk: ")), qPrintable(p.error));
+    QVERIFY(!Restore::isPending(folders()));
 }
 
 void TestBackup::restoreReplacesAtNextStartAndKeepsTheOldAside()
