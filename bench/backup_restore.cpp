@@ -1,11 +1,13 @@
 // Backup and restore of a generated company (by default 20,000 cards and
 // 1,000,000 movements), each against a plain copy of the same files made in
-// the same run (read, write and flush to the disk, no check).
+// the same run (read, write and flush to the disk, no check), with the time
+// of each step.
 //
 //   bench_backup_restore [--cards N] [--movements N] [folder]
 //
 // The company is generated in a folder of its own (a restore exchanges its
-// files), by default vr_bench_backup_<cards>_<movements> in the temp dir.
+// files), by default vr_bench_backup_<cards>_<movements> in the temp dir; an
+// existing program folder given as folder is used as it is (give a copy).
 
 #include "admin/core/Backup.h"
 #include "admin/core/Restore.h"
@@ -36,11 +38,6 @@ struct Clock
     }
 };
 
-Timing best(const Timing &a, const Timing &b)
-{
-    return {a.wallMs == 0 ? b.wallMs : qMin(a.wallMs, b.wallMs), a.cpuMs == 0 ? b.cpuMs : qMin(a.cpuMs, b.cpuMs)};
-}
-
 bool plainCopy(const QList<Backup::SourceFile> &files, const QString &target)
 {
     for (const Backup::SourceFile &f : files) {
@@ -53,6 +50,19 @@ bool plainCopy(const QList<Backup::SourceFile> &files, const QString &target)
     }
     return true;
 }
+
+double ms(qint64 ns)
+{
+    return double(ns) / 1e6;
+}
+
+// One round's figures, in milliseconds of wall time.
+struct Round
+{
+    Timing plain, backup, restore;
+    Backup::Steps backupSteps;
+    double restoreCopy = 0, restoreCheck = 0, exchange = 0;
+};
 
 } // namespace
 
@@ -81,41 +91,37 @@ int main(int argc, char **argv)
     const QString work = folders.programDir + QStringLiteral("/bench-yedek");
     QDir(work).removeRecursively();
 
-    Timing plain, backup, onlineCopy, check, restore;
     const int rounds = 3;
+    QList<Round> done;
+    double quickCheck = 0;
     for (int round = 0; round < rounds; ++round) {
+        Round r;
         {
             const Clock c;
             if (!plainCopy(files, work + QStringLiteral("/plain")))
                 return fail(QStringLiteral("plain copy")) ? 0 : 1;
-            plain = best(plain, c.elapsed());
+            r.plain = c.elapsed();
         }
         QDir(work + QStringLiteral("/plain")).removeRecursively();
-        {
-            // The parts of a backup: the online copy alone, then the check alone.
-            const QString copy = work + QStringLiteral("/parts/sirket.db");
-            QDir().mkpath(work + QStringLiteral("/parts"));
-            const QString source = folders.dataDir + QStringLiteral("/sirket_") + kCode + QStringLiteral(".db");
-            QString error;
-            bool full = false;
-            Clock c;
-            if (!Backup::copyDatabase(source, copy, &error, &full))
-                return fail(QStringLiteral("online copy: ") + error) ? 0 : 1;
-            onlineCopy = best(onlineCopy, c.elapsed());
-            const Clock c2;
-            SqliteFile db;
-            if (!db.open(copy, SqliteFile::Mode::ReadOnly) || db.integrityCheck() != u"ok")
-                return fail(QStringLiteral("check")) ? 0 : 1;
-            check = best(check, c2.elapsed());
-            QDir(work + QStringLiteral("/parts")).removeRecursively();
-        }
         Backup::Result made;
         {
             const Clock c;
             made = Backup::make(folders, work + QStringLiteral("/yedekler"), Backup::Kind::Manual);
             if (!made.ok)
                 return fail(QStringLiteral("backup: ") + made.error) ? 0 : 1;
-            backup = best(backup, c.elapsed());
+            r.backup = c.elapsed();
+            r.backupSteps = made.steps;
+        }
+        if (round == 0) {
+            // What an automatic backup adds when its arrival lets older copies go.
+            QElapsedTimer c;
+            c.start();
+            QString reason;
+            if (!Backup::checkStructure(made.contents.folder + QStringLiteral("/dbs/sirket_") + kCode
+                                            + QStringLiteral(".db"),
+                                        QStringLiteral("sirket"), &reason, true))
+                return fail(QStringLiteral("quick check: ") + reason) ? 0 : 1;
+            quickCheck = ms(c.nsecsElapsed());
         }
         // A restore exchanges the files at the next start, with nothing holding them.
         Database::close();
@@ -124,35 +130,66 @@ int main(int argc, char **argv)
             const Restore::Prepared p = Restore::prepare(folders, made.contents.folder);
             if (!p.ok)
                 return fail(QStringLiteral("restore: ") + p.error) ? 0 : 1;
+            QElapsedTimer exchange;
+            exchange.start();
             const Restore::Finished f = Restore::finishPending(folders);
             if (!f.applied)
                 return fail(QStringLiteral("restore: ") + f.error) ? 0 : 1;
-            restore = best(restore, c.elapsed());
+            r.restore = c.elapsed();
+            r.restoreCopy = ms(p.copyNs);
+            r.restoreCheck = ms(p.checkNs);
+            r.exchange = ms(exchange.nsecsElapsed());
         }
         QDir(folders.programDir + u'/' + Restore::asideFolderName()).removeRecursively();
         QDir(work + QStringLiteral("/yedekler")).removeRecursively();
         if (!prepareCompany())
             return 1;
+        done << r;
     }
     QDir(work).removeRecursively();
 
-    const auto ratio = [&](const Timing &t) { return t.wallMs / plain.wallMs; };
-    const auto verdict = [&](const Timing &t) {
-        return ratio(t) <= 2.0 ? QStringLiteral("met") : QStringLiteral("MISSED");
+    // Each figure from its best round; the steps from the round of the best total.
+    Timing plain = done[0].plain;
+    const Round *bestBackup = &done[0], *bestRestore = &done[0];
+    for (const Round &r : std::as_const(done)) {
+        if (r.plain.wallMs < plain.wallMs)
+            plain = r.plain;
+        if (r.backup.wallMs < bestBackup->backup.wallMs)
+            bestBackup = &r;
+        if (r.restore.wallMs < bestRestore->restore.wallMs)
+            bestRestore = &r;
+    }
+    const auto ratio = [&](double wallMs) { return QStringLiteral("%1x").arg(wallMs / plain.wallMs, 5, 'f', 2); };
+    const auto verdict = [&](double wallMs) {
+        return wallMs <= 2.0 * plain.wallMs ? QStringLiteral("met") : QStringLiteral("MISSED");
     };
+    const auto line = [&](const char *label, double wallMs) {
+        out() << label << QStringLiteral("%1 ms  ").arg(wallMs, 9, 'f', 1) << ratio(wallMs) << Qt::endl;
+    };
+    const Backup::Steps &bs = bestBackup->backupSteps;
+    const double backupMs = bestBackup->backup.wallMs;
+    const double restoreMs = bestRestore->restore.wallMs;
+    const double restoreRest = restoreMs - bestRestore->restoreCopy - bestRestore->restoreCheck - bestRestore->exchange;
     out() << "\nBackup and restore of " << kMovements << " movements (" << files.size() << " files, "
-          << Backup::sizeText(bytes) << "), best of " << rounds << " rounds:" << Qt::endl;
-    out() << "  plain copy (read, write, flush)   " << plain.text(9, 1) << Qt::endl;
-    out() << "  backup                            " << backup.text(9, 1)
-          << QStringLiteral("  %1x the plain copy (limit 2x: %2)").arg(ratio(backup), 0, 'f', 2).arg(verdict(backup))
-          << Qt::endl;
-    out() << "    its online copy (company file)  " << onlineCopy.text(9, 1)
-          << QStringLiteral("  %1x").arg(ratio(onlineCopy), 0, 'f', 2) << Qt::endl;
-    out() << "    its integrity check (same file) " << check.text(9, 1)
-          << QStringLiteral("  %1x").arg(ratio(check), 0, 'f', 2) << Qt::endl;
-    out() << "  restore (check, copy, exchange)   " << restore.text(9, 1)
-          << QStringLiteral("  %1x the plain copy (limit 2x: %2)").arg(ratio(restore), 0, 'f', 2).arg(verdict(restore))
-          << Qt::endl;
+          << Backup::sizeText(bytes) << "), best of " << rounds
+          << " rounds; ratios against the plain copy:" << Qt::endl;
+    out() << "  plain copy (read, write, flush)         " << plain.text(9, 1) << Qt::endl;
+    out() << "  backup (copy, verify, count)            " << bestBackup->backup.text(9, 1) << "  " << ratio(backupMs)
+          << "  (limit 2x: " << verdict(backupMs) << ")" << Qt::endl;
+    line("    online copies, flushed              ", ms(bs.copy));
+    line("    read back, matched page by page     ", ms(bs.readBack));
+    line("    opened, pages matched, tables counted", ms(bs.count));
+    line("    listing (contents, manifest, rename)", backupMs - ms(bs.copy + bs.readBack + bs.count + bs.structure));
+    line("  + quick check (automatic backup that lets older copies go)", quickCheck);
+    out() << "  restore (as the program runs it)        " << bestRestore->restore.text(9, 1) << "  " << ratio(restoreMs)
+          << "  (limit 2x: " << verdict(restoreMs) << ")" << Qt::endl;
+    line("    copy aside, fingerprints matched    ", bestRestore->restoreCopy);
+    line("    full integrity check of the copies  ", bestRestore->restoreCheck);
+    line("    exchange at start                   ", bestRestore->exchange);
+    line("    the rest (settings, plan, marks)    ", restoreRest);
+    const double withoutCheck = restoreMs - bestRestore->restoreCheck;
+    out() << "  restore without the integrity check     " << QStringLiteral("%1 ms  ").arg(withoutCheck, 9, 'f', 1)
+          << ratio(withoutCheck) << "  (limit 2x: " << verdict(withoutCheck) << ")" << Qt::endl;
     Database::close();
     return 0;
 }

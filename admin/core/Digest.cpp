@@ -4,10 +4,10 @@
 
 #include <sqlite3.h>
 
-#define XXH_INLINE_ALL
 #include <xxhash.h>
 
 #include <cerrno>
+#include <algorithm>
 #include <cstring>
 #include <mutex>
 
@@ -18,9 +18,20 @@ namespace Digest {
 
 // ---- fingerprints --------------------------------------------------------------
 
+namespace {
+
+quint64 blockHash(const void *data, size_t size)
+{
+    return XXH3_64bits(data, size);
+}
+
+} // namespace
+
 struct Hasher::State
 {
     XXH3_state_t *state = XXH3_createState();
+    char carry[kBlock];
+    int carried = 0;
     ~State() { XXH3_freeState(state); }
 };
 
@@ -31,13 +42,40 @@ Hasher::Hasher() : m_state(std::make_unique<State>())
 
 Hasher::~Hasher() = default;
 
-void Hasher::add(const void *data, qsizetype size)
+void Hasher::addBlockHash(quint64 hash)
 {
-    XXH3_128bits_update(m_state->state, data, size_t(size));
+    XXH64_canonical_t canonical;
+    XXH64_canonicalFromHash(&canonical, hash);
+    XXH3_128bits_update(m_state->state, canonical.digest, sizeof(canonical.digest));
 }
 
-QString Hasher::result() const
+void Hasher::add(const void *data, qsizetype size)
 {
+    const char *bytes = static_cast<const char *>(data);
+    State &s = *m_state;
+    if (s.carried > 0) {
+        const qsizetype take = qMin<qsizetype>(size, kBlock - s.carried);
+        std::memcpy(s.carry + s.carried, bytes, size_t(take));
+        s.carried += int(take);
+        bytes += take;
+        size -= take;
+        if (s.carried < kBlock)
+            return;
+        addBlockHash(blockHash(s.carry, kBlock));
+        s.carried = 0;
+    }
+    for (; size >= kBlock; bytes += kBlock, size -= kBlock)
+        addBlockHash(blockHash(bytes, kBlock));
+    std::memcpy(s.carry, bytes, size_t(size));
+    s.carried = int(size);
+}
+
+QString Hasher::result()
+{
+    if (m_state->carried > 0) {
+        addBlockHash(blockHash(m_state->carry, size_t(m_state->carried)));
+        m_state->carried = 0;
+    }
     XXH128_canonical_t canonical;
     XXH128_canonicalFromHash(&canonical, XXH3_128bits_digest(m_state->state));
     return QString::fromLatin1(
@@ -78,10 +116,19 @@ namespace {
 
 thread_local WriteLog *recordingLog = nullptr;
 
+// The engine writes a copy one page at a time; the pages of a recorded file
+// are gathered and written 64 KB at a time (the most the system layer takes
+// in one call), which cuts the copy's cost in the kernel. Every other call
+// writes what is gathered first.
+constexpr int kGather = 1 << 16;
+
 struct LogFile
 {
     sqlite3_file base;
     WriteLog *log;
+    char *gathered;
+    sqlite3_int64 gatheredAt;
+    int gatheredSize;
     sqlite3_file *real() { return reinterpret_cast<sqlite3_file *>(this + 1); }
 };
 
@@ -100,27 +147,61 @@ const sqlite3_io_methods *methods(sqlite3_file *f)
     return real(f)->pMethods;
 }
 
+int flush(sqlite3_file *f)
+{
+    LogFile *file = logFile(f);
+    if (file->gatheredSize == 0)
+        return SQLITE_OK;
+    const int size = file->gatheredSize;
+    file->gatheredSize = 0;
+    return methods(f)->xWrite(real(f), file->gathered, size, file->gatheredAt);
+}
+
 int fileClose(sqlite3_file *f)
 {
+    // A failure here is found by reading the file back.
+    flush(f);
+    delete[] logFile(f)->gathered;
+    logFile(f)->gathered = nullptr;
     return methods(f) ? methods(f)->xClose(real(f)) : SQLITE_OK;
 }
 
 int fileRead(sqlite3_file *f, void *buffer, int amount, sqlite3_int64 offset)
 {
-    return methods(f)->xRead(real(f), buffer, amount, offset);
+    const int rc = flush(f);
+    return rc != SQLITE_OK ? rc : methods(f)->xRead(real(f), buffer, amount, offset);
 }
 
 int fileWrite(sqlite3_file *f, const void *buffer, int amount, sqlite3_int64 offset)
 {
-    const int rc = methods(f)->xWrite(real(f), buffer, amount, offset);
-    if (rc == SQLITE_OK && logFile(f)->log)
-        logFile(f)->log->wrote(offset, buffer, amount);
+    LogFile *file = logFile(f);
+    int rc = SQLITE_OK;
+    if (file->gathered && amount < kGather) {
+        if (file->gatheredSize > 0
+            && (offset != file->gatheredAt + file->gatheredSize || file->gatheredSize + amount > kGather))
+            rc = flush(f);
+        if (rc == SQLITE_OK) {
+            if (file->gatheredSize == 0)
+                file->gatheredAt = offset;
+            std::memcpy(file->gathered + file->gatheredSize, buffer, size_t(amount));
+            file->gatheredSize += amount;
+        }
+    } else {
+        rc = flush(f);
+        if (rc == SQLITE_OK)
+            rc = methods(f)->xWrite(real(f), buffer, amount, offset);
+    }
+    if (rc == SQLITE_OK && file->log)
+        file->log->wrote(offset, buffer, amount);
     return rc;
 }
 
 int fileTruncate(sqlite3_file *f, sqlite3_int64 size)
 {
-    const int rc = methods(f)->xTruncate(real(f), size);
+    int rc = flush(f);
+    if (rc != SQLITE_OK)
+        return rc;
+    rc = methods(f)->xTruncate(real(f), size);
     if (rc == SQLITE_OK && logFile(f)->log)
         logFile(f)->log->truncated(size);
     return rc;
@@ -128,12 +209,14 @@ int fileTruncate(sqlite3_file *f, sqlite3_int64 size)
 
 int fileSync(sqlite3_file *f, int flags)
 {
-    return methods(f)->xSync(real(f), flags);
+    const int rc = flush(f);
+    return rc != SQLITE_OK ? rc : methods(f)->xSync(real(f), flags);
 }
 
 int fileSize(sqlite3_file *f, sqlite3_int64 *size)
 {
-    return methods(f)->xFileSize(real(f), size);
+    const int rc = flush(f);
+    return rc != SQLITE_OK ? rc : methods(f)->xFileSize(real(f), size);
 }
 
 int fileLock(sqlite3_file *f, int level)
@@ -143,7 +226,9 @@ int fileLock(sqlite3_file *f, int level)
 
 int fileUnlock(sqlite3_file *f, int level)
 {
-    return methods(f)->xUnlock(real(f), level);
+    const int rc = flush(f);
+    const int unlocked = methods(f)->xUnlock(real(f), level);
+    return rc != SQLITE_OK ? rc : unlocked;
 }
 
 int fileCheckReservedLock(sqlite3_file *f, int *out)
@@ -153,7 +238,8 @@ int fileCheckReservedLock(sqlite3_file *f, int *out)
 
 int fileControl(sqlite3_file *f, int op, void *arg)
 {
-    return methods(f)->xFileControl(real(f), op, arg);
+    const int rc = flush(f);
+    return rc != SQLITE_OK ? rc : methods(f)->xFileControl(real(f), op, arg);
 }
 
 int fileSectorSize(sqlite3_file *f)
@@ -228,10 +314,17 @@ int vfsOpen(sqlite3_vfs *vfs, const char *name, sqlite3_file *f, int flags, int 
     LogFile *file = logFile(f);
     file->base.pMethods = nullptr;
     file->log = (flags & SQLITE_OPEN_MAIN_DB) ? recordingLog : nullptr;
+    file->gathered = file->log ? new char[kGather] : nullptr;
+    file->gatheredAt = 0;
+    file->gatheredSize = 0;
     const int rc = below(vfs)->xOpen(below(vfs), name, file->real(), flags, outFlags);
     // Closed through the layer even when the open failed half way.
-    if (file->real()->pMethods)
+    if (file->real()->pMethods) {
         file->base.pMethods = &logMethods;
+    } else {
+        delete[] file->gathered;
+        file->gathered = nullptr;
+    }
     return rc;
 }
 
@@ -340,30 +433,32 @@ void WriteLog::wrote(qint64 offset, const void *data, int size)
 {
     if (size <= 0)
         return;
-    const qint64 end = offset + size;
-    auto it = m_regions.lower_bound(offset);
-    if (it != m_regions.begin()) {
-        const auto before = std::prev(it);
-        if (before->first + before->second.size > offset)
-            m_irregular = true;
+    if (offset % kBlock != 0 || size % kBlock != 0) {
+        m_irregular = true;
+        return;
     }
-    while (it != m_regions.end() && it->first < end) {
-        if (it->first + it->second.size > end)
-            m_irregular = true;
-        it = m_regions.erase(it);
+    const size_t first = size_t(offset / kBlock);
+    const size_t count = size_t(size / kBlock);
+    if (m_hashes.size() < first + count) {
+        m_hashes.resize(first + count);
+        m_written.resize(first + count);
     }
-    m_regions[offset] = {size, XXH3_64bits(data, size_t(size))};
+    const char *bytes = static_cast<const char *>(data);
+    for (size_t i = 0; i < count; ++i) {
+        m_hashes[first + i] = blockHash(bytes + i * kBlock, kBlock);
+        m_written[first + i] = true;
+    }
 }
 
 void WriteLog::truncated(qint64 size)
 {
-    auto it = m_regions.lower_bound(size);
-    if (it != m_regions.begin()) {
-        const auto before = std::prev(it);
-        if (before->first + before->second.size > size)
-            m_irregular = true;
+    if (size % kBlock != 0)
+        m_irregular = true;
+    const size_t blocks = size_t((size + kBlock - 1) / kBlock);
+    if (m_hashes.size() > blocks) {
+        m_hashes.resize(blocks);
+        m_written.resize(blocks);
     }
-    m_regions.erase(it, m_regions.end());
 }
 
 WriteLog::Outcome WriteLog::compare(const QString &path, QString *fingerprint, QString *reason) const
@@ -379,27 +474,25 @@ WriteLog::Outcome WriteLog::compare(const QString &path, QString *fingerprint, Q
         *reason = QStringLiteral("yazılan dosya okunamadı: ") + file.errorString();
         return Outcome::Differs;
     }
-    Hasher whole;
-    if (size > 0)
-        whole.add(bytes, size);
-    *fingerprint = whole.result();
-
-    qint64 covered = 0;
-    for (const auto &[offset, region] : m_regions) {
-        if (offset != covered)
-            break;
-        covered += region.size;
-    }
-    if (m_irregular || covered != size) {
-        *reason = QStringLiteral("dosyanın yazılışı sayfa sayfa izlenemedi");
+    const bool whole = !m_irregular && size % kBlock == 0 && qint64(m_hashes.size()) * kBlock == size
+        && std::find(m_written.begin(), m_written.end(), false) == m_written.end();
+    Hasher hasher;
+    if (!whole) {
+        if (size > 0)
+            hasher.add(bytes, size);
+        *fingerprint = hasher.result();
+        *reason = QStringLiteral("dosyanın yazılışı blok blok izlenemedi");
         return Outcome::Unknown;
     }
-    for (const auto &[offset, region] : m_regions) {
-        if (XXH3_64bits(bytes + offset, size_t(region.size)) != region.hash) {
-            *reason = QStringLiteral("%1. bayttan başlayan bölüm yazıldığı gibi okunamadı").arg(offset);
+    for (size_t i = 0; i < m_hashes.size(); ++i) {
+        const quint64 read = blockHash(bytes + i * kBlock, kBlock);
+        if (read != m_hashes[i]) {
+            *reason = QStringLiteral("%1. bayttan başlayan blok yazıldığı gibi okunamadı").arg(qint64(i) * kBlock);
             return Outcome::Differs;
         }
+        hasher.addBlockHash(read);
     }
+    *fingerprint = hasher.result();
     return Outcome::Same;
 }
 

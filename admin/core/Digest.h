@@ -2,17 +2,20 @@
 
 #include <QString>
 
-#include <map>
+#include <vector>
 #include <memory>
 
-// Fingerprints of backup files. XXH3 (128 bits) rather than a cryptographic
-// hash: it guards against damage, not against an attacker, and at several GB/s
-// it costs a backup next to nothing where SHA-256 would cost as much as the
-// copy itself.
+// Fingerprints of backup files: XXH3 (64 bits) of every 4 KB block, and
+// XXH3 (128 bits) of that list. Not a cryptographic hash: it guards against
+// damage, not against an attacker, and at several GB/s it costs a backup
+// little where SHA-256 would cost as much as the copy itself. Built from
+// blocks so that a copy's fingerprint comes from the page hashes it is
+// checked with, without one more pass over the file.
 namespace Digest {
 
 // The kind of fingerprint a manifest's entries carry.
-inline constexpr char kKind[] = "xxh3-128";
+inline constexpr char kKind[] = "xxh3-4k";
+inline constexpr int kBlock = 4096;
 
 // A fingerprint built from the bytes in order.
 class Hasher
@@ -23,8 +26,10 @@ public:
     Hasher(const Hasher &) = delete;
     Hasher &operator=(const Hasher &) = delete;
     void add(const void *data, qsizetype size);
+    // The next whole block's hash, in place of its bytes (nothing carried over).
+    void addBlockHash(quint64 hash);
     // 32 hex digits.
-    QString result() const;
+    QString result();
 
 private:
     struct State;
@@ -61,19 +66,15 @@ public:
     void wrote(qint64 offset, const void *data, int size);
     void truncated(qint64 size);
 
-    // Same: every byte of the file was written through the log and reads back
-    // as written. Unknown: the writes overlapped or left gaps, so no region by
-    // region answer exists. The file's fingerprint is set in every case in
+    // Same: every block of the file was written through the log and reads
+    // back as written. Unknown: writes out of block bounds, or gaps, leave no
+    // block by block answer. The file's fingerprint is set in every case in
     // which it could be read.
     Outcome compare(const QString &path, QString *fingerprint, QString *reason) const;
 
 private:
-    struct Region
-    {
-        int size = 0;
-        quint64 hash = 0;
-    };
-    std::map<qint64, Region> m_regions;
+    std::vector<quint64> m_hashes; // one per block
+    std::vector<bool> m_written;
     bool m_irregular = false;
 };
 
