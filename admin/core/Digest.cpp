@@ -487,6 +487,9 @@ WriteLog::Outcome WriteLog::compare(const QString &path, QString *fingerprint, Q
     for (size_t i = 0; i < m_hashes.size(); ++i) {
         const quint64 read = blockHash(bytes + i * kBlock, kBlock);
         if (read != m_hashes[i]) {
+            Hasher asRead;
+            asRead.add(bytes, size);
+            *fingerprint = asRead.result();
             *reason = QStringLiteral("%1. bayttan başlayan blok yazıldığı gibi okunamadı").arg(qint64(i) * kBlock);
             return Outcome::Differs;
         }

@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <csignal>
@@ -25,6 +26,8 @@ private Q_SLOTS:
     void localFolder();
     void expired_data();
     void expired();
+    void writeLogMatchesBlocks_data();
+    void writeLogMatchesBlocks();
     void backupIsCheckedDescribedAndListed();
     void halfMadeBackupsAreNeverListed();
     void fullDiskLeavesDataAndNoHalfBackup();
@@ -116,6 +119,52 @@ void TestBackup::expired()
     got.sort();
     removed.sort();
     QCOMPARE(got, removed);
+}
+
+void TestBackup::writeLogMatchesBlocks_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<int>("outcome");
+    using O = Digest::WriteLog::Outcome;
+    QTest::newRow("as written") << "none" << int(O::Same);
+    QTest::newRow("a byte changed on the disk") << "byte" << int(O::Differs);
+    QTest::newRow("a block never written") << "gap" << int(O::Unknown);
+    QTest::newRow("a write across block bounds") << "unaligned" << int(O::Unknown);
+    QTest::newRow("cut short") << "truncated" << int(O::Unknown);
+}
+
+void TestBackup::writeLogMatchesBlocks()
+{
+    QFETCH(QString, change);
+    QFETCH(int, outcome);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("f.db"));
+    QByteArray bytes(4 * Digest::kBlock, Qt::Uninitialized);
+    for (qsizetype i = 0; i < bytes.size(); ++i)
+        bytes[i] = char(i * 7 + i / 4096);
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size());
+    f.close();
+
+    Digest::WriteLog log;
+    for (int b = 0; b < 4; ++b)
+        if (change != u"gap" || b != 2)
+            log.wrote(qint64(b) * Digest::kBlock, bytes.constData() + b * Digest::kBlock, Digest::kBlock);
+    if (change == u"unaligned")
+        log.wrote(100, bytes.constData() + 100, 10);
+    if (change == u"byte") {
+        QVERIFY(f.open(QIODevice::ReadWrite) && f.seek(3 * Digest::kBlock + 5) && f.putChar('!'));
+        f.close();
+    }
+    if (change == u"truncated")
+        QVERIFY(f.resize(3 * Digest::kBlock + 10));
+
+    QString fingerprint, reason;
+    QCOMPARE(int(log.compare(path, &fingerprint, &reason)), outcome);
+    // Whatever the answer, the fingerprint is that of the file as it is.
+    QCOMPARE(fingerprint, Digest::ofFile(path));
+    if (outcome == int(Digest::WriteLog::Outcome::Differs))
+        QVERIFY2(reason.contains(QString::number(3 * Digest::kBlock)), qPrintable(reason));
 }
 
 void TestBackup::backupIsCheckedDescribedAndListed()
