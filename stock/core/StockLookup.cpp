@@ -9,6 +9,7 @@
 #include "platform/text/TurkishText.h"
 
 #include <QRegularExpression>
+#include <QScopedValueRollback>
 #include <QSqlError>
 #include <QSqlField>
 #include <QSqlQuery>
@@ -43,7 +44,7 @@ const int kListedCount = 11;
 // visits every match, the walk every card until a page of matches is found,
 // which can be most of the catalogue when the matches sit at the far end of
 // the order (a name that follows its code, sorted by code descending).
-constexpr int kNarrowRange = 16000;
+constexpr int kNarrowRange = 12000;
 
 bool narrowRange(const QString &cardTable, const CardSortKeys::Range &range)
 {
@@ -150,19 +151,27 @@ StockLookupModel::Shape StockLookupModel::shape() const
         // index and a typed prefix is a key range on another.
         const std::optional<CardSortKeys::Range> range = CardSortKeys::prefixRange(m_filter);
         const bool byRange = range && range->column != column && narrowRange(cards, *range);
-        from = CardSortKeys::keyTable(cards) + QStringLiteral(" k INDEXED BY ")
-            + CardSortKeys::keyIndex(cards, byRange ? range->column : column) + QStringLiteral(" CROSS JOIN ") + cards
-            + QStringLiteral(" c ON c.rowid = k.rid");
-        if (range) {
-            const QString k = QStringLiteral("k.") + CardSortKeys::keyColumn(range->column);
-            const QString bounds = k + QStringLiteral(" >= ? AND ") + k + QStringLiteral(" < ?");
-            s.filter.where = s.filter.where.isEmpty() ? bounds
-                                                      : u'(' + s.filter.where + QStringLiteral(") AND ") + bounds;
-            s.filter.values << range->from << range->to;
-        }
+        const QString index = CardSortKeys::keyIndex(cards, byRange ? range->column : column);
         s.order = QStringLiteral("k.") + CardSortKeys::keyColumn(column);
         s.sn = QStringLiteral("k.sn");
         s.rid = QStringLiteral("k.rid");
+        if (range) {
+            // The key rows alone are ordered and cut to a page; a card is read
+            // only for a row that is listed.
+            const QString k = CardSortKeys::keyColumn(range->column);
+            s.keyRows = QStringLiteral("SELECT rid, sn, %1 FROM %2 k INDEXED BY %3 WHERE %4 >= ? AND %4 < ?")
+                            .arg(CardSortKeys::keyColumn(column), CardSortKeys::keyTable(cards), index, k);
+            s.keyValues = {range->from, range->to};
+            const QString passes = s.filter.where.isEmpty() ? QStringLiteral("1") : u'(' + s.filter.where + u')';
+            s.select = QStringLiteral("SELECT ") + fields.join(QStringLiteral(", ")) + QStringLiteral(", ") + s.order
+                + QStringLiteral(", ") + s.sn + QStringLiteral(", ") + s.rid + QStringLiteral(", ") + passes
+                + QStringLiteral(" FROM (");
+            s.keyJoin = QStringLiteral(") k CROSS JOIN ") + cards + QStringLiteral(" c ON c.rowid = k.rid");
+            s.ok = true;
+            return s;
+        }
+        from = CardSortKeys::keyTable(cards) + QStringLiteral(" k INDEXED BY ") + index + QStringLiteral(" CROSS JOIN ")
+            + cards + QStringLiteral(" c ON c.rowid = k.rid");
     } else {
         from = cards + QStringLiteral(" c");
         if (column.isEmpty()) {
@@ -181,18 +190,25 @@ StockLookupModel::Shape StockLookupModel::shape() const
 
 QString StockLookupModel::pageSql(const Shape &s, bool after) const
 {
+    const QString dir = s.descending ? QStringLiteral(" DESC") : QStringLiteral(" ASC");
+    const QString order = QStringLiteral(" ORDER BY ") + s.order + dir + QStringLiteral(", ") + s.sn + dir
+        + QStringLiteral(", ") + s.rid + dir;
+    const QString cursor = QStringLiteral("(%1, %2, %3) %4 (?, ?, ?)")
+                               .arg(s.order, s.sn, s.rid, s.descending ? QStringLiteral("<") : QStringLiteral(">"));
+    if (!s.keyRows.isEmpty()) {
+        const QString keys = s.keyRows + (after ? QStringLiteral(" AND ") + cursor : QString()) + order
+            + QStringLiteral(" LIMIT ?");
+        return s.select + keys + s.keyJoin + order;
+    }
     QStringList where;
     if (!s.filter.where.isEmpty())
         where.append(u'(' + s.filter.where + u')');
     if (after)
-        where.append(QStringLiteral("(%1, %2, %3) %4 (?, ?, ?)")
-                         .arg(s.order, s.sn, s.rid, s.descending ? QStringLiteral("<") : QStringLiteral(">")));
-    const QString dir = s.descending ? QStringLiteral(" DESC") : QStringLiteral(" ASC");
+        where.append(cursor);
     QString sql = s.select;
     if (!where.isEmpty())
         sql += QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "));
-    return sql + QStringLiteral(" ORDER BY ") + s.order + dir + QStringLiteral(", ") + s.sn + dir + QStringLiteral(", ")
-        + s.rid + dir + QStringLiteral(" LIMIT ?");
+    return sql + order + QStringLiteral(" LIMIT ?");
 }
 
 QString StockLookupModel::selectSql(QVariantList *values, QString *error) const
@@ -204,48 +220,63 @@ QString StockLookupModel::selectSql(QVariantList *values, QString *error) const
         return {};
     }
     if (values)
-        *values = s.filter.values + QVariantList{kPageSize};
+        *values = s.filter.values + s.keyValues + QVariantList{kPageSize};
     return pageSql(s, false);
 }
 
 bool StockLookupModel::readPage(const Cursor *after, QList<QVariantList> &rows, std::optional<Cursor> *last,
                                 QString *error) const
 {
-    QSqlQuery q(Database::connection());
-    q.setForwardOnly(true);
-    const QString sql = pageSql(m_shape, after != nullptr);
-    QString problem;
-    bool ok = RecordFilter::prepare(q, sql, m_shape.filter, &problem);
-    if (ok) {
-        if (after) {
-            q.addBindValue(after->order);
-            q.addBindValue(after->sn);
-            q.addBindValue(after->rid);
+    const bool byKeys = !m_shape.keyRows.isEmpty();
+    std::optional<Cursor> from = after ? std::optional<Cursor>(*after) : std::nullopt;
+    // Key rows the filter refuses leave a page short: the next key rows are
+    // read until the page is full or the range ends.
+    for (;;) {
+        QSqlQuery q(Database::connection());
+        q.setForwardOnly(true);
+        const QString sql = pageSql(m_shape, from.has_value());
+        QString problem;
+        bool ok = RecordFilter::prepare(q, sql, m_shape.filter, &problem);
+        if (ok) {
+            for (const QVariant &v : m_shape.keyValues)
+                q.addBindValue(v);
+            if (from) {
+                q.addBindValue(from->order);
+                q.addBindValue(from->sn);
+                q.addBindValue(from->rid);
+            }
+            q.addBindValue(kPageSize);
+            ok = q.exec();
+            if (!ok)
+                problem = q.lastError().text();
         }
-        q.addBindValue(kPageSize);
-        ok = q.exec();
-        if (!ok)
-            problem = q.lastError().text();
-    }
-    if (!ok) {
+        if (!ok) {
+            q.finish();
+            if (error)
+                *error = problem;
+            else
+                DataReport::showErrorDialog(problem + QStringLiteral("\r\r\n") + sql, QStringLiteral("SQLSTOKLIST"));
+            return false;
+        }
+        int read = 0;
+        while (rows.size() < kPageSize && q.next()) {
+            ++read;
+            const Cursor c{q.value(kListedCount), q.value(kListedCount + 1), q.value(kListedCount + 2)};
+            from = c;
+            if (byKeys && !q.value(kListedCount + 3).toBool())
+                continue;
+            QVariantList row;
+            row.reserve(kListedCount);
+            for (int v = 0; v < kListedCount; ++v)
+                row.append(q.value(v));
+            rows.append(std::move(row));
+            if (last)
+                *last = c;
+        }
         q.finish();
-        if (error)
-            *error = problem;
-        else
-            DataReport::showErrorDialog(problem + QStringLiteral("\r\r\n") + sql, QStringLiteral("SQLSTOKLIST"));
-        return false;
+        if (!byKeys || rows.size() >= kPageSize || read < kPageSize)
+            return true;
     }
-    while (q.next()) {
-        QVariantList row;
-        row.reserve(kListedCount);
-        for (int c = 0; c < kListedCount; ++c)
-            row.append(q.value(c));
-        rows.append(std::move(row));
-        if (last)
-            *last = Cursor{q.value(kListedCount), q.value(kListedCount + 1), q.value(kListedCount + 2)};
-    }
-    q.finish();
-    return true;
 }
 
 void StockLookupModel::dropRows()
@@ -260,6 +291,7 @@ void StockLookupModel::dropRows()
 
 bool StockLookupModel::reopen(QString *error)
 {
+    const QScopedValueRollback fetching(m_fetching, true);
     beginResetModel();
     dropRows();
     m_shape = shape();
@@ -285,6 +317,7 @@ bool StockLookupModel::reopen(QString *error)
 
 void StockLookupModel::close()
 {
+    const QScopedValueRollback fetching(m_fetching, true);
     beginResetModel();
     dropRows();
     m_open = false;
@@ -362,7 +395,8 @@ QVariant StockLookupModel::data(const QModelIndex &index, int role) const
 
 bool StockLookupModel::canFetchMore(const QModelIndex &parent) const
 {
-    return !parent.isValid() && m_open && !m_atEnd;
+    // Not again while a page is being announced (a view may ask from its slots).
+    return !parent.isValid() && m_open && !m_atEnd && !m_fetching;
 }
 
 void StockLookupModel::fetchMore(const QModelIndex &parent)
@@ -378,6 +412,7 @@ void StockLookupModel::fetchMore(const QModelIndex &parent)
         return;
     const int first = m_rowCount;
     const int added = int(rows.size());
+    const QScopedValueRollback fetching(m_fetching, true);
     beginInsertRows({}, first, first + added - 1);
     m_pageStarts.append(m_end);
     hold(int(m_pageStarts.size()) - 1, std::move(rows));

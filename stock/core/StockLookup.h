@@ -103,6 +103,14 @@ private:
         QString order, sn, rid;
         RecordFilter::CompiledFilter filter; // the condition and its values
         bool descending = false;
+        // With a typed prefix on the keys: a page of key rows in the range is
+        // read and ordered first (keyRows: SELECT ... FROM ... WHERE, with the
+        // range's values in keyValues), then only those rows' cards are read,
+        // each with whether the filter passes it (the range may hold a few
+        // rows the filter refuses).
+        QString keyRows;
+        QVariantList keyValues;
+        QString keyJoin; // after the key rows: their cards
     };
     Shape shape() const;
     QString pageSql(const Shape &s, bool after) const;
@@ -122,4 +130,5 @@ private:
     mutable QHash<int, QList<QVariantList>> m_held;
     mutable QList<int> m_recent; // held pages, the most recently used last
     bool m_atEnd = true;
+    bool m_fetching = false;
 };
