@@ -51,29 +51,48 @@ void sendKey(QWidget *w, int key, const QString &text = {})
 // time says what the work itself costs.
 struct Sample
 {
-    QStringList ms; // per key, wall
+    QStringList ms; // per key: wall, cpu and the floor
     double worst = 0;
     double worstCpu = 0;
     double total = 0;
     int keys = 0;
 };
 
+// The floor of a typed prefix: a screenful of it straight from its key index.
+double prefixFloor(const QString &column, const QString &typed)
+{
+    const std::optional<CardSortKeys::Range> range = CardSortKeys::prefixRange(
+        StockLookupModel::filterText(column, typed));
+    if (!range)
+        return 0;
+    const QString cards = QStringLiteral("anastokgirisi_") + kCode;
+    const QString sql = QStringLiteral("SELECT k.rid, c.STOK_KODU, c.CINSI FROM %1 k INDEXED BY %2 CROSS JOIN %3 c ON "
+                                       "c.rowid = k.rid WHERE k.%4 >= ? AND k.%4 < ? LIMIT 40")
+                            .arg(CardSortKeys::keyTable(cards), CardSortKeys::keyIndex(cards, column), cards,
+                                 CardSortKeys::keyColumn(column));
+    return bestTimes(3, {[&] { readThrough(sql, {range->from, range->to}); }}).at(0).wallMs;
+}
+
 // Types the text key by key into the search field; each key is timed until
-// the narrowed list has been painted.
-Sample typeTimed(Tstok_sorgulama_listesi &list, const QString &text)
+// the narrowed list has been painted, beside the floor of the prefix typed.
+Sample typeTimed(Tstok_sorgulama_listesi &list, const QString &text, const QString &column = {})
 {
     auto *field = list.findChild<QLineEdit *>(QStringLiteral("ArananVeri"));
     auto *grid = list.findChild<QTableView *>(QStringLiteral("DBGrid1"));
     Sample s;
-    for (const QChar c : text) {
+    for (qsizetype i = 0; i < text.size(); ++i) {
         QElapsedTimer t;
         t.start();
         const std::clock_t c0 = std::clock();
-        sendKey(field, Qt::Key_unknown, QString(c));
+        sendKey(field, Qt::Key_unknown, QString(text.at(i)));
         grid->viewport()->repaint();
         const double ms = double(t.nsecsElapsed()) / 1e6;
-        s.worstCpu = std::max(s.worstCpu, double(std::clock() - c0) * 1000.0 / CLOCKS_PER_SEC);
-        s.ms << QString::number(ms, 'f', 2);
+        const double cpu = double(std::clock() - c0) * 1000.0 / CLOCKS_PER_SEC;
+        s.worstCpu = std::max(s.worstCpu, cpu);
+        QString shown = QString::number(ms, 'f', 2) + QStringLiteral(" (cpu ") + QString::number(cpu, 'f', 1);
+        if (!column.isEmpty())
+            shown += QStringLiteral(", floor ") + QString::number(prefixFloor(column, text.left(i + 1)), 'f', 2);
+        s.ms << shown + u')';
         s.worst = std::max(s.worst, ms);
         s.total += ms;
         ++s.keys;
@@ -122,11 +141,13 @@ int main(int argc, char **argv)
     Tstok_sorgulama_listesi list(tablolar.SQLSTOKLIST);
     QElapsedTimer t;
     t.start();
+    const std::clock_t c0 = std::clock();
     list.prepare();
     list.show();
     list.repaint();
     out() << "Opening the list (first screenful painted): " << QString::number(double(t.nsecsElapsed()) / 1e6, 'f', 2)
-          << " ms (target 50 ms)" << Qt::endl;
+          << " ms (cpu " << QString::number(double(std::clock() - c0) * 1000.0 / CLOCKS_PER_SEC, 'f', 2)
+          << " ms; target 50 ms)" << Qt::endl;
 
     auto *columns = list.findChild<QComboBox *>(QStringLiteral("AramaAlani"));
     auto *byName = list.findChild<QPushButton *>(QStringLiteral("BtnStokAdi"));
@@ -149,7 +170,9 @@ int main(int argc, char **argv)
         {u"nothing matches"_qs, u"CİNSİ"_qs, u"zzzz"_qs, nullptr},
     };
     double worst = 0, worstCpu = 0;
-    out() << "\nPer typed key, until the narrowed list is painted (ms):" << Qt::endl;
+    out() << "\nPer typed key, until the narrowed list is painted: wall ms (cpu ms, floor: a screenful of the "
+             "prefix typed so far straight from its key index, ms):"
+          << Qt::endl;
     for (const Case &c : cases) {
         if (c.sort) {
             // One click makes the column descending when the shared direction is "A".
@@ -163,7 +186,9 @@ int main(int argc, char **argv)
             Sample ignored;
             clearTimed(list, ignored);
         }
-        Sample s = typeTimed(list, c.text);
+        const QString column = StockLookupModel::searchColumns().at(
+            StockLookupModel::searchCaptions().indexOf(c.column));
+        Sample s = typeTimed(list, c.text, column);
         clearTimed(list, s);
         worst = std::max(worst, s.worst);
         worstCpu = std::max(worstCpu, s.worstCpu);

@@ -7,9 +7,10 @@
 // and the fill of the work table bakiyerporu from the browser's listed cards
 // (all of them, read through the browser's own model), beside the floor timed
 // in the same run: the movements' sums grouped by stock in one pass over the
-// covering index. Then the profit and loss report. The time limits (0.5 s a
-// balance report, 1 s the profit report) hold at 1,000,000 movements, the
-// ratio to the floor (2.5) at any size.
+// covering index. Then the profit and loss report beside one plain scan of
+// the movements. The time limits (0.5 s a balance report, 1 s the profit
+// report) hold at 1,000,000 movements, the ratio to the floor (2.0) at any
+// size.
 
 #include "bench/support/BenchCompany.h"
 #include "data/SqlSupport.h"
@@ -109,7 +110,7 @@ int main(int argc, char **argv)
             const Timing &k = t.at(kind + 1);
             const double ratio = k.wallMs / floor.wallMs;
             const double cpuRatio = k.cpuMs / std::max(floor.cpuMs, 1e-3);
-            const bool met = (!timeLimits || k.wallMs <= 500) && (ratio <= 2.5 || cpuRatio <= 2.5);
+            const bool met = (!timeLimits || k.wallMs <= 500) && (ratio <= 2.0 || cpuRatio <= 2.0);
             allMet = allMet && met;
             out() << QStringLiteral("  kind %1 (%2): compute + fill  %3  ratio %4 (cpu %5)  %6")
                          .arg(kind)
@@ -118,27 +119,47 @@ int main(int argc, char **argv)
                          .arg(ratio, 0, 'f', 2)
                          .arg(cpuRatio, 0, 'f', 2)
                          .arg(QStringLiteral("(%1: %2)")
-                                  .arg(timeLimits ? QStringLiteral("0.5 s, 2.5x") : QStringLiteral("2.5x"),
+                                  .arg(timeLimits ? QStringLiteral("0.5 s, 2.0x") : QStringLiteral("2.0x"),
                                        met ? QStringLiteral("met") : QStringLiteral("MISSED")))
                   << Qt::endl;
         }
         out() << "  rows of the last fill: " << workRows() << Qt::endl;
     }
 
-    out() << "\nProfit and loss (best of 3 rounds):" << Qt::endl;
+    out() << "\nProfit and loss (best of 3 rounds), beside its floor: one plain scan of the movements summing the "
+             "sales in the engine (target 2.0x):"
+          << Qt::endl;
     for (const auto &[from, to] : periods) {
-        const QList<Timing> t = bestTimes(3, {[&] {
-                                              QString error;
-                                              if (!fillProfitTable(cards, 1, from, to, progressShown, &error))
-                                                  out() << "FAILED: " << error << Qt::endl;
-                                          }});
-        const bool met = !timeLimits || t.first().wallMs <= 1000;
+        const bool period = from.isValid();
+        const QString scan = QStringLiteral("SELECT COUNT(*), TOTAL(CIKAN), TOTAL(CIKAN * FIYAT) FROM ")
+            + SqlSupport::companyTable(QStringLiteral("stokhareketi"))
+            + QStringLiteral(" NOT INDEXED WHERE COALESCE(NORMAL_DEGIL, 0) <> 1 AND CIKAN <> 0")
+            + (period ? QStringLiteral(" AND TARIHI >= ? AND TARIHI <= ?") : QString());
+        const QVariantList values = period ? QVariantList{from.toString(Qt::ISODate), to.toString(Qt::ISODate)}
+                                           : QVariantList{};
+        const QList<Timing> t = bestTimes(3,
+                                          {[&] { readThrough(scan, values); },
+                                           [&] {
+                                               ReadTransaction read;
+                                               forEachSale(from, to, [](const SaleMovement &) {});
+                                           },
+                                           [&] {
+                                               QString error;
+                                               if (!fillProfitTable(cards, 1, from, to, progressShown, &error))
+                                                   out() << "FAILED: " << error << Qt::endl;
+                                           }});
+        const Timing &floor = t.at(0);
+        const Timing &fill = t.at(2);
+        const double ratio = fill.wallMs / floor.wallMs;
+        const double cpuRatio = fill.cpuMs / std::max(floor.cpuMs, 1e-3);
+        const bool met = (!timeLimits || fill.wallMs <= 1000) && (ratio <= 2.0 || cpuRatio <= 2.0);
         allMet = allMet && met;
-        out() << "  " << (from.isValid() ? "year 2022    " : "all movements") << "  " << t.first().text(8, 1)
-              << "  rows " << workRows()
-              << (!timeLimits ? ""
-                      : met   ? "  (1 s: met)"
-                              : "  (1 s: MISSED)")
+        out() << "  " << (period ? "year 2022    " : "all movements") << "  floor " << floor.text(8, 1) << "  report "
+              << fill.text(8, 1) << "  ratio " << QString::number(ratio, 'f', 2) << " (cpu "
+              << QString::number(cpuRatio, 'f', 2) << ")  rows " << workRows() << "  (of it: the sales handed over, "
+              << t.at(1).text(0, 1) << ")"
+              << (met ? (timeLimits ? "  (1 s, 2.0x: met)" : "  (2.0x: met)")
+                      : (timeLimits ? "  (1 s, 2.0x: MISSED)" : "  (2.0x: MISSED)"))
               << Qt::endl;
     }
     out() << (allMet ? "\nAll targets met." : "\nSome target MISSED.") << Qt::endl;

@@ -1,19 +1,31 @@
 #pragma once
 
+#include "data/RecordFilter.h"
 #include "data/StockRecords.h"
 
-#include <QSqlQueryModel>
+#include <QAbstractTableModel>
+#include <QHash>
+#include <QList>
+#include <QSqlRecord>
 #include <QString>
+#include <QVariant>
+
+#include <optional>
 
 class Dataset;
 
 // The rows of the stock lookup list: the cards of the company from the query
 // SQLSTOKLIST, narrowed to those whose chosen column begins with the typed
 // text (Turkish case folded), in the query's order. The order line is kept in
-// the dataset's text, so it stays for later showings. The database does the
-// narrowing and the model fetches as the view scrolls, so a typed key never
-// reads all cards.
-class StockLookupModel : public QSqlQueryModel
+// the dataset's text, so it stays for later showings.
+//
+// Rows are read a page at a time as the view asks for more, each page from
+// where the last one ended (a key range on an index, no offsets), each read
+// finished so no read lock lingers. Only a bounded number of pages is held: a
+// page scrolled away is read again, from where it began, when it is shown
+// once more. Through the stored sort keys (CardSortKeys) a typed key reads
+// about one page, however many cards there are.
+class StockLookupModel : public QAbstractTableModel
 {
     Q_OBJECT
 public:
@@ -25,8 +37,8 @@ public:
 
     explicit StockLookupModel(Dataset *query, QObject *parent = nullptr);
 
-    // Re-reads the rows with the current order and filter; false with the
-    // engine's message.
+    // Re-reads the first page with the current order and filter; false with
+    // the engine's message (the list is then empty).
     bool reopen(QString *error = nullptr);
     void close();
     bool isOpen() const { return m_open; }
@@ -51,15 +63,72 @@ public:
     // anything else gives 0.
     TStokValue valuesAt(int row, int priceChoice) const;
     QString codeAt(int row) const;
+    // The stored value of a row's field; invalid for a row not listed or an unknown field.
+    QVariant value(int row, const QString &field) const;
+    // The listed fields, in column order (the view finds its columns by name).
+    QSqlRecord record() const;
 
+    int rowCount(const QModelIndex &parent = {}) const override;
+    int columnCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
     // Header titles of the two shown columns.
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    bool canFetchMore(const QModelIndex &parent = {}) const override;
+    void fetchMore(const QModelIndex &parent = {}) override;
 
-    // The SQL the model runs (for tests and the benchmark's plan).
+    // The SQL the first page is read with, and its values (the last is the row
+    // limit), for tests and the benchmark's plan.
     QString selectSql(QVariantList *values, QString *error = nullptr) const;
 
+    static constexpr int kPageSize = 100;
+    // Pages held at most (the rest are read again when shown).
+    static constexpr int kHeldPages = 10;
+
 private:
+    // Where a page begins: just after the row with this order value, record
+    // number and rowid; none for the first page.
+    struct Cursor
+    {
+        QVariant order;
+        QVariant sn;
+        QVariant rid;
+    };
+    // The statement of the current order and filter, without the page's
+    // cursor and limit.
+    struct Shape
+    {
+        bool ok = false;
+        QString error;
+        QString select; // SELECT ... FROM ...
+        QString order, sn, rid;
+        RecordFilter::CompiledFilter filter; // the condition and its values
+        bool descending = false;
+        // With a typed prefix on the keys: a page of key rows in the range is
+        // read and ordered first (keyRows: SELECT ... FROM ... WHERE, with the
+        // range's values in keyValues), then only those rows' cards are read,
+        // each with whether the filter passes it (the range may hold a few
+        // rows the filter refuses).
+        QString keyRows;
+        QVariantList keyValues;
+        QString keyJoin; // after the key rows: their cards
+    };
+    Shape shape() const;
+    QString pageSql(const Shape &s, bool after) const;
+    bool readPage(const Cursor *after, QList<QVariantList> &rows, std::optional<Cursor> *last,
+                  QString *error = nullptr) const;
+    QList<QVariantList> page(int number) const;
+    void hold(int number, QList<QVariantList> rows) const;
+    void dropRows();
+
     Dataset *m_query;
     QString m_filter;
     bool m_open = false;
+    Shape m_shape;
+    int m_rowCount = 0;
+    QList<std::optional<Cursor>> m_pageStarts; // one per page read; the next page starts at m_end
+    std::optional<Cursor> m_end;
+    mutable QHash<int, QList<QVariantList>> m_held;
+    mutable QList<int> m_recent; // held pages, the most recently used last
+    bool m_atEnd = true;
+    bool m_fetching = false;
 };
