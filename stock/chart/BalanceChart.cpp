@@ -62,16 +62,34 @@ QChart *newChart()
     return chart;
 }
 
-// An axis range with a little room above and below, 0 included when all values are above it.
-void setNiceRange(QValueAxis *axis, double low, double high)
+// An axis range with a little room above and below, 0 included when all
+// values are above it, on round numbers. Worked out here and set once: each
+// change of an axis lays out its names again.
+void setNiceRange(QValueAxis *axis, double low, double high, int names)
 {
     low = std::min(low, 0.0);
     if (high <= low)
         high = low + 1;
     const double pad = (high - low) * 0.06;
-    axis->setRange(low < 0 ? low - pad : low, high + pad);
-    axis->applyNiceNumbers();
-    axis->setLabelFormat(high - low < 10 ? QStringLiteral("%.2f") : QStringLiteral("%.0f"));
+    double from = low < 0 ? low - pad : low, to = high + pad;
+    // About `names` names on the axis, a step of 1, 2 or 5 times a power of ten.
+    const double raw = (to - from) / std::max(1, names - 1);
+    const double magnitude = std::pow(10.0, std::floor(std::log10(raw)));
+    double step = 10 * magnitude;
+    for (double f : {1.0, 2.0, 5.0})
+        if (f * magnitude >= raw) {
+            step = f * magnitude;
+            break;
+        }
+    from = std::floor(from / step) * step;
+    to = std::ceil(to / step) * step;
+    const QString format = high - low < 10 ? QStringLiteral("%.2f") : QStringLiteral("%.0f");
+    if (axis->labelFormat() != format)
+        axis->setLabelFormat(format);
+    const int ticks = int(std::lround((to - from) / step)) + 1;
+    if (axis->tickCount() != ticks)
+        axis->setTickCount(ticks);
+    axis->setRange(from, to);
 }
 
 // A view that tells the chart widget when its size has settled, so the two
@@ -334,13 +352,11 @@ void BalanceChart::draw()
     if (line)
         critical = {QPointF(0, s.critical.toDouble()), QPointF(days, s.critical.toDouble())};
     m_criticalLine->replace(critical);
+    // The line is given its points last, after the axes and the plot area
+    // have settled: every change of those otherwise redraws (and strokes) it.
+    m_line->clear();
     m_lineColumns = -1;
-    drawLine();
     m_dateAxis->setRange(0, days);
-    if (line)
-        setNiceRange(m_balanceAxis, s.lowest.toDouble(), s.highest.toDouble());
-    else
-        setNiceRange(m_balanceAxis, 0, std::max(1.0, s.opening.toDouble()));
 
     // Entries and exits per month.
     QList<qreal> in, out;
@@ -357,7 +373,7 @@ void BalanceChart::draw()
     m_in->append(in);
     m_out->append(out);
     m_monthAxis->setRange(-0.5, std::max<qreal>(0.5, qreal(s.months.size()) - 0.5));
-    setNiceRange(m_quantityAxis, 0, std::max(1.0, most));
+    m_most = most;
 
     const QString sentence = emptyText();
     if (!sentence.isEmpty())
@@ -394,45 +410,96 @@ void BalanceChart::fitToWidth()
 {
     if (m_aligning)
         return;
+    // The line waits while the axes and plot areas change (see draw()).
+    if (m_line->count() > 0)
+        m_line->clear();
+    m_lineColumns = -1;
+    rangeAxes();
     labelAxes();
     alignPlots();
     drawLine();
 }
 
+void BalanceChart::rangeAxes()
+{
+    // As many names up the axes as their heights hold (one in about 40 pixels).
+    const Series &s = m_series;
+    const int balanceNames = std::clamp(m_balanceView->height() / 40, 2, 6);
+    const int monthNames = std::clamp(m_monthView->height() / 40, 2, 5);
+    if (m_loaded && s.hasMovements())
+        setNiceRange(m_balanceAxis, s.lowest.toDouble(), s.highest.toDouble(), balanceNames);
+    else
+        setNiceRange(m_balanceAxis, 0, std::max(1.0, s.opening.toDouble()), balanceNames);
+    setNiceRange(m_quantityAxis, 0, std::max(1.0, m_most), monthNames);
+}
+
 void BalanceChart::labelAxes()
 {
     const Series &s = m_series;
-    // As many names as fit the width (about 80 pixels each under the line, 70 under the bars).
-    const int lineStep = monthsPerLabel(s.months.size(), std::max(2, m_balanceView->width() / 80));
-    const int barStep = monthsPerLabel(s.months.size(), std::max(2, m_monthView->width() / 70));
+    // As many names as fit the width (about 90 pixels each: "Ağu 2024" and room around it).
+    const int lineStep = monthsPerLabel(s.months.size(), std::max(2, m_balanceView->width() / 90));
+    const int barStep = monthsPerLabel(s.months.size(), std::max(2, m_monthView->width() / 90));
     const QString key =
         QStringLiteral("%1 %2 %3 %4").arg(formatDate(s.from), formatDate(s.to)).arg(lineStep).arg(barStep);
     if (key == m_labelled)
         return;
     m_labelled = key;
 
-    // A name at the first day of its month on the line's axis, under its bar on the other.
-    for (const QString &label : m_dateAxis->categoriesLabels())
-        m_dateAxis->remove(label);
-    for (const QString &label : m_monthAxis->categoriesLabels())
-        m_monthAxis->remove(label);
-    for (qsizetype i = 0; i < s.months.size(); ++i) {
-        const QDate first = s.months.at(i).first;
-        if (labelled(first, lineStep))
-            m_dateAxis->append(axisName(first, lineStep), qreal(std::max<qint64>(0, s.from.daysTo(first))));
-        if (labelled(first, barStep))
-            m_monthAxis->append(axisName(first, barStep), qreal(i));
+    // A name at the first day of its month on the line's axis, under its bar
+    // on the other. Each change of a category lays the axis out again: the
+    // axes hear of the new names once, at the end.
+    {
+        const QSignalBlocker quietDates(m_dateAxis);
+        const QSignalBlocker quietMonths(m_monthAxis);
+        for (const QString &label : m_dateAxis->categoriesLabels())
+            m_dateAxis->remove(label);
+        for (const QString &label : m_monthAxis->categoriesLabels())
+            m_monthAxis->remove(label);
+        for (qsizetype i = 0; i < s.months.size(); ++i) {
+            const QDate first = s.months.at(i).first;
+            if (labelled(first, lineStep))
+                m_dateAxis->append(axisName(first, lineStep), qreal(std::max<qint64>(0, s.from.daysTo(first))));
+            if (labelled(first, barStep))
+                m_monthAxis->append(axisName(first, barStep), qreal(i));
+        }
+        m_dateAxis->setStartValue(0);
+        m_monthAxis->setStartValue(-0.5);
     }
-    m_dateAxis->setStartValue(0);
-    m_monthAxis->setStartValue(-0.5);
+    Q_EMIT m_dateAxis->categoriesChanged();
+    Q_EMIT m_monthAxis->categoriesChanged();
 }
 
 void BalanceChart::alignPlots()
 {
     // Each chart lays out its own axes first; then both take the narrower
     // common span, so a month's bars stand under its part of the line.
-    if (m_balanceView->width() <= 0 || m_monthView->width() <= 0)
+    const auto settled = [](QChartView *view) {
+        return view->width() > 0 && view->chart()->size().toSize() == view->size();
+    };
+    if (!isVisible() || !settled(m_balanceView) || !settled(m_monthView)) {
+        // Not laid out at its real size yet (a view's resize is still on its
+        // way): each chart its own, until both have their sizes.
+        m_alignedFor.clear();
+        m_balanceChart->setPlotArea(QRectF());
+        m_monthChart->setPlotArea(QRectF());
         return;
+    }
+    // Laying out the axes' names is most of a chart's cost: not again while
+    // nothing that moves the plot areas has changed.
+    const QString key = QStringLiteral("%1x%2 %3x%4 %5 %6 %7 %8 %9 %10|")
+                            .arg(m_balanceView->width())
+                            .arg(m_balanceView->height())
+                            .arg(m_monthView->width())
+                            .arg(m_monthView->height())
+                            .arg(m_balanceAxis->min())
+                            .arg(m_balanceAxis->max())
+                            .arg(m_quantityAxis->min())
+                            .arg(m_quantityAxis->max())
+                            .arg(m_balanceAxis->labelFormat(), m_labelled)
+        + m_balanceChart->title();
+    if (key == m_alignedFor)
+        return;
+    m_alignedFor = key;
     m_aligning = true;
     m_balanceChart->setPlotArea(QRectF());
     m_monthChart->setPlotArea(QRectF());
@@ -440,8 +507,9 @@ void BalanceChart::alignPlots()
     relayout(m_monthChart);
     const QRectF a = m_balanceChart->plotArea(), b = m_monthChart->plotArea();
     if (a.width() > 0 && b.width() > 0) {
-        const qreal left = std::max(a.left(), b.left());
-        const qreal right = std::min(a.right(), b.right());
+        // On whole pixels, so a pixel column of the line is one of the bars'.
+        const qreal left = std::ceil(std::max(a.left(), b.left()));
+        const qreal right = std::floor(std::min(a.right(), b.right()));
         if (right > left) {
             m_balanceChart->setPlotArea(QRectF(left, a.top(), right - left, a.height()));
             m_monthChart->setPlotArea(QRectF(left, b.top(), right - left, b.height()));

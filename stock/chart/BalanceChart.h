@@ -75,6 +75,7 @@ private:
     // time axes, and the two plot areas lined up one above the other.
     void fitToWidth();
     void drawLine();
+    void rangeAxes();
     void labelAxes();
     void alignPlots();
     int lineColumns() const;
@@ -85,6 +86,8 @@ private:
     int m_lineColumns = -1; // the columns the line was reduced for
     QString m_labelled;     // what the axes' names were made for
     bool m_aligning = false;
+    QString m_alignedFor; // what the plot areas were lined up for
+    double m_most = 0;    // the largest month's entries or exits
     Currency m_opening, m_critical;
     bool m_loaded = false;
     QDate m_today;

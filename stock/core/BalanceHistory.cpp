@@ -156,7 +156,9 @@ QList<QPointF> stepLine(const Series &s, int columns)
     const auto xOf = [&s](const Step &st) { return qreal(s.from.daysTo(st.date)); };
     points.append(QPointF(0, s.startBalance.toDouble()));
     const qsizetype n = s.steps.size();
-    if (columns <= 0 || 2 * n <= 4 * qsizetype(columns)) {
+    // Up to two points a pixel as they are; beyond that, buckets of two
+    // pixels keep their four points (as many again).
+    if (columns <= 0 || 2 * n <= 2 * qsizetype(columns)) {
         // Every step: the balance holds until the next date, then moves.
         points.reserve(2 * n + 2);
         Currency previous = s.startBalance;
@@ -166,9 +168,15 @@ QList<QPointF> stepLine(const Series &s, int columns)
             previous = st.balance;
         }
     } else {
-        points.reserve(4 * qsizetype(columns) + 2);
-        const qreal perColumn = days / columns;
-        const auto columnOf = [&](const Step &st) { return std::min(columns - 1, int(xOf(st) / perColumn)); };
+        const int buckets = std::max(1, columns / 2);
+        points.reserve(4 * qsizetype(buckets) + 2);
+        const qreal perColumn = days / buckets;
+        const auto columnOf = [&](const Step &st) { return std::min(buckets - 1, int(xOf(st) / perColumn)); };
+        // A point that repeats the one before adds nothing.
+        const auto add = [&points](const QPointF &p) {
+            if (points.last() != p)
+                points.append(p);
+        };
         Currency previous = s.startBalance;
         for (qsizetype first = 0; first < n;) {
             const int column = columnOf(s.steps.at(first));
@@ -182,13 +190,13 @@ QList<QPointF> stepLine(const Series &s, int columns)
             }
             // Entered with the previous balance, left with the last one; the
             // extremes in between in the order they happen.
-            points.append(QPointF(xOf(s.steps.at(first)), previous.toDouble()));
+            add(QPointF(xOf(s.steps.at(first)), previous.toDouble()));
             const qsizetype earlier = std::min(low, high), later = std::max(low, high);
             if (earlier != last)
-                points.append(QPointF(xOf(s.steps.at(earlier)), s.steps.at(earlier).balance.toDouble()));
+                add(QPointF(xOf(s.steps.at(earlier)), s.steps.at(earlier).balance.toDouble()));
             if (later != earlier && later != last)
-                points.append(QPointF(xOf(s.steps.at(later)), s.steps.at(later).balance.toDouble()));
-            points.append(QPointF(xOf(s.steps.at(last)), s.steps.at(last).balance.toDouble()));
+                add(QPointF(xOf(s.steps.at(later)), s.steps.at(later).balance.toDouble()));
+            add(QPointF(xOf(s.steps.at(last)), s.steps.at(last).balance.toDouble()));
             previous = s.steps.at(last).balance;
             first = last + 1;
         }

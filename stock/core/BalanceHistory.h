@@ -75,11 +75,12 @@ Series compute(const QList<StockMovementList::Day> &days, Currency opening, Curr
 QList<StockMovementList::Day> daysOf(const QList<StockMovementList::Key> &movements);
 
 // The balance line as points (x in days from the period's first day, y the
-// balance): a step per date, drawn across `columns` pixel columns. When
-// there are more steps than the columns can show, each column keeps the
+// balance): a step per date, drawn across `columns` pixel columns. While
+// there are no more steps than columns every step is kept (two points each);
+// beyond that the columns are taken two by two, and each pair keeps the
 // balance it is entered with, its lowest and highest in the order they
-// happen, and the balance it is left with: the shape stays exact to the
-// pixel, with at most four points a column. No reduction when columns <= 0.
+// happen, and the balance it is left with: the shape stays exact to two
+// pixels, with at most two points a pixel. No reduction when columns <= 0.
 QList<QPointF> stepLine(const Series &series, int columns);
 
 // Reads the stock's movements and card and computes the period's series.
