@@ -2,6 +2,7 @@
 
 #include "platform/number/Currency.h"
 
+#include <QByteArray>
 #include <QDate>
 #include <QList>
 #include <QString>
@@ -50,5 +51,56 @@ bool cardQuantities(const QString &stockCode, Currency &opening, Currency &criti
 // row id. Exposed so that a test can check their plans.
 QString keysSql();
 QString rowSql();
+
+// --- Reading by key ranges -------------------------------------------------
+// The list is ordered by TARIHI as stored (undated ones first), then by the
+// order the movements were stored (row id). A Cursor is one movement's place
+// in that order; pages are read after or before it through the covering
+// index, so that any page costs the same wherever it lies (no OFFSET).
+
+// Which movements are listed: all, entries (GIREN <> 0) or exits (CIKAN <> 0).
+enum class Narrowing { All, Entries, Exits };
+
+struct Cursor
+{
+    bool undated = true; // TARIHI is NULL
+    QByteArray date;     // TARIHI as stored otherwise
+    qint64 rowId = 0;
+};
+
+struct Row
+{
+    Cursor at;
+    QVariantList values; // in fields() order, as rows() gives them; empty for keys-only reads
+};
+
+// How many movements the stock has with the narrowing: a count over its
+// range of the covering index.
+bool count(const QString &stockCode, Narrowing narrowing, int &out, QString *error = nullptr);
+
+// Up to `limit` movements (all of them when negative) following `after`
+// (from the first when null) in list order, or, backwards, preceding
+// `before` (from the last when null) in reverse list order. With keysOnly
+// only the cursors are read (the index alone), for walking to a far place.
+bool pageAfter(const QString &stockCode, Narrowing narrowing, const Cursor *after, int limit, QList<Row> &out,
+               bool keysOnly = false, QString *error = nullptr);
+bool pageBefore(const QString &stockCode, Narrowing narrowing, const Cursor *before, int limit, QList<Row> &out,
+                bool keysOnly = false, QString *error = nullptr);
+
+// --- The balance's figures ---------------------------------------------------
+// The movements' quantities summed per date, read in one pass over the
+// stock's range of the covering index (date and quantities only, no row, no
+// sort). Each quantity is taken as the program reads stored numbers before
+// it is added, as keys() gives them. The undated movements (and any whose
+// TARIHI is not a date) make one first Day with an invalid date.
+struct Day
+{
+    QDate date;
+    Currency in;
+    Currency out;
+    int movements = 0;
+};
+bool days(const QString &stockCode, QList<Day> &out, QString *error = nullptr);
+QString daysSql();
 
 } // namespace StockMovementList

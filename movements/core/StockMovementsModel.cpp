@@ -3,10 +3,9 @@
 #include "data/DataReport.h"
 #include "platform/number/Formats.h"
 
-namespace {
+#include <algorithm>
 
-// Rows read at a time: a screenful and more, small enough for the busiest stock to open at once.
-constexpr int kBlock = 128;
+namespace {
 
 const QString kDisplayFormat = QStringLiteral("#,###0.###");
 
@@ -35,13 +34,12 @@ bool StockMovementsModel::setStock(const QString &stockCode, QString *error)
 {
     beginResetModel();
     m_code = stockCode;
-    m_blocks.clear();
-    m_rowsRead = 0;
     m_reported = false;
-    const bool ok = StockMovementList::keys(stockCode, m_all, error);
+    m_rowsRead = 0;
+    forget();
+    const bool ok = StockMovementList::count(m_code, narrowing(), m_count, error);
     if (!ok)
-        m_all.clear();
-    applyKind();
+        m_count = 0;
     endResetModel();
     return ok;
 }
@@ -50,10 +48,9 @@ void StockMovementsModel::clear()
 {
     beginResetModel();
     m_code.clear();
-    m_all.clear();
-    m_shown.clear();
-    m_blocks.clear();
+    m_count = 0;
     m_rowsRead = 0;
+    forget();
     endResetModel();
 }
 
@@ -61,8 +58,41 @@ void StockMovementsModel::setKind(Kind kind)
 {
     beginResetModel();
     m_kind = kind;
-    applyKind();
+    forget();
+    recount();
     endResetModel();
+}
+
+void StockMovementsModel::recount()
+{
+    if (m_code.isEmpty()) {
+        m_count = 0;
+        return;
+    }
+    QString error;
+    if (!StockMovementList::count(m_code, narrowing(), m_count, &error)) {
+        m_count = 0;
+        if (!m_reported)
+            DataReport::showErrorDialog(error, QStringLiteral("SQL_STOKHAR"));
+        m_reported = true;
+    }
+}
+
+void StockMovementsModel::forget()
+{
+    m_pages.clear();
+    m_recent.clear();
+    m_borders.clear();
+}
+
+StockMovementList::Narrowing StockMovementsModel::narrowing() const
+{
+    switch (m_kind) {
+    case Kind::All: break;
+    case Kind::Entries: return StockMovementList::Narrowing::Entries;
+    case Kind::Exits: return StockMovementList::Narrowing::Exits;
+    }
+    return StockMovementList::Narrowing::All;
 }
 
 QString StockMovementsModel::kindCaption(Kind kind)
@@ -75,47 +105,123 @@ QString StockMovementsModel::kindCaption(Kind kind)
     return {};
 }
 
-void StockMovementsModel::applyKind()
+int StockMovementsModel::rowsKept() const
 {
-    m_shown.clear();
-    m_shown.reserve(m_all.size());
-    for (int i = 0; i < m_all.size(); ++i) {
-        const StockMovementList::Key &k = m_all.at(i);
-        // A movement with both quantities 0 is neither an entry nor an exit.
-        if ((m_kind == Kind::Entries && k.in.isZero()) || (m_kind == Kind::Exits && k.out.isZero()))
-            continue;
-        m_shown.append(i);
+    int n = 0;
+    for (const QList<QVariantList> &page : std::as_const(m_pages))
+        n += int(page.size());
+    return n;
+}
+
+void StockMovementsModel::remember(int row, const StockMovementList::Cursor &at) const
+{
+    const int inPage = row % PageSize;
+    if (inPage == 0 || inPage == PageSize - 1 || row == m_count - 1)
+        m_borders.insert(row, at);
+}
+
+void StockMovementsModel::keep(int page, const QList<StockMovementList::Row> &rows) const
+{
+    const int first = page * PageSize;
+    const int n = std::min(PageSize, m_count - first);
+    QList<QVariantList> values;
+    values.reserve(n);
+    for (qsizetype i = 0; i < rows.size() && i < n; ++i) {
+        remember(first + int(i), rows.at(i).at);
+        values.append(rows.at(i).values);
     }
+    // Movements deleted since the count leave their places empty instead of shifting the rows.
+    while (values.size() < n)
+        values.append(QVariantList());
+    m_rowsRead += int(rows.size());
+    m_pages.insert(page, values);
+    m_recent.removeOne(page);
+    m_recent.append(page);
+    while (m_recent.size() > PagesKept)
+        m_pages.remove(m_recent.takeFirst());
 }
 
-const StockMovementList::Key &StockMovementsModel::movement(int row) const
+bool StockMovementsModel::walkTo(int page, QString *error) const
 {
-    return m_all.at(m_shown.at(row));
+    // The nearest known places below and above the page (the list's two ends at worst).
+    const int first = page * PageSize;
+    const int next = first + PageSize;
+    int below = -1, above = m_count;
+    for (auto it = m_borders.cbegin(); it != m_borders.cend(); ++it) {
+        if (it.key() < first && it.key() > below)
+            below = it.key();
+        if (it.key() >= next && it.key() < above)
+            above = it.key();
+    }
+    QList<StockMovementList::Row> keys;
+    if ((first - 1) - below <= above - next) {
+        const StockMovementList::Cursor *from = below < 0 ? nullptr : &m_borders[below];
+        if (!StockMovementList::pageAfter(m_code, narrowing(), from, (first - 1) - below, keys, true, error))
+            return false;
+        for (qsizetype i = 0; i < keys.size(); ++i)
+            remember(below + 1 + int(i), keys.at(i).at);
+    } else {
+        const StockMovementList::Cursor *from = above >= m_count ? nullptr : &m_borders[above];
+        if (!StockMovementList::pageBefore(m_code, narrowing(), from, above - next, keys, true, error))
+            return false;
+        for (qsizetype i = 0; i < keys.size(); ++i)
+            remember(above - 1 - int(i), keys.at(i).at);
+    }
+    return true;
 }
 
-const QVariantList *StockMovementsModel::storedRow(int movement) const
+bool StockMovementsModel::readPage(int page, QString *error) const
 {
-    const int key = movement / kBlock;
-    auto it = m_blocks.constFind(key);
-    if (it == m_blocks.constEnd()) {
-        const int first = key * kBlock;
-        const int last = qMin(int(m_all.size()), first + kBlock);
-        QList<qint64> ids;
-        ids.reserve(last - first);
-        for (int i = first; i < last; ++i)
-            ids.append(m_all.at(i).rowId);
-        QList<QVariantList> rows;
+    const int first = page * PageSize;
+    const int n = std::min(PageSize, m_count - first);
+    if (n <= 0)
+        return true;
+    QList<StockMovementList::Row> rows;
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        bool ok = false, read = true;
+        if (page == 0) {
+            ok = StockMovementList::pageAfter(m_code, narrowing(), nullptr, n, rows, false, error);
+        } else if (m_borders.contains(first - 1)) {
+            ok = StockMovementList::pageAfter(m_code, narrowing(), &m_borders[first - 1], n, rows, false, error);
+        } else if (first + n == m_count || m_borders.contains(first + n)) {
+            const StockMovementList::Cursor *after = first + n == m_count ? nullptr : &m_borders[first + n];
+            ok = StockMovementList::pageBefore(m_code, narrowing(), after, n, rows, false, error);
+            std::reverse(rows.begin(), rows.end());
+        } else {
+            read = false;
+            if (!walkTo(page, error))
+                return false;
+        }
+        if (read) {
+            if (!ok)
+                return false;
+            keep(page, rows);
+            return true;
+        }
+    }
+    // The walk reached the page's border, so this is not reached unless the list changed under it.
+    keep(page, {});
+    return true;
+}
+
+const QVariantList *StockMovementsModel::storedRow(int row) const
+{
+    const int page = row / PageSize;
+    auto it = m_pages.constFind(page);
+    if (it == m_pages.constEnd()) {
         QString error;
-        if (!StockMovementList::rows(ids, rows, &error)) {
+        if (!readPage(page, &error)) {
             if (!m_reported)
                 DataReport::showErrorDialog(error, QStringLiteral("SQL_STOKHAR"));
             m_reported = true;
             return nullptr;
         }
-        m_rowsRead += int(rows.size());
-        it = m_blocks.insert(key, rows);
+        it = m_pages.constFind(page);
+    } else if (m_recent.last() != page) {
+        m_recent.removeOne(page);
+        m_recent.append(page);
     }
-    return &it->at(movement - key * kBlock);
+    return &it->at(row - page * PageSize);
 }
 
 bool StockMovementsModel::rowSet(Report::RowSet &out, QString *error) const
@@ -128,25 +234,14 @@ bool StockMovementsModel::rowSet(Report::RowSet &out, QString *error) const
         captions.append(title(column));
     }
     out = Report::RowSet(StockMovementList::fields(), captions);
-    // Every row not read yet, in one pass.
-    QList<qint64> missing;
-    QList<int> missingAt;
-    for (int i : m_shown)
-        if (!m_blocks.contains(i / kBlock)) {
-            missing.append(m_all.at(i).rowId);
-            missingAt.append(i);
-        }
-    QList<QVariantList> read;
-    if (!StockMovementList::rows(missing, read, error))
+    if (m_code.isEmpty())
+        return true;
+    // Every listed row in one pass, in the list's order.
+    QList<StockMovementList::Row> rows;
+    if (!StockMovementList::pageAfter(m_code, narrowing(), nullptr, -1, rows, false, error))
         return false;
-    QHash<int, int> readAt;
-    readAt.reserve(missingAt.size());
-    for (int j = 0; j < missingAt.size(); ++j)
-        readAt.insert(missingAt.at(j), j);
-    for (int i : m_shown) {
-        const auto block = m_blocks.constFind(i / kBlock);
-        out.appendRow(block != m_blocks.constEnd() ? block->at(i % kBlock) : read.at(readAt.value(i)));
-    }
+    for (const StockMovementList::Row &r : std::as_const(rows))
+        out.appendRow(r.values);
     return true;
 }
 
@@ -185,7 +280,7 @@ bool StockMovementsModel::isNumberColumn(int column)
 
 int StockMovementsModel::rowCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : int(m_shown.size());
+    return parent.isValid() ? 0 : m_count;
 }
 
 int StockMovementsModel::columnCount(const QModelIndex &parent) const
@@ -203,22 +298,10 @@ QVariant StockMovementsModel::data(const QModelIndex &index, int role) const
             Qt::Alignment((isNumberColumn(column) ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter));
     if (role != Qt::DisplayRole && role != Qt::EditRole)
         return {};
-    const int i = m_shown.at(index.row());
-    const StockMovementList::Key &k = m_all.at(i);
-    // The index's fields need no row read.
-    QVariant value;
-    switch (column) {
-    case TARIHI: value = k.date.isValid() ? QVariant(k.date) : QVariant(); break;
-    case GIREN: value = k.in.toDouble(); break;
-    case CIKAN: value = k.out.toDouble(); break;
-    default: {
-        const QVariantList *row = storedRow(i);
-        if (!row)
-            return {};
-        value = row->value(storedPosition(column));
-        break;
-    }
-    }
+    const QVariantList *row = storedRow(index.row());
+    if (!row)
+        return {};
+    const QVariant value = row->value(storedPosition(column));
     if (role == Qt::EditRole)
         return value;
     if (value.isNull())

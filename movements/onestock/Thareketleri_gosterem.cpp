@@ -20,6 +20,7 @@
 #include <QShowEvent>
 #include <QSplitter>
 #include <QTableView>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -220,12 +221,28 @@ void Thareketleri_gosterem::showEvent(QShowEvent *event)
     if (event->spontaneous())
         return;
     QString error;
-    Currency opening, critical;
-    if (!m_model->setStock(STOKNO__, &error) || !StockMovementList::cardQuantities(STOKNO__, opening, critical, &error))
+    if (!m_model->setStock(STOKNO__, &error))
         DataReport::showErrorDialog(error, QStringLiteral("SQL_STOKHAR"));
-    m_chart->setMovements(STOKNO__, m_model->allMovements(), opening, critical);
     showCount();
     makeCurrent(0);
+    // The list's first screenful is painted first; the chart (a pass over
+    // every movement of the stock) follows on the next turn of the event loop.
+    m_chartPending = true;
+    QTimer::singleShot(0, this, [this] { fillChart(); });
+}
+
+void Thareketleri_gosterem::fillChart()
+{
+    if (!m_chartPending)
+        return;
+    m_chartPending = false;
+    m_chart->setStock(STOKNO__);
+}
+
+BalanceChart *Thareketleri_gosterem::chart()
+{
+    fillChart();
+    return m_chart;
 }
 
 void Thareketleri_gosterem::done(int result)
@@ -233,6 +250,7 @@ void Thareketleri_gosterem::done(int result)
     // The list is closed with its narrowing undone, as the next showing expects.
     m_model->clear();
     m_model->setKind(StockMovementsModel::Kind::All);
+    m_chartPending = false;
     m_chart->clear();
     if (QAction *all = m_kindMenu->findChild<QAction *>(QStringLiteral("Tumu")))
         all->setChecked(true);
@@ -291,7 +309,7 @@ void Thareketleri_gosterem::report()
     {
         // The chart prints after the sums, as the window shows it.
         ReportPreview preview(
-            StockMovementsReport::render(m_number->text(), m_name->text(), rows, m_chart->picture(QSize(1400, 820))),
+            StockMovementsReport::render(m_number->text(), m_name->text(), rows, chart()->picture(QSize(1400, 820))),
             ReportPreview::PageWidthMaximised, this);
         preview.setDocumentName(QStringLiteral("Stok Hareketleri ") + m_number->text());
         runModal(&preview);

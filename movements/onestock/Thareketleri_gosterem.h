@@ -35,7 +35,8 @@ public:
 
     StockMovementsModel *model() const { return m_model; }
     QTableView *grid() const { return m_grid; }
-    BalanceChart *chart() const { return m_chart; }
+    // The balance chart under the list, filled first if it is still waiting.
+    BalanceChart *chart();
     QString stockNumberText() const;
     QString stockNameText() const;
     // "AKTİF STOK HAREKETLERİ [ Hareket Sayısı: n ]"
@@ -56,6 +57,7 @@ private:
     void build();
     void showCount();
     void makeCurrent(int row);
+    void fillChart();
 
     StockMovementsModel *m_model = nullptr;
     QTableView *m_grid = nullptr;
@@ -64,4 +66,5 @@ private:
     QMenu *m_kindMenu = nullptr;
     BalanceChart *m_chart = nullptr;
     BackgroundDrag *m_drag = nullptr;
+    bool m_chartPending = false;
 };

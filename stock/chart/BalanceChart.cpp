@@ -6,7 +6,6 @@
 #include "platform/number/Formats.h"
 #include "platform/widgets/ExportDialog.h"
 
-#include <QBarCategoryAxis>
 #include <QBarSeries>
 #include <QBarSet>
 #include <QCategoryAxis>
@@ -18,6 +17,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QGraphicsLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineSeries>
@@ -28,6 +28,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 using namespace BalanceHistory;
 
@@ -61,16 +62,87 @@ QChart *newChart()
     return chart;
 }
 
-// An axis range with a little room above and below, 0 included when all values are above it.
-void setNiceRange(QValueAxis *axis, double low, double high)
+// An axis range with a little room above and below, 0 included when all
+// values are above it, on round numbers. Worked out here and set once: each
+// change of an axis lays out its names again.
+void setNiceRange(QValueAxis *axis, double low, double high, int names)
 {
     low = std::min(low, 0.0);
     if (high <= low)
         high = low + 1;
     const double pad = (high - low) * 0.06;
-    axis->setRange(low < 0 ? low - pad : low, high + pad);
-    axis->applyNiceNumbers();
-    axis->setLabelFormat(high - low < 10 ? QStringLiteral("%.2f") : QStringLiteral("%.0f"));
+    double from = low < 0 ? low - pad : low, to = high + pad;
+    // About `names` names on the axis, a step of 1, 2 or 5 times a power of ten.
+    const double raw = (to - from) / std::max(1, names - 1);
+    const double magnitude = std::pow(10.0, std::floor(std::log10(raw)));
+    double step = 10 * magnitude;
+    for (double f : {1.0, 2.0, 5.0})
+        if (f * magnitude >= raw) {
+            step = f * magnitude;
+            break;
+        }
+    from = std::floor(from / step) * step;
+    to = std::ceil(to / step) * step;
+    const QString format = high - low < 10 ? QStringLiteral("%.2f") : QStringLiteral("%.0f");
+    if (axis->labelFormat() != format)
+        axis->setLabelFormat(format);
+    const int ticks = int(std::lround((to - from) / step)) + 1;
+    if (axis->tickCount() != ticks)
+        axis->setTickCount(ticks);
+    axis->setRange(from, to);
+}
+
+// A view that tells the chart widget when its size has settled, so the two
+// plot areas can be lined up with the sizes they will be painted at.
+class AlignedView : public QChartView
+{
+public:
+    AlignedView(QChart *chart, QWidget *parent, std::function<void()> resized)
+        : QChartView(chart, parent), m_resized(std::move(resized))
+    {
+    }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override
+    {
+        QChartView::resizeEvent(event);
+        m_resized();
+    }
+
+private:
+    std::function<void()> m_resized;
+};
+
+// Months between two names on a time axis: every month while they fit, then
+// quarters, half years, years, and every few years on very long periods.
+int monthsPerLabel(qsizetype months, int fit)
+{
+    for (int step : {1, 2, 3, 6, 12, 24, 60, 120})
+        if (months / step <= fit)
+            return step;
+    return 120;
+}
+
+// Whether a month carries a name: the steps start on the calendar's own
+// quarters, half years and years, whatever month the period starts.
+bool labelled(const QDate &month, int step)
+{
+    if (step < 12)
+        return (month.month() - 1) % step == 0;
+    return month.month() == 1 && month.year() % (step / 12) == 0;
+}
+
+QString axisName(const QDate &month, int step)
+{
+    return step < 12 ? monthLabel(month) : QString::number(month.year());
+}
+
+void relayout(QChart *chart)
+{
+    if (QGraphicsLayout *l = chart->layout()) {
+        l->invalidate();
+        l->activate();
+    }
 }
 
 } // namespace
@@ -152,7 +224,7 @@ void BalanceChart::build()
         s->attachAxis(m_dateAxis);
         s->attachAxis(m_balanceAxis);
     }
-    m_balanceView = new QChartView(m_balanceChart, this);
+    m_balanceView = new AlignedView(m_balanceChart, this, [this] { fitToWidth(); });
     m_balanceView->setObjectName(QStringLiteral("BakiyeCizgisi"));
     m_balanceView->setRenderHint(QPainter::Antialiasing);
     m_balanceView->setMouseTracking(true);
@@ -171,13 +243,16 @@ void BalanceChart::build()
     m_bars->append(m_in);
     m_bars->append(m_out);
     m_monthChart->addSeries(m_bars);
-    m_monthAxis = new QBarCategoryAxis;
+    // A value axis under the bars (month i at i) names only the months that fit.
+    m_monthAxis = new QCategoryAxis;
+    m_monthAxis->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
+    m_monthAxis->setGridLineVisible(false);
     m_quantityAxis = new QValueAxis;
     m_monthChart->addAxis(m_monthAxis, Qt::AlignBottom);
     m_monthChart->addAxis(m_quantityAxis, Qt::AlignLeft);
     m_bars->attachAxis(m_monthAxis);
     m_bars->attachAxis(m_quantityAxis);
-    m_monthView = new QChartView(m_monthChart, this);
+    m_monthView = new AlignedView(m_monthChart, this, [this] { fitToWidth(); });
     m_monthView->setObjectName(QStringLiteral("AylikGirisCikis"));
     m_monthView->setRenderHint(QPainter::Antialiasing);
 
@@ -198,23 +273,17 @@ void BalanceChart::setToday(const QDate &today)
 
 void BalanceChart::setStock(const QString &stockCode)
 {
-    QList<StockMovementList::Key> movements;
+    QList<StockMovementList::Day> days;
     Currency opening, critical;
     QString error;
-    if (!StockMovementList::keys(stockCode, movements, &error)
+    if (!StockMovementList::days(stockCode, days, &error)
         || !StockMovementList::cardQuantities(stockCode, opening, critical, &error)) {
         DataReport::showErrorDialog(error, QStringLiteral("GetStokBakiye"));
         clear();
         return;
     }
-    setMovements(stockCode, movements, opening, critical);
-}
-
-void BalanceChart::setMovements(const QString &stockCode, const QList<StockMovementList::Key> &movements,
-                                Currency opening, Currency critical)
-{
     m_code = stockCode;
-    m_movements = movements;
+    m_days = std::move(days);
     m_opening = opening;
     m_critical = critical;
     m_loaded = true;
@@ -224,7 +293,7 @@ void BalanceChart::setMovements(const QString &stockCode, const QList<StockMovem
 void BalanceChart::clear()
 {
     m_code.clear();
-    m_movements.clear();
+    m_days.clear();
     m_opening = m_critical = {};
     m_loaded = false;
     recompute();
@@ -257,8 +326,8 @@ void BalanceChart::periodChosen()
 void BalanceChart::recompute()
 {
     QDate from, to;
-    bounds(period(), m_today, m_movements, &from, &to, m_from->date(), m_to->date());
-    m_series = compute(m_movements, m_opening, m_critical, from, to);
+    bounds(period(), m_today, m_days, &from, &to, m_from->date(), m_to->date());
+    m_series = compute(m_days, m_opening, m_critical, from, to);
     draw();
 }
 
@@ -279,56 +348,22 @@ void BalanceChart::draw()
     const qreal days = s.from.isValid() ? qreal(s.from.daysTo(s.to) + 1) : 1;
     const bool line = m_loaded && s.hasMovements();
 
-    // A step per day with movements: the balance holds until the next one.
-    QList<QPointF> points;
     QList<QPointF> critical;
-    if (line) {
-        points.reserve(2 * s.steps.size() + 2);
-        Currency previous = s.startBalance;
-        points.append(QPointF(0, s.startBalance.toDouble()));
-        for (const Step &st : s.steps) {
-            const qreal x = qreal(s.from.daysTo(st.date));
-            points.append(QPointF(x, previous.toDouble()));
-            points.append(QPointF(x, st.balance.toDouble()));
-            previous = st.balance;
-        }
-        points.append(QPointF(days, s.endBalance.toDouble()));
-        critical = {QPointF(0, s.critical.toDouble()), QPointF(days, s.critical.toDouble())};
-    }
-    m_line->replace(points);
-    m_criticalLine->replace(critical);
-
-    // The date axis: a month's name at its first day, fewer names on long periods.
-    for (const QString &label : m_dateAxis->categoriesLabels())
-        m_dateAxis->remove(label);
-    // As many names as fit the width (about 80 pixels each); on long periods only the years.
-    const int fit = std::max(2, m_balanceView->width() / 80);
-    int every = 1;
-    for (int step : {1, 2, 3, 6, 12}) {
-        every = step;
-        if (s.months.size() / step <= fit)
-            break;
-    }
-    for (qsizetype i = 0; i < s.months.size(); ++i) {
-        const QDate first = s.months.at(i).first;
-        if (every == 12 ? first.month() != 1 : i % every != 0)
-            continue;
-        m_dateAxis->append(every == 12 ? QString::number(first.year()) : monthLabel(first),
-                           qreal(std::max<qint64>(0, s.from.daysTo(first))));
-    }
-    m_dateAxis->setStartValue(0);
-    m_dateAxis->setRange(0, days);
     if (line)
-        setNiceRange(m_balanceAxis, s.lowest.toDouble(), s.highest.toDouble());
-    else
-        setNiceRange(m_balanceAxis, 0, std::max(1.0, s.opening.toDouble()));
+        critical = {QPointF(0, s.critical.toDouble()), QPointF(days, s.critical.toDouble())};
+    m_criticalLine->replace(critical);
+    // The line is given its points last, after the axes and the plot area
+    // have settled: every change of those otherwise redraws (and strokes) it.
+    m_line->clear();
+    m_lineColumns = -1;
+    m_dateAxis->setRange(0, days);
 
     // Entries and exits per month.
-    QStringList months;
     QList<qreal> in, out;
+    in.reserve(s.months.size());
+    out.reserve(s.months.size());
     double most = 0;
     for (const Month &m : s.months) {
-        months.append(monthLabel(m.first));
         in.append(m.in.toDouble());
         out.append(m.out.toDouble());
         most = std::max({most, m.in.toDouble(), m.out.toDouble()});
@@ -337,15 +372,8 @@ void BalanceChart::draw()
     m_out->remove(0, m_out->count());
     m_in->append(in);
     m_out->append(out);
-    m_monthAxis->setCategories(months);
-    // Names upright while they fit side by side, turned when not, left out when even that is too tight.
-    const int perMonth = m_monthView->width() / std::max(1, int(months.size()));
-    m_monthAxis->setLabelsAngle(perMonth >= 64 ? 0 : -90);
-    m_monthAxis->setLabelsVisible(perMonth >= 12);
-    QFont small = m_monthAxis->labelsFont();
-    small.setPointSizeF(perMonth < 20 ? 6.5 : 8);
-    m_monthAxis->setLabelsFont(small);
-    setNiceRange(m_quantityAxis, 0, std::max(1.0, most));
+    m_monthAxis->setRange(-0.5, std::max<qreal>(0.5, qreal(s.months.size()) - 0.5));
+    m_most = most;
 
     const QString sentence = emptyText();
     if (!sentence.isEmpty())
@@ -358,6 +386,138 @@ void BalanceChart::draw()
     m_monthChart->setTitle(QStringLiteral("Aylık giriş ve çıkış"));
     m_png->setEnabled(m_loaded);
     m_readout->clear();
+    m_labelled.clear();
+    fitToWidth();
+}
+
+int BalanceChart::lineColumns() const
+{
+    const qreal plot = m_balanceChart->plotArea().width();
+    return std::max(1, int(plot > 0 ? plot : m_balanceView->width()));
+}
+
+void BalanceChart::drawLine()
+{
+    const int columns = lineColumns();
+    if (columns == m_lineColumns)
+        return;
+    m_lineColumns = columns;
+    // Reduced to what the plot's width can show; the whole vector at once.
+    m_line->replace(m_loaded && m_series.hasMovements() ? stepLine(m_series, columns) : QList<QPointF>());
+}
+
+void BalanceChart::fitToWidth()
+{
+    if (m_aligning)
+        return;
+    // The line waits while the axes and plot areas change (see draw()).
+    if (m_line->count() > 0)
+        m_line->clear();
+    m_lineColumns = -1;
+    rangeAxes();
+    labelAxes();
+    alignPlots();
+    drawLine();
+}
+
+void BalanceChart::rangeAxes()
+{
+    // As many names up the axes as their heights hold (one in about 40 pixels).
+    const Series &s = m_series;
+    const int balanceNames = std::clamp(m_balanceView->height() / 40, 2, 6);
+    const int monthNames = std::clamp(m_monthView->height() / 40, 2, 5);
+    if (m_loaded && s.hasMovements())
+        setNiceRange(m_balanceAxis, s.lowest.toDouble(), s.highest.toDouble(), balanceNames);
+    else
+        setNiceRange(m_balanceAxis, 0, std::max(1.0, s.opening.toDouble()), balanceNames);
+    setNiceRange(m_quantityAxis, 0, std::max(1.0, m_most), monthNames);
+}
+
+void BalanceChart::labelAxes()
+{
+    const Series &s = m_series;
+    // As many names as fit the width (about 90 pixels each: "Ağu 2024" and room around it).
+    const int lineStep = monthsPerLabel(s.months.size(), std::max(2, m_balanceView->width() / 90));
+    const int barStep = monthsPerLabel(s.months.size(), std::max(2, m_monthView->width() / 90));
+    const QString key =
+        QStringLiteral("%1 %2 %3 %4").arg(formatDate(s.from), formatDate(s.to)).arg(lineStep).arg(barStep);
+    if (key == m_labelled)
+        return;
+    m_labelled = key;
+
+    // A name at the first day of its month on the line's axis, under its bar
+    // on the other. Each change of a category lays the axis out again: the
+    // axes hear of the new names once, at the end.
+    {
+        const QSignalBlocker quietDates(m_dateAxis);
+        const QSignalBlocker quietMonths(m_monthAxis);
+        for (const QString &label : m_dateAxis->categoriesLabels())
+            m_dateAxis->remove(label);
+        for (const QString &label : m_monthAxis->categoriesLabels())
+            m_monthAxis->remove(label);
+        for (qsizetype i = 0; i < s.months.size(); ++i) {
+            const QDate first = s.months.at(i).first;
+            if (labelled(first, lineStep))
+                m_dateAxis->append(axisName(first, lineStep), qreal(std::max<qint64>(0, s.from.daysTo(first))));
+            if (labelled(first, barStep))
+                m_monthAxis->append(axisName(first, barStep), qreal(i));
+        }
+        m_dateAxis->setStartValue(0);
+        m_monthAxis->setStartValue(-0.5);
+    }
+    Q_EMIT m_dateAxis->categoriesChanged();
+    Q_EMIT m_monthAxis->categoriesChanged();
+}
+
+void BalanceChart::alignPlots()
+{
+    // Each chart lays out its own axes first; then both take the narrower
+    // common span, so a month's bars stand under its part of the line.
+    const auto settled = [](QChartView *view) {
+        return view->width() > 0 && view->chart()->size().toSize() == view->size();
+    };
+    if (!isVisible() || !settled(m_balanceView) || !settled(m_monthView)) {
+        // Not laid out at its real size yet (a view's resize is still on its
+        // way): each chart its own, until both have their sizes.
+        m_alignedFor.clear();
+        m_balanceChart->setPlotArea(QRectF());
+        m_monthChart->setPlotArea(QRectF());
+        return;
+    }
+    // Laying out the axes' names is most of a chart's cost: not again while
+    // nothing that moves the plot areas has changed.
+    const QString key = QStringLiteral("%1x%2 %3x%4 %5 %6 %7 %8 %9 %10|")
+                            .arg(m_balanceView->width())
+                            .arg(m_balanceView->height())
+                            .arg(m_monthView->width())
+                            .arg(m_monthView->height())
+                            .arg(m_balanceAxis->min())
+                            .arg(m_balanceAxis->max())
+                            .arg(m_quantityAxis->min())
+                            .arg(m_quantityAxis->max())
+                            .arg(m_balanceAxis->labelFormat(), m_labelled)
+        + m_balanceChart->title();
+    if (key == m_alignedFor)
+        return;
+    m_alignedFor = key;
+    m_aligning = true;
+    m_balanceChart->setPlotArea(QRectF());
+    m_monthChart->setPlotArea(QRectF());
+    relayout(m_balanceChart);
+    relayout(m_monthChart);
+    const QRectF a = m_balanceChart->plotArea(), b = m_monthChart->plotArea();
+    if (a.width() > 0 && b.width() > 0) {
+        // On whole pixels, so a pixel column of the line is one of the bars'.
+        const qreal left = std::ceil(std::max(a.left(), b.left()));
+        const qreal right = std::floor(std::min(a.right(), b.right()));
+        if (right > left) {
+            m_balanceChart->setPlotArea(QRectF(left, a.top(), right - left, a.height()));
+            m_monthChart->setPlotArea(QRectF(left, b.top(), right - left, b.height()));
+            relayout(m_balanceChart);
+            relayout(m_monthChart);
+        }
+    }
+    m_aligning = false;
 }
 
 QString BalanceChart::readoutFor(const QDate &date) const
@@ -387,8 +547,8 @@ void BalanceChart::showReadout(const QPoint &viewportPos)
 void BalanceChart::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    // The axes' names depend on the width.
-    draw();
+    // The axes' names and the line's reduction depend on the width.
+    fitToWidth();
 }
 
 bool BalanceChart::eventFilter(QObject *watched, QEvent *event)
@@ -408,7 +568,7 @@ QImage BalanceChart::picture(const QSize &size) const
     BalanceChart copy;
     copy.setAttribute(Qt::WA_DontShowOnScreen);
     copy.m_today = m_today;
-    copy.m_movements = m_movements;
+    copy.m_days = m_days;
     copy.m_opening = m_opening;
     copy.m_critical = m_critical;
     copy.m_loaded = m_loaded;

@@ -5,7 +5,6 @@
 #include <QImage>
 #include <QWidget>
 
-class QBarCategoryAxis;
 class QBarSeries;
 class QBarSet;
 class QCategoryAxis;
@@ -32,11 +31,9 @@ public:
     explicit BalanceChart(QWidget *parent = nullptr);
     ~BalanceChart() override;
 
-    // Reads the stock's movements and card and draws the chosen period.
+    // Reads the stock's movements (one pass over its range of the index) and
+    // card, and draws the chosen period.
     void setStock(const QString &stockCode);
-    // The same from movements already read (in date order) and the card's figures.
-    void setMovements(const QString &stockCode, const QList<StockMovementList::Key> &movements, Currency opening,
-                      Currency critical);
     // Nothing drawn, no stock.
     void clear();
     QString stockCode() const { return m_code; }
@@ -72,11 +69,25 @@ private:
     void build();
     void periodChosen();
     void recompute();
+    // The figures: line, critical level, bars, value ranges and titles.
     void draw();
+    // What depends on the width: the line's reduction, the names on the two
+    // time axes, and the two plot areas lined up one above the other.
+    void fitToWidth();
+    void drawLine();
+    void rangeAxes();
+    void labelAxes();
+    void alignPlots();
+    int lineColumns() const;
     void showReadout(const QPoint &viewportPos);
 
     QString m_code;
-    QList<StockMovementList::Key> m_movements;
+    QList<StockMovementList::Day> m_days;
+    int m_lineColumns = -1; // the columns the line was reduced for
+    QString m_labelled;     // what the axes' names were made for
+    bool m_aligning = false;
+    QString m_alignedFor; // what the plot areas were lined up for
+    double m_most = 0;    // the largest month's entries or exits
     Currency m_opening, m_critical;
     bool m_loaded = false;
     QDate m_today;
@@ -99,6 +110,6 @@ private:
     QBarSeries *m_bars = nullptr;
     QBarSet *m_in = nullptr;
     QBarSet *m_out = nullptr;
-    QBarCategoryAxis *m_monthAxis = nullptr;
+    QCategoryAxis *m_monthAxis = nullptr;
     QValueAxis *m_quantityAxis = nullptr;
 };

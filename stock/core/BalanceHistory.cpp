@@ -62,7 +62,52 @@ void bounds(Period period, const QDate &today, const QList<StockMovementList::Ke
     }
 }
 
+QList<StockMovementList::Day> daysOf(const QList<StockMovementList::Key> &movements)
+{
+    QList<StockMovementList::Day> days;
+    StockMovementList::Day undated;
+    for (const StockMovementList::Key &k : movements) {
+        StockMovementList::Day *day = &undated;
+        if (k.date.isValid()) {
+            if (days.isEmpty() || days.last().date != k.date)
+                days.append(StockMovementList::Day{k.date, {}, {}, 0});
+            day = &days.last();
+        }
+        day->in += k.in;
+        day->out += k.out;
+        ++day->movements;
+    }
+    if (undated.movements > 0)
+        days.prepend(undated);
+    return days;
+}
+
+void bounds(Period period, const QDate &today, const QList<StockMovementList::Day> &days, QDate *from, QDate *to,
+            const QDate &rangeFrom, const QDate &rangeTo)
+{
+    if (period != Period::All) {
+        bounds(period, today, QList<StockMovementList::Key>(), from, to, rangeFrom, rangeTo);
+        return;
+    }
+    QDate first, last;
+    for (const StockMovementList::Day &d : days)
+        if (d.date.isValid()) {
+            first = d.date;
+            break;
+        }
+    if (!days.isEmpty())
+        last = days.last().date;
+    *from = monthStart(first.isValid() ? first : today);
+    *to = monthEnd(last.isValid() && last > today ? last : today);
+}
+
 Series compute(const QList<StockMovementList::Key> &movements, Currency opening, Currency critical, const QDate &from,
+               const QDate &to)
+{
+    return compute(daysOf(movements), opening, critical, from, to);
+}
+
+Series compute(const QList<StockMovementList::Day> &days, Currency opening, Currency critical, const QDate &from,
                const QDate &to)
 {
     Series s;
@@ -70,42 +115,94 @@ Series compute(const QList<StockMovementList::Key> &movements, Currency opening,
     s.to = to;
     s.opening = opening;
     s.critical = critical;
-    s.movementsAll = int(movements.size());
+    for (const StockMovementList::Day &d : days)
+        s.movementsAll += d.movements;
     for (QDate m = monthStart(from); m.isValid() && m <= to; m = m.addMonths(1))
         s.months.append(Month{m, {}, {}});
 
     Currency balance = opening;
     qsizetype i = 0;
     // Undated movements and those before the period make the start balance.
-    for (; i < movements.size() && (!movements.at(i).date.isValid() || movements.at(i).date < from); ++i)
-        balance += movements.at(i).in - movements.at(i).out;
+    for (; i < days.size() && (!days.at(i).date.isValid() || days.at(i).date < from); ++i)
+        balance += days.at(i).in - days.at(i).out;
     s.startBalance = balance;
     s.lowest = s.highest = balance;
     qsizetype month = 0;
-    for (; i < movements.size() && movements.at(i).date <= to; ++i) {
-        const StockMovementList::Key &k = movements.at(i);
-        balance += k.in - k.out;
-        ++s.movementsInPeriod;
+    for (; i < days.size() && days.at(i).date <= to; ++i) {
+        const StockMovementList::Day &d = days.at(i);
+        balance += d.in - d.out;
+        s.movementsInPeriod += d.movements;
         // One step per date: the balance at the end of the day.
-        if (!s.steps.isEmpty() && s.steps.last().date == k.date)
-            s.steps.last().balance = balance;
-        else
-            s.steps.append(Step{k.date, balance});
-        while (month + 1 < s.months.size() && s.months.at(month + 1).first <= k.date)
+        s.steps.append(Step{d.date, balance});
+        s.lowest = std::min(s.lowest, balance);
+        s.highest = std::max(s.highest, balance);
+        while (month + 1 < s.months.size() && s.months.at(month + 1).first <= d.date)
             ++month;
         if (month < s.months.size()) {
-            s.months[month].in += k.in;
-            s.months[month].out += k.out;
+            s.months[month].in += d.in;
+            s.months[month].out += d.out;
         }
-    }
-    for (const Step &st : std::as_const(s.steps)) {
-        s.lowest = std::min(s.lowest, st.balance);
-        s.highest = std::max(s.highest, st.balance);
     }
     s.lowest = std::min(s.lowest, critical);
     s.highest = std::max(s.highest, critical);
     s.endBalance = balance;
     return s;
+}
+
+QList<QPointF> stepLine(const Series &s, int columns)
+{
+    QList<QPointF> points;
+    const qreal days = s.from.isValid() ? qreal(s.from.daysTo(s.to) + 1) : 1;
+    const auto xOf = [&s](const Step &st) { return qreal(s.from.daysTo(st.date)); };
+    points.append(QPointF(0, s.startBalance.toDouble()));
+    const qsizetype n = s.steps.size();
+    // Up to two points a pixel as they are; beyond that, buckets of two
+    // pixels keep their four points (as many again).
+    if (columns <= 0 || 2 * n <= 2 * qsizetype(columns)) {
+        // Every step: the balance holds until the next date, then moves.
+        points.reserve(2 * n + 2);
+        Currency previous = s.startBalance;
+        for (const Step &st : s.steps) {
+            points.append(QPointF(xOf(st), previous.toDouble()));
+            points.append(QPointF(xOf(st), st.balance.toDouble()));
+            previous = st.balance;
+        }
+    } else {
+        const int buckets = std::max(1, columns / 2);
+        points.reserve(4 * qsizetype(buckets) + 2);
+        const qreal perColumn = days / buckets;
+        const auto columnOf = [&](const Step &st) { return std::min(buckets - 1, int(xOf(st) / perColumn)); };
+        // A point that repeats the one before adds nothing.
+        const auto add = [&points](const QPointF &p) {
+            if (points.last() != p)
+                points.append(p);
+        };
+        Currency previous = s.startBalance;
+        for (qsizetype first = 0; first < n;) {
+            const int column = columnOf(s.steps.at(first));
+            qsizetype last = first, low = first, high = first;
+            while (last + 1 < n && columnOf(s.steps.at(last + 1)) == column) {
+                ++last;
+                if (s.steps.at(last).balance < s.steps.at(low).balance)
+                    low = last;
+                if (s.steps.at(last).balance > s.steps.at(high).balance)
+                    high = last;
+            }
+            // Entered with the previous balance, left with the last one; the
+            // extremes in between in the order they happen.
+            add(QPointF(xOf(s.steps.at(first)), previous.toDouble()));
+            const qsizetype earlier = std::min(low, high), later = std::max(low, high);
+            if (earlier != last)
+                add(QPointF(xOf(s.steps.at(earlier)), s.steps.at(earlier).balance.toDouble()));
+            if (later != earlier && later != last)
+                add(QPointF(xOf(s.steps.at(later)), s.steps.at(later).balance.toDouble()));
+            add(QPointF(xOf(s.steps.at(last)), s.steps.at(last).balance.toDouble()));
+            previous = s.steps.at(last).balance;
+            first = last + 1;
+        }
+    }
+    points.append(QPointF(days, s.endBalance.toDouble()));
+    return points;
 }
 
 Currency Series::balanceAt(const QDate &date) const
@@ -119,16 +216,16 @@ Currency Series::balanceAt(const QDate &date) const
 bool read(const QString &stockCode, Period period, const QDate &today, Series &out, const QDate &rangeFrom,
           const QDate &rangeTo, QString *error)
 {
-    QList<StockMovementList::Key> movements;
+    QList<StockMovementList::Day> days;
     Currency opening, critical;
-    if (!StockMovementList::keys(stockCode, movements, error)
+    if (!StockMovementList::days(stockCode, days, error)
         || !StockMovementList::cardQuantities(stockCode, opening, critical, error)) {
         out = Series();
         return false;
     }
     QDate from, to;
-    bounds(period, today, movements, &from, &to, rangeFrom, rangeTo);
-    out = compute(movements, opening, critical, from, to);
+    bounds(period, today, days, &from, &to, rangeFrom, rangeTo);
+    out = compute(days, opening, critical, from, to);
     return true;
 }
 

@@ -5,6 +5,7 @@
 
 #include <QDate>
 #include <QList>
+#include <QPointF>
 #include <QString>
 
 // A stock's balance over time, computed from its movements every time it is
@@ -24,6 +25,9 @@ enum class Period {
 // The first and last day of a period seen on `today`; for All the stock's
 // dated movements decide, for Range the dates given (swapped when reversed).
 void bounds(Period period, const QDate &today, const QList<StockMovementList::Key> &movements, QDate *from, QDate *to,
+            const QDate &rangeFrom = {}, const QDate &rangeTo = {});
+// The same from the movements' days (as StockMovementList::days gives them).
+void bounds(Period period, const QDate &today, const QList<StockMovementList::Day> &days, QDate *from, QDate *to,
             const QDate &rangeFrom = {}, const QDate &rangeTo = {});
 
 // The balance at the end of a date on which it changed.
@@ -64,6 +68,20 @@ struct Series
 // The series of movements in date order (as StockMovementList::keys gives them).
 Series compute(const QList<StockMovementList::Key> &movements, Currency opening, Currency critical, const QDate &from,
                const QDate &to);
+// The series of the movements' days (as StockMovementList::days gives them).
+Series compute(const QList<StockMovementList::Day> &days, Currency opening, Currency critical, const QDate &from,
+               const QDate &to);
+// The movements' days, summed from movements in date order.
+QList<StockMovementList::Day> daysOf(const QList<StockMovementList::Key> &movements);
+
+// The balance line as points (x in days from the period's first day, y the
+// balance): a step per date, drawn across `columns` pixel columns. While
+// there are no more steps than columns every step is kept (two points each);
+// beyond that the columns are taken two by two, and each pair keeps the
+// balance it is entered with, its lowest and highest in the order they
+// happen, and the balance it is left with: the shape stays exact to two
+// pixels, with at most two points a pixel. No reduction when columns <= 0.
+QList<QPointF> stepLine(const Series &series, int columns);
 
 // Reads the stock's movements and card and computes the period's series.
 // False with the engine's message in *error when they could not be read.

@@ -63,6 +63,7 @@ class TestThareketleri_gosterem : public QObject
     Q_OBJECT
 private Q_SLOTS:
     void opensWithTheCountInItsCaption();
+    void chartFollowsTheFirstScreenful();
     void kindMenuNarrowsAndCounts_data();
     void kindMenuNarrowsAndCounts();
     void noMovements();
@@ -109,6 +110,29 @@ void TestThareketleri_gosterem::opensWithTheCountInItsCaption()
     QCOMPARE(button(&win.w, "Cikis")->text(), u"ÇIKIŞ [F12]"_s);
     QVERIFY(win.kindItem("Tumu")->isChecked());
     QVERIFY(c.errors.isEmpty());
+}
+
+void TestThareketleri_gosterem::chartFollowsTheFirstScreenful()
+{
+    MovementCompany c;
+    QVERIFY(c.ready);
+    QVERIFY(seed());
+    Window win;
+    auto *panel = win.w.findChild<BalanceChart *>();
+    QVERIFY(panel);
+    // The list is counted and its first screenful read when the window shows;
+    // the chart under it waits for the next turn of the event loop.
+    QCOMPARE(win.w.model()->rowCount(), 5);
+    QVERIFY(panel->stockCode().isEmpty());
+    win.w.grab();
+    QVERIFY(win.w.model()->rowsRead() <= StockMovementsModel::PageSize);
+    QTRY_COMPARE_WITH_TIMEOUT(panel->stockCode(), u"K1"_s, 2000);
+    QVERIFY(panel->series().hasMovements());
+    // Closed before it was filled, the chart is not filled for a stock no longer shown.
+    Window closed;
+    closed.w.reject();
+    QCoreApplication::processEvents();
+    QVERIFY(closed.w.findChild<BalanceChart *>()->stockCode().isEmpty());
 }
 
 void TestThareketleri_gosterem::kindMenuNarrowsAndCounts_data()

@@ -69,6 +69,8 @@ private Q_SLOTS:
     void kindNarrowsTheList_data();
     void kindNarrowsTheList();
     void opensWithoutReadingRows();
+    void pagingOverPageBorders_data();
+    void pagingOverPageBorders();
     void rowSetHasEveryFieldOfTheListedRows();
     void statementsReadThroughTheIndexAndTheRowId();
     void noMovements();
@@ -126,7 +128,7 @@ void TestStockMovementsModel::kindNarrowsTheList()
     QVERIFY(m.setStock(QStringLiteral("A")));
     m.setKind(kind);
     QCOMPARE(column(m, StockMovementsModel::ACIKLAMA1), notes);
-    QCOMPARE(m.allMovements().size(), 5);
+    QCOMPARE(m.rowCount(), notes.size());
     // Back to every movement, and the narrowing survives a new stock.
     m.setKind(Kind::All);
     QCOMPARE(m.rowCount(), 5);
@@ -146,18 +148,127 @@ void TestStockMovementsModel::opensWithoutReadingRows()
     QVERIFY(Database::connection().commit());
     StockMovementsModel m;
     QVERIFY(m.setStock(QStringLiteral("A")));
+    // The count comes from the index; no row is read until one is shown.
     QCOMPARE(m.rowCount(), 300);
-    // Dates and quantities come from the index: still nothing read.
-    QCOMPARE(m.data(m.index(299, StockMovementsModel::GIREN)).toString(), u"300"_s);
     QCOMPARE(m.rowsRead(), 0);
-    // The last row reads its block only.
+    // The last row reads its page only (from the end, not through the rest).
     QCOMPARE(m.data(m.index(299, StockMovementsModel::ACIKLAMA1)).toString(), u"not 300"_s);
-    QVERIFY(m.rowsRead() > 0 && m.rowsRead() < 300);
+    QCOMPARE(m.data(m.index(299, StockMovementsModel::GIREN)).toString(), u"300"_s);
+    QCOMPARE(m.rowsRead(), 300 % StockMovementsModel::PageSize);
     QCOMPARE(m.data(m.index(0, StockMovementsModel::ACIKLAMA1)).toString(), u"not 1"_s);
+    QCOMPARE(m.rowsRead(), 300 % StockMovementsModel::PageSize + StockMovementsModel::PageSize);
     Report::RowSet rows;
     QVERIFY(m.rowSet(rows));
     QCOMPARE(rows.rowCount(), 300);
     QCOMPARE(rows.value(150, QStringLiteral("ACIKLAMA1")).toString(), u"not 151"_s);
+}
+
+namespace {
+
+// Stock A: three pages and a part, many movements on each date (so pages
+// break inside a date), some undated, stored out of date order, with stock
+// B's movements in between; entries and exits alternate. Returns A's notes
+// in list order (undated first, then by date, then in the order stored).
+QStringList pagedStock(Kind kind)
+{
+    struct Entry
+    {
+        QDate date;
+        int n;
+        bool entry;
+    };
+    QList<Entry> entries;
+    const int count = 3 * StockMovementsModel::PageSize + 37;
+    bool ok = Database::connection().transaction();
+    for (int n = 1; ok && n <= count; ++n) {
+        const QDate date = n % 23 == 0 ? QDate() : QDate(2024, 1, 1).addDays((n * 37) % 11);
+        const bool entry = n % 2 != 0;
+        ok = move(n, QStringLiteral("A"), date.toString(Qt::ISODate), entry ? n : 0, entry ? 0 : n, 1,
+                  QStringLiteral("A%1").arg(n))
+            && (date.isValid()
+                || CardCompany::exec(QStringLiteral("UPDATE stokhareketi_7 SET TARIHI = NULL WHERE GIZLI_NO = ?"), {n}))
+            && (n % 5 != 0 || move(10000 + n, QStringLiteral("B"), QStringLiteral("2024-01-03"), 1, 0, 1, u"B"_s));
+        if ((kind == Kind::All) || (kind == Kind::Entries) == entry)
+            entries.append(Entry{date, n, entry});
+    }
+    if (!ok || !Database::connection().commit())
+        return {};
+    std::stable_sort(entries.begin(), entries.end(), [](const Entry &a, const Entry &b) {
+        return a.date.isValid() != b.date.isValid() ? !a.date.isValid() : a.date < b.date;
+    });
+    QStringList notes;
+    for (const Entry &e : entries)
+        notes << QStringLiteral("A%1").arg(e.n);
+    return notes;
+}
+
+} // namespace
+
+void TestStockMovementsModel::pagingOverPageBorders_data()
+{
+    QTest::addColumn<Kind>("kind");
+    QTest::addColumn<QString>("order"); // how the rows are visited
+    for (const auto &[name, kind] :
+         {std::pair{"Tümü", Kind::All}, std::pair{"Girişler", Kind::Entries}, std::pair{"Çıkışlar", Kind::Exits}})
+        for (const char *order : {"down", "up", "middle out", "jumps"})
+            QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(QString::fromUtf8(name), QLatin1String(order))))
+                << kind << QString::fromLatin1(order);
+}
+
+void TestStockMovementsModel::pagingOverPageBorders()
+{
+    QFETCH(Kind, kind);
+    QFETCH(QString, order);
+    CardCompany c;
+    QVERIFY(c.ready);
+    const QStringList expected = pagedStock(kind);
+    QVERIFY(expected.size() > StockMovementsModel::PageSize + 1);
+    StockMovementsModel m;
+    QAbstractItemModelTester tester(&m, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    m.setKind(kind);
+    QVERIFY(m.setStock(QStringLiteral("A")));
+    // The count from the index is the number of rows the pages give.
+    const int n = m.rowCount();
+    QCOMPARE(n, expected.size());
+    QList<int> visit;
+    if (order == u"down") {
+        for (int r = 0; r < n; ++r)
+            visit << r;
+    } else if (order == u"up") {
+        for (int r = n - 1; r >= 0; --r)
+            visit << r;
+    } else if (order == u"middle out") {
+        // From the middle of a page in the middle, alternately up and down.
+        const int middle = n / 2;
+        visit << middle;
+        for (int d = 1; visit.size() < n; ++d) {
+            if (middle + d < n)
+                visit << middle + d;
+            if (middle - d >= 0)
+                visit << middle - d;
+        }
+    } else {
+        // A jump far down, back to a border, to the end, and everything again in a scrambled order.
+        visit << n - 2 << StockMovementsModel::PageSize - 1 << StockMovementsModel::PageSize << n / 2 << 0;
+        for (int r = 0; r < n; ++r)
+            visit << (r * 97) % n;
+    }
+    QStringList seen(n);
+    for (int r : visit) {
+        const QString note = m.data(m.index(r, StockMovementsModel::ACIKLAMA1)).toString();
+        QVERIFY2(seen.at(r).isEmpty() || seen.at(r) == note, qPrintable(QStringLiteral("row %1").arg(r)));
+        seen[r] = note;
+    }
+    // Every row once, in the list's order, and never more than the kept pages in memory.
+    QCOMPARE(seen, expected);
+    QVERIFY(m.rowsKept() <= StockMovementsModel::PagesKept * StockMovementsModel::PageSize);
+    // The report's single pass gives the same rows.
+    Report::RowSet rows;
+    QVERIFY(m.rowSet(rows));
+    QCOMPARE(rows.rowCount(), n);
+    for (int r = 0; r < n; r += 41)
+        QCOMPARE(rows.value(r, QStringLiteral("ACIKLAMA1")).toString(), expected.at(r));
+    QVERIFY(c.errors.isEmpty());
 }
 
 void TestStockMovementsModel::rowSetHasEveryFieldOfTheListedRows()
@@ -178,15 +289,21 @@ void TestStockMovementsModel::rowSetHasEveryFieldOfTheListedRows()
     QCOMPARE(rows.value(0, QStringLiteral("TARIHI")).toDate(), QDate(2024, 3, 5));
     QCOMPARE(rows.value(1, QStringLiteral("CIKAN")).toDouble(), 1.25);
     QCOMPARE(rows.value(1, QStringLiteral("ISLEMYAPILAN")).toString(), u"Cari"_s);
-    // A movement deleted after the list was read leaves its place empty instead of shifting the rows.
+    // A movement deleted after the list was counted: the rows still read
+    // close up, the list keeps its length with an empty place at its end,
+    // and the report takes what is there now.
+    StockMovementsModel counted;
+    QVERIFY(counted.setStock(QStringLiteral("A")));
+    counted.setKind(Kind::Exits);
     QVERIFY(c.exec(QStringLiteral("DELETE FROM stokhareketi_7 WHERE GIZLI_NO = 3")));
+    QCOMPARE(counted.rowCount(), 2);
+    QCOMPARE(column(counted, StockMovementsModel::ACIKLAMA1), (QStringList{u"sonuncu"_s, QString()}));
     StockMovementsModel fresh;
     QVERIFY(fresh.setStock(QStringLiteral("A")));
     QCOMPARE(fresh.rowCount(), 4);
     QVERIFY(m.rowSet(rows));
-    QCOMPARE(rows.rowCount(), 2);
-    QVERIFY(rows.value(0, QStringLiteral("ACIKLAMA1")).isNull());
-    QCOMPARE(rows.value(1, QStringLiteral("ACIKLAMA1")).toString(), u"sonuncu"_s);
+    QCOMPARE(rows.rowCount(), 1);
+    QCOMPARE(rows.value(0, QStringLiteral("ACIKLAMA1")).toString(), u"sonuncu"_s);
 }
 
 void TestStockMovementsModel::statementsReadThroughTheIndexAndTheRowId()
@@ -198,6 +315,10 @@ void TestStockMovementsModel::statementsReadThroughTheIndexAndTheRowId()
     QVERIFY2(keys.contains(u"SEARCH stokhareketi_7 USING COVERING INDEX ix_hareket_stok (STOK_KODU=?)"),
              qPrintable(keys));
     QVERIFY2(!keys.contains(u"TEMP B-TREE"), qPrintable(keys));
+    const QString days = plan(StockMovementList::daysSql()).join(u" | ");
+    QVERIFY2(days.contains(u"SEARCH stokhareketi_7 USING COVERING INDEX ix_hareket_stok (STOK_KODU=?)"),
+             qPrintable(days));
+    QVERIFY2(!days.contains(u"TEMP B-TREE"), qPrintable(days));
     const QString row = plan(StockMovementList::rowSql()).join(u" | ");
     QVERIFY2(row.contains(u"SEARCH stokhareketi_7 USING INTEGER PRIMARY KEY (rowid=?)"), qPrintable(row));
 }

@@ -4,6 +4,7 @@
 #include "support/TestRegistry.h"
 #include "tst_CardStoreFixture.h"
 
+#include <QMap>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -67,6 +68,8 @@ private Q_SLOTS:
     void stockWithoutMovements();
     void turkishMonthNames_data();
     void turkishMonthNames();
+    void reducedLineKeepsEveryExtreme_data();
+    void reducedLineKeepsEveryExtreme();
 };
 
 void TestBalanceHistory::periodBounds_data()
@@ -238,6 +241,88 @@ void TestBalanceHistory::turkishMonthNames()
     QCOMPARE(shortMonthName(month), shortName);
     QCOMPARE(monthLabel(QDate(2024, month, 1)), shortName + u" 2024"_s);
     QCOMPARE(dayText(QDate(2024, month, 5)), u"05 "_s + name + u" 2024"_s);
+}
+
+void TestBalanceHistory::reducedLineKeepsEveryExtreme_data()
+{
+    QTest::addColumn<int>("days");
+    QTest::addColumn<int>("columns");
+    QTest::addColumn<double>("start");
+    QTest::addColumn<QList<int>>("offsets"); // the steps' days from the first
+    QTest::addColumn<QList<double>>("balances");
+    QTest::addColumn<QList<QPointF>>("expected"); // empty: only the general rules are checked
+    QTest::newRow("no steps") << 30 << 10 << 5.0 << QList<int>{} << QList<double>{} << QList<QPointF>{{0, 5}, {30, 5}};
+    QTest::newRow("one step") << 30 << 10 << 5.0 << QList<int>{3} << QList<double>{8}
+                              << QList<QPointF>{{0, 5}, {3, 5}, {3, 8}, {30, 8}};
+    // Ten steps on two columns (one pair): entered at 0, the highest (100 on day 1)
+    // and the lowest (-20 on day 3) in their order, left at 6.
+    QTest::newRow("spike up, then down") << 10 << 2 << 0.0 << QList<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9}
+                                         << QList<double>{5, 100, 3, -20, 7, 7, 7, 8, 9, 6}
+                                         << QList<QPointF>{{0, 0}, {1, 100}, {3, -20}, {9, 6}, {10, 6}};
+    QTest::newRow("lowest first, highest last")
+        << 10 << 2 << 50.0 << QList<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9} << QList<double>{-9, 1, 2, 3, 4, 5, 6, 7, 8, 90}
+        << QList<QPointF>{{0, 50}, {0, -9}, {9, 90}, {10, 90}};
+    QTest::newRow("flat") << 10 << 2 << 4.0 << QList<int>{0, 2, 4, 6, 8} << QList<double>{4, 4, 4, 4, 4}
+                          << QList<QPointF>{{0, 4}, {8, 4}, {10, 4}};
+    QList<int> offsets;
+    QList<double> zigzag, ramps;
+    for (int d = 0; d < 1000; ++d) {
+        offsets << d;
+        zigzag << (d % 7 == 0 ? -1000.0 - d : d % 3 == 0 ? 1000.0 + d : double(d % 11));
+        ramps << double((d % 50) * (d % 50)) - 300;
+    }
+    QTest::newRow("zigzag, 1000 steps on 40 columns") << 1000 << 40 << 0.0 << offsets << zigzag << QList<QPointF>{};
+    QTest::newRow("ramps, 1000 steps on 333 columns") << 1096 << 333 << -5.0 << offsets << ramps << QList<QPointF>{};
+    // As many steps as columns: every step kept.
+    QTest::newRow("as many steps as columns") << 1000 << 1000 << 1.0 << offsets << zigzag << QList<QPointF>{};
+}
+
+void TestBalanceHistory::reducedLineKeepsEveryExtreme()
+{
+    QFETCH(int, days);
+    QFETCH(int, columns);
+    QFETCH(double, start);
+    QFETCH(QList<int>, offsets);
+    QFETCH(QList<double>, balances);
+    QFETCH(QList<QPointF>, expected);
+    Series s;
+    s.from = QDate(2024, 1, 1);
+    s.to = s.from.addDays(days - 1);
+    s.startBalance = Currency::fromDouble(start);
+    for (qsizetype i = 0; i < offsets.size(); ++i)
+        s.steps.append(Step{s.from.addDays(offsets.at(i)), Currency::fromDouble(balances.at(i))});
+    s.endBalance = s.steps.isEmpty() ? s.startBalance : s.steps.last().balance;
+
+    const QList<QPointF> full = stepLine(s, 0);
+    const QList<QPointF> reduced = stepLine(s, columns);
+    QCOMPARE(full.size(), 2 * offsets.size() + 2);
+    if (!expected.isEmpty())
+        QCOMPARE(reduced, expected);
+    if (offsets.size() <= columns)
+        QCOMPARE(reduced, full);
+    // At most two points a pixel; the same ends; forward only; nothing made up.
+    QVERIFY(reduced.size() <= std::max(full.size(), qsizetype(2 * columns + 2)));
+    QCOMPARE(reduced.first(), full.first());
+    QCOMPARE(reduced.last(), full.last());
+    for (qsizetype i = 1; i < reduced.size(); ++i)
+        QVERIFY(reduced.at(i - 1).x() <= reduced.at(i).x());
+    for (const QPointF &p : reduced)
+        QVERIFY2(full.contains(p), qPrintable(QStringLiteral("(%1, %2)").arg(p.x()).arg(p.y())));
+    // Every pair of pixel columns shows the same lowest and highest balance as the whole line.
+    const int buckets = std::max(1, columns / 2);
+    const auto extremes = [&](const QList<QPointF> &points) {
+        QMap<int, std::pair<double, double>> out;
+        for (const QPointF &p : points) {
+            const int b = std::min(buckets - 1, int(p.x() / (qreal(days) / buckets)));
+            auto it = out.find(b);
+            if (it == out.end())
+                out.insert(b, {p.y(), p.y()});
+            else
+                *it = {std::min(it->first, p.y()), std::max(it->second, p.y())};
+        }
+        return out;
+    };
+    QCOMPARE(extremes(reduced), extremes(full));
 }
 
 VR_TEST(TestBalanceHistory)
