@@ -525,6 +525,11 @@ bool writeXlsx(RowSource &source, const Options &options, const QString &path, Q
             *error = QStringLiteral("Klasör bulunamadı: ") + QDir::toNativeSeparators(folder);
         return false;
     }
+    if (QFileInfo(path).isDir()) {
+        if (error)
+            *error = QDir::toNativeSeparators(path) + QStringLiteral(": bu adda bir klasör var.");
+        return false;
+    }
     const QString partPath = path + QStringLiteral(".part");
     QString reason;
     bool read = false;

@@ -62,6 +62,12 @@ ExportDialog::ExportDialog(Report::RowSet rows, QWidget *parent) : QDialog(paren
     build();
 }
 
+ExportDialog::ExportDialog(std::shared_ptr<Export::RowSource> source, QWidget *parent)
+    : QDialog(parent), m_rows(source->fields(), source->captions()), m_source(std::move(source))
+{
+    build();
+}
+
 ExportDialog::ExportDialog(QAbstractItemModel *model, QWidget *parent)
     : QDialog(parent), m_rows(Report::RowSet::fromModel(model))
 {
@@ -367,7 +373,9 @@ bool ExportDialog::exportNow()
     options.columns = columns;
     options.title = title().isEmpty() ? kDefaultTitle : title();
     QString error;
-    if (!Export::write(format(), m_rows, options, path, &error)) {
+    const bool written = m_source ? Export::write(format(), *m_source, options, path, &error)
+                                  : Export::write(format(), m_rows, options, path, &error);
+    if (!written) {
         showError(QStringLiteral("Dosya yazılamadı: ") + error);
         return false;
     }

@@ -3,6 +3,8 @@
 #include <QDialog>
 #include <QList>
 
+#include <memory>
+
 #include "platform/export/TableExport.h"
 #include "platform/report/RowSet.h"
 
@@ -28,6 +30,9 @@ public:
     explicit ExportDialog(QAbstractItemModel *model, QWidget *parent = nullptr);
     // The grid's columns in the order it shows them; hidden ones follow, unchecked.
     explicit ExportDialog(QTableView *view, QWidget *parent = nullptr);
+    // Rows read from the source while the file is written, never all held:
+    // for lists too long to copy. rows() then holds the captions only.
+    explicit ExportDialog(std::shared_ptr<Export::RowSource> source, QWidget *parent = nullptr);
 
     const Report::RowSet &rows() const { return m_rows; }
 
@@ -65,6 +70,7 @@ private:
     void showError(const QString &text);
 
     Report::RowSet m_rows;
+    std::shared_ptr<Export::RowSource> m_source;
     QList<QPair<Export::Format, QRadioButton *>> m_formatButtons;
     QListWidget *m_columns = nullptr;
     QLineEdit *m_title = nullptr;
