@@ -2,6 +2,8 @@
 
 #include "platform/export/TableExport.h"
 
+#include <QAbstractItemModel>
+
 namespace Export {
 
 RowSource::~RowSource() = default;
@@ -43,6 +45,70 @@ bool ProgressSource::forEachRow(const std::function<bool(const QVariantList &)> 
     if (stopped && error)
         *error = QStringLiteral("Dışa aktarma durduruldu.");
     return read && !stopped;
+}
+
+void KindTally::add(const QVariant &v)
+{
+    if (!v.isValid() || v.isNull() || (v.metaType().id() == QMetaType::QString && v.toString().isEmpty()))
+        return;
+    m_any = true;
+    if (m_numbers && !Report::isNumberValue(v))
+        m_numbers = false;
+    if (m_dates && !Report::toDate(v).isValid())
+        m_dates = false;
+}
+
+Report::ValueKind KindTally::kind() const
+{
+    if (!m_any)
+        return Report::ValueKind::Text;
+    if (m_numbers)
+        return Report::ValueKind::Number;
+    return m_dates ? Report::ValueKind::Date : Report::ValueKind::Text;
+}
+
+ModelRowSource::ModelRowSource(QAbstractItemModel *model)
+    : m_model(model), m_header(Report::RowSet::headerOf(model)) { }
+
+QList<Report::ValueKind> ModelRowSource::kinds()
+{
+    QList<KindTally> tallies(m_header.columnCount());
+    forEachRow(
+        [&tallies](const QVariantList &row) {
+            for (int c = 0; c < tallies.size() && c < row.size(); ++c)
+                tallies[c].add(row.at(c));
+            return true;
+        },
+        nullptr);
+    QList<Report::ValueKind> out;
+    for (const KindTally &t : std::as_const(tallies))
+        out.append(t.kind());
+    return out;
+}
+
+qint64 ModelRowSource::rowCount()
+{
+    if (!m_model)
+        return 0;
+    while (m_model->canFetchMore(QModelIndex()))
+        m_model->fetchMore(QModelIndex());
+    return m_model->rowCount();
+}
+
+bool ModelRowSource::forEachRow(const std::function<bool(const QVariantList &)> &fn, QString *)
+{
+    if (!m_model)
+        return true;
+    for (int r = 0;; ++r) {
+        // A lazily fetching model gives its next page when the rows read so far are used up.
+        while (r >= m_model->rowCount() && m_model->canFetchMore(QModelIndex()))
+            m_model->fetchMore(QModelIndex());
+        if (r >= m_model->rowCount())
+            break;
+        if (!fn(Report::RowSet::modelRow(m_model, r)))
+            break;
+    }
+    return true;
 }
 
 bool collect(RowSource &source, Report::RowSet *rows, QString *error)

@@ -7,6 +7,8 @@
 
 #include <functional>
 
+class QAbstractItemModel;
+
 #include "platform/report/ReportLayout.h"
 #include "platform/report/RowSet.h"
 
@@ -76,6 +78,41 @@ public:
 private:
     RowSource &m_inner;
     Progress m_progress;
+};
+
+// The rows a model gives (a grid's model, its filter and order included),
+// read one at a time as the writer asks, fetching as it goes: a model that
+// holds only some pages (the stock browser's) is never copied whole. Its
+// kinds take one pass over the rows first.
+class ModelRowSource final : public RowSource
+{
+public:
+    explicit ModelRowSource(QAbstractItemModel *model);
+
+    QStringList fields() const override { return m_header.fields(); }
+    QStringList captions() const override { return m_header.captions(); }
+    QList<Report::ValueKind> kinds() override;
+    qint64 rowCount() override;
+    bool forEachRow(const std::function<bool(const QVariantList &)> &fn, QString *error) override;
+
+private:
+    QAbstractItemModel *m_model;
+    Report::RowSet m_header;
+};
+
+// The kind of a column from its values, as columnKind() decides it: number
+// when every filled value is a number, date when every one is a date, else
+// (and when none is filled) text.
+class KindTally
+{
+public:
+    void add(const QVariant &value);
+    Report::ValueKind kind() const;
+
+private:
+    bool m_numbers = true;
+    bool m_dates = true;
+    bool m_any = false;
 };
 
 // Every row of the source in memory: for the formats that lay out the whole

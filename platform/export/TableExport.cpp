@@ -254,22 +254,10 @@ QString defaultFileName(const QString &reportName, const QDate &date)
 
 ValueKind columnKind(const Report::RowSet &rows, int column)
 {
-    bool allNumbers = true, allDates = true, any = false;
-    for (int r = 0; r < rows.rowCount() && (allNumbers || allDates); ++r) {
-        const QVariant v = rows.value(r, column);
-        if (!v.isValid() || v.isNull() || (v.metaType().id() == QMetaType::QString && v.toString().isEmpty()))
-            continue;
-        any = true;
-        if (!Report::isNumberValue(v))
-            allNumbers = false;
-        if (!Report::toDate(v).isValid())
-            allDates = false;
-    }
-    if (!any)
-        return ValueKind::Text;
-    if (allNumbers)
-        return ValueKind::Number;
-    return allDates ? ValueKind::Date : ValueKind::Text;
+    KindTally tally;
+    for (int r = 0; r < rows.rowCount(); ++r)
+        tally.add(rows.value(r, column));
+    return tally.kind();
 }
 
 QString textValue(const QVariant &value, ValueKind kind, const QString &numberFormat)

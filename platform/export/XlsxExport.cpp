@@ -67,24 +67,29 @@ void appendNumber(QByteArray &out, qint64 value)
 // a line feed, as the workbook format's _xHHHH_ escapes.
 void appendXmlText(QByteArray &out, const QByteArray &utf8)
 {
-    for (const char ch : utf8) {
-        const auto c = static_cast<unsigned char>(ch);
+    const char *run = utf8.constData();
+    const char *const end = run + utf8.size();
+    for (const char *p = run; p != end; ++p) {
+        const auto c = static_cast<unsigned char>(*p);
+        if (c >= 0x20 && c != '&' && c != '<' && c != '>')
+            continue;
+        if (c == '\t' || c == '\n')
+            continue;
+        // Plain bytes go in runs; only the few that need it are replaced.
+        out.append(run, p - run);
+        run = p + 1;
         switch (c) {
         case '&': out += "&amp;"; break;
         case '<': out += "&lt;"; break;
         case '>': out += "&gt;"; break;
-        case '\t':
-        case '\n': out += ch; break;
-        default:
-            if (c < 0x20) {
-                char escape[8];
-                std::snprintf(escape, sizeof escape, "_x%04X_", unsigned(c));
-                out += escape;
-            } else {
-                out += ch;
-            }
+        default: {
+            char escape[8];
+            std::snprintf(escape, sizeof escape, "_x%04X_", unsigned(c));
+            out += escape;
+        }
         }
     }
+    out.append(run, end - run);
 }
 
 QByteArray cellText(const QString &text)
@@ -267,9 +272,15 @@ const char kStyles[] = "<styleSheet xmlns=\"http://schemas.openxmlformats.org/sp
 class WorkbookWriter
 {
 public:
-    WorkbookWriter(ZipWriter &zip, SharedStrings &strings, const QString &title, const QStringList &captions,
-                   const QList<Report::ValueKind> &kinds)
-        : m_zip(zip), m_strings(strings), m_title(sheetName(title)), m_captions(captions), m_kinds(kinds)
+    // Rows come whole; columns says which of their values are written, in order.
+    WorkbookWriter(ZipWriter &zip, SharedStrings &strings, const QString &title, const QList<int> &columns,
+                   const QStringList &captions, const QList<Report::ValueKind> &kinds)
+        : m_zip(zip),
+          m_strings(strings),
+          m_title(sheetName(title)),
+          m_columns(columns),
+          m_captions(captions),
+          m_kinds(kinds)
     {
         for (int i = 0; i < captions.size(); ++i) {
             m_names.append(columnName(i));
@@ -282,7 +293,7 @@ public:
         if (m_pending.size() < kWidthRows && m_sheets == 0) {
             // The first rows wait until the column widths are known.
             for (int i = 0; i < m_kinds.size(); ++i)
-                m_widths[i] = qMax(m_widths[i], width(row.value(i), m_kinds[i]));
+                m_widths[i] = qMax(m_widths[i], width(valueOf(row, i), m_kinds[i]));
             m_pending.append(row);
             return true;
         }
@@ -351,6 +362,13 @@ public:
     }
 
 private:
+    const QVariant &valueOf(const QVariantList &row, int i) const
+    {
+        static const QVariant none;
+        const int c = m_columns.at(i);
+        return c < row.size() ? row.at(c) : none;
+    }
+
     static qsizetype width(const QVariant &v, Report::ValueKind columnKind)
     {
         if (!v.isValid() || v.isNull())
@@ -436,7 +454,7 @@ private:
         m_out.append(rowNumber, rowChars);
         m_out += "\">";
         for (int i = 0; i < m_kinds.size(); ++i) {
-            const QVariant v = row.value(i);
+            const QVariant &v = valueOf(row, i);
             if (!v.isValid() || v.isNull())
                 continue;
             const auto cellStart = [&](const char *attributes) {
@@ -445,7 +463,21 @@ private:
                 m_out.append(rowNumber, rowChars);
                 m_out += attributes;
             };
-            const Report::ValueKind kind = cellKind(v, m_kinds[i]);
+            // A value that does not fit its column is text; so is a date
+            // before the workbook's first day, in the date's own form.
+            Report::ValueKind kind = m_kinds[i];
+            Report::ValueKind textKind = Report::ValueKind::Text;
+            double serial = 0;
+            if (kind == Report::ValueKind::Date) {
+                const QDate date = Report::toDate(v);
+                serial = daySerial(date);
+                if (!(serial > 0)) {
+                    kind = Report::ValueKind::Text;
+                    textKind = date.isValid() ? Report::ValueKind::Date : Report::ValueKind::Text;
+                }
+            } else if (kind == Report::ValueKind::Number && !Report::isNumberValue(v)) {
+                kind = Report::ValueKind::Text;
+            }
             if (v.metaType().id() == QMetaType::Bool) {
                 cellStart("\" t=\"b\"><v>");
                 m_out += v.toBool() ? '1' : '0';
@@ -458,11 +490,11 @@ private:
                     appendNumber(m_out, v.toLongLong());
                 else
                     appendNumber(m_out, d);
-            } else if (kind == Report::ValueKind::Date && daySerial(Report::toDate(v)) > 0) {
+            } else if (kind == Report::ValueKind::Date) {
                 cellStart("\" s=\"2\"><v>");
-                appendNumber(m_out, daySerial(Report::toDate(v)));
+                appendNumber(m_out, serial);
             } else {
-                const QByteArray text = cellText(textValue(v, kind, QString()));
+                const QByteArray text = cellText(textValue(v, textKind, QString()));
                 if (text.isEmpty())
                     continue;
                 cellStart("\" t=\"s\"><v>");
@@ -482,6 +514,7 @@ private:
     ZipWriter &m_zip;
     SharedStrings &m_strings;
     QString m_title;
+    QList<int> m_columns;
     QStringList m_captions;
     QList<Report::ValueKind> m_kinds;
     QList<QByteArray> m_names;
@@ -542,14 +575,10 @@ bool writeXlsx(RowSource &source, const Options &options, const QString &path, Q
         } else if (!strings.open()) {
             reason = QStringLiteral("Geçici dosya oluşturulamadı.");
         } else {
-            WorkbookWriter book(zip, strings, options.title, captions, kinds);
+            WorkbookWriter book(zip, strings, options.title, columns, captions, kinds);
             bool failed = false;
             read = source.forEachRow(
-                [&](const QVariantList &all) {
-                    QVariantList row;
-                    row.reserve(columns.size());
-                    for (int c : columns)
-                        row.append(all.value(c));
+                [&](const QVariantList &row) {
                     failed = !book.add(row);
                     return !failed;
                 },

@@ -74,8 +74,12 @@ ExportDialog::ExportDialog(QAbstractItemModel *model, QWidget *parent)
     build();
 }
 
+// The grid's rows are read from its model while the file is written, so a
+// long list (the stock browser's, which holds only a few pages) is not copied.
 ExportDialog::ExportDialog(QTableView *view, QWidget *parent)
-    : QDialog(parent), m_rows(Report::RowSet::fromModel(view->model()))
+    : QDialog(parent),
+      m_rows(Report::RowSet::headerOf(view->model())),
+      m_source(std::make_shared<Export::ModelRowSource>(view->model()))
 {
     build();
     followGrid(view);
@@ -213,6 +217,15 @@ void ExportDialog::build()
     m_formatButtons.first().second->setChecked(true);
     suggestFileName();
     resize(620, 460);
+}
+
+const Report::RowSet &ExportDialog::rows() const
+{
+    if (m_source && !m_rowsRead) {
+        m_rowsRead = true;
+        Export::collect(*m_source, &m_rows, nullptr);
+    }
+    return m_rows;
 }
 
 Export::Format ExportDialog::format() const

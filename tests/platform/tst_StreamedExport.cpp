@@ -130,10 +130,10 @@ void TestStreamedExport::streamedEqualsInMemory_data()
     QTest::addColumn<int>("formatId");
     QTest::addColumn<int>("rows");
     // More rows than the workbook reads before fixing its column widths.
-    for (Format f : Export::formats()) {
-        if (f != Format::Pdf)
-            QTest::newRow(qPrintable(Export::fileSuffix(f) + QStringLiteral(", 3000 rows"))) << int(f) << 3000;
-    }
+    for (Format f : {Format::Csv, Format::Xlsx, Format::Html})
+        QTest::newRow(qPrintable(Export::fileSuffix(f) + QStringLiteral(", 3000 rows"))) << int(f) << 3000;
+    // A document lays the table out whole: fewer rows keep the test quick.
+    QTest::newRow("odt, 300 rows") << int(Format::Odt) << 300;
     QTest::newRow("xlsx, 10 rows") << int(Format::Xlsx) << 10;
     QTest::newRow("xlsx, no rows") << int(Format::Xlsx) << 0;
     QTest::newRow("csv, no rows") << int(Format::Csv) << 0;
