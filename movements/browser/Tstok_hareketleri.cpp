@@ -7,11 +7,13 @@
 #include "data/SqlSupport.h"
 #include "dialogs/Messages.h"
 #include "dialogs/ModalRunner.h"
+#include "dialogs/ProgressRowSource.h"
 #include "dialogs/Tislem_yapiliyordurlan.h"
 #include "dialogs/Tislem_yapiliyordurlan2.h"
 #include "movements/browser/Ttarih_araligi_belirle.h"
 #include "movements/browser/TSAMU_FIL.h"
 #include "movements/core/MovementBrowserModel.h"
+#include "movements/core/MovementExportSource.h"
 #include "movements/entry/Tyeni_stok_hareketi.h"
 #include "platform/ini/IniFile.h"
 #include "platform/widgets/BackgroundDrag.h"
@@ -611,7 +613,10 @@ void Tstok_hareketleri::runReport(MovementReports::Kind kind)
 
 void Tstok_hareketleri::exportRows()
 {
-    ExportDialog dialog(listedRows(QStringLiteral("Liste oluşturuluyor...")), this);
+    // Read from the table while the file is written: a long list is never held.
+    ExportDialog dialog(std::make_shared<ProgressRowSource>(std::make_shared<MovementExportSource>(*m_model),
+                                                            QStringLiteral("Liste oluşturuluyor...")),
+                        this);
     dialog.setTitle(QStringLiteral("Stok Hareketleri"));
     runModal(&dialog);
 }

@@ -193,7 +193,7 @@ bool writeOdt(const Report::RowSet &rows, const Options &options, const QString 
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(package) != package.size() || !file.commit()) {
         if (error)
-            *error = file.errorString();
+            *error = fileError(file, path);
         return false;
     }
     return true;

@@ -4,6 +4,8 @@
 #include "platform/report/Paginator.h"
 #include "platform/report/ReportPainter.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QSaveFile>
 
@@ -13,21 +15,79 @@ using Report::ValueKind;
 
 namespace {
 
-QList<int> chosenColumns(const Report::RowSet &rows, const Options &options)
+QList<int> chosenColumns(int columnCount, const Options &options)
 {
     QList<int> out;
     const QList<int> &wanted = options.columns;
     if (wanted.isEmpty()) {
-        for (int c = 0; c < rows.columnCount(); ++c)
+        for (int c = 0; c < columnCount; ++c)
             out.append(c);
         return out;
     }
     for (int c : wanted) {
-        if (c >= 0 && c < rows.columnCount())
+        if (c >= 0 && c < columnCount)
             out.append(c);
     }
     return out;
 }
+
+// A text file written as it is made: a buffer of a few hundred kilobytes goes
+// to a file beside the target, which replaces the target only when the whole
+// file was written. Until then (a failure, a stopped export) the target is
+// untouched and the file beside it is removed.
+class TextTarget
+{
+public:
+    explicit TextTarget(const QString &path) : m_path(path), m_file(path) { }
+
+    bool open(QString *error)
+    {
+        if (!QFileInfo(QFileInfo(m_path).absolutePath()).isDir()) {
+            if (error)
+                *error = QStringLiteral("Klasör bulunamadı: ")
+                    + QDir::toNativeSeparators(QFileInfo(m_path).absolutePath());
+            return false;
+        }
+        if (m_file.open(QIODevice::WriteOnly))
+            return true;
+        if (error)
+            *error = fileError(m_file, m_path);
+        return false;
+    }
+    bool add(const QString &text) { return add(text.toUtf8()); }
+    bool add(const QByteArray &bytes)
+    {
+        m_buffer += bytes;
+        return m_buffer.size() < kFlushBytes || flush();
+    }
+    // Puts the file in place when the rows were all read and written; false
+    // with the reason otherwise (the reader's own reason when it failed).
+    bool finish(bool read, QString *error)
+    {
+        if (!read || m_failed || !flush() || !m_file.commit()) {
+            if (read && error)
+                *error = fileError(m_file, m_path);
+            m_file.cancelWriting();
+            return false;
+        }
+        return true;
+    }
+
+private:
+    bool flush()
+    {
+        if (!m_failed && !m_buffer.isEmpty() && m_file.write(m_buffer) != m_buffer.size())
+            m_failed = true;
+        m_buffer.clear();
+        return !m_failed;
+    }
+
+    static constexpr qsizetype kFlushBytes = 256 * 1024;
+    QString m_path;
+    QSaveFile m_file;
+    QByteArray m_buffer;
+    bool m_failed = false;
+};
 
 // Numbers in delimited text: every digit the value has, decimal comma, no grouping.
 QString plainNumber(const QVariant &value)
@@ -48,17 +108,6 @@ QString csvField(const QString &text)
     QString q = text;
     q.replace(u'"', QStringLiteral("\"\""));
     return u'"' + q + u'"';
-}
-
-bool saveText(const QString &path, const QByteArray &bytes, QString *error)
-{
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        if (error)
-            *error = file.errorString();
-        return false;
-    }
-    return true;
 }
 
 QStringList lines(const QString &text)
@@ -205,22 +254,10 @@ QString defaultFileName(const QString &reportName, const QDate &date)
 
 ValueKind columnKind(const Report::RowSet &rows, int column)
 {
-    bool allNumbers = true, allDates = true, any = false;
-    for (int r = 0; r < rows.rowCount() && (allNumbers || allDates); ++r) {
-        const QVariant v = rows.value(r, column);
-        if (!v.isValid() || v.isNull() || (v.metaType().id() == QMetaType::QString && v.toString().isEmpty()))
-            continue;
-        any = true;
-        if (!Report::isNumberValue(v))
-            allNumbers = false;
-        if (!Report::toDate(v).isValid())
-            allDates = false;
-    }
-    if (!any)
-        return ValueKind::Text;
-    if (allNumbers)
-        return ValueKind::Number;
-    return allDates ? ValueKind::Date : ValueKind::Text;
+    KindTally tally;
+    for (int r = 0; r < rows.rowCount(); ++r)
+        tally.add(rows.value(r, column));
+    return tally.kind();
 }
 
 QString textValue(const QVariant &value, ValueKind kind, const QString &numberFormat)
@@ -246,34 +283,95 @@ bool write(Format format, const Report::RowSet &rows, const Options &options, co
     return false;
 }
 
+bool write(Format format, RowSource &source, const Options &options, const QString &path, QString *error)
+{
+    switch (format) {
+    case Format::Xlsx: return writeXlsx(source, options, path, error);
+    case Format::Csv: return writeCsv(source, options, path, error);
+    case Format::Html: return writeHtml(source, options, path, error);
+    case Format::Odt:
+    case Format::Pdf: break;
+    }
+    Report::RowSet rows;
+    if (!collect(source, &rows, error))
+        return false;
+    return format == Format::Odt ? writeOdt(rows, options, path, error) : writePdf(rows, options, path, error);
+}
+
+QString fileError(const QFileDevice &file, const QString &path)
+{
+    QString reason;
+    switch (file.error()) {
+    case QFileDevice::PermissionsError: reason = QStringLiteral("yazma izni yok"); break;
+    case QFileDevice::OpenError: reason = QStringLiteral("dosya açılamadı"); break;
+    case QFileDevice::WriteError:
+    case QFileDevice::ResourceError: reason = QStringLiteral("diske yazılamadı, disk dolu olabilir"); break;
+    case QFileDevice::RenameError:
+    case QFileDevice::CopyError: reason = QStringLiteral("dosya yerine konamadı"); break;
+    default: reason = QStringLiteral("dosya oluşturulamadı"); break;
+    }
+    return QDir::toNativeSeparators(path) + QStringLiteral(": ") + reason + QStringLiteral(" (") + file.errorString()
+        + QStringLiteral(").");
+}
+
 bool writeCsv(const Report::RowSet &rows, const Options &options, const QString &path, QString *error)
 {
-    const QList<int> columns = chosenColumns(rows, options);
-    QList<ValueKind> kinds;
-    for (int c : columns)
-        kinds.append(columnKind(rows, c));
-    QString out;
-    QStringList fields;
-    for (int c : columns)
-        fields.append(csvField(formulaSafe(rows.captions().value(c))));
-    out += fields.join(u';') + QStringLiteral("\r\n");
-    for (int r = 0; r < rows.rowCount(); ++r) {
-        fields.clear();
-        for (int i = 0; i < columns.size(); ++i)
-            fields.append(csvField(safeCellText(rows.value(r, columns[i]), kinds[i], QString())));
-        out += fields.join(u';') + QStringLiteral("\r\n");
-    }
-    return saveText(path, QByteArray("\xEF\xBB\xBF") + out.toUtf8(), error);
+    RowSetSource source(rows);
+    return writeCsv(source, options, path, error);
 }
 
 bool writeHtml(const Report::RowSet &rows, const Options &options, const QString &path, QString *error)
 {
-    const QList<int> columns = chosenColumns(rows, options);
+    RowSetSource source(rows);
+    return writeHtml(source, options, path, error);
+}
+
+bool writeCsv(RowSource &source, const Options &options, const QString &path, QString *error)
+{
+    const QStringList captions = source.captions();
+    const QList<int> columns = chosenColumns(int(captions.size()), options);
+    const QList<ValueKind> allKinds = source.kinds();
     QList<ValueKind> kinds;
     for (int c : columns)
-        kinds.append(columnKind(rows, c));
-    QString out;
-    out += QStringLiteral("<!DOCTYPE html>\n<html lang=\"tr\">\n<head>\n<meta charset=\"utf-8\">\n<title>")
+        kinds.append(allKinds.value(c, ValueKind::Text));
+    TextTarget out(path);
+    if (!out.open(error))
+        return false;
+    out.add(QByteArray("\xEF\xBB\xBF"));
+    QStringList fields;
+    for (int c : columns)
+        fields.append(csvField(formulaSafe(captions.value(c))));
+    out.add(fields.join(u';') + QStringLiteral("\r\n"));
+    QString line;
+    const bool read = source.forEachRow(
+        [&](const QVariantList &row) {
+            line.clear();
+            for (int i = 0; i < columns.size(); ++i) {
+                if (i > 0)
+                    line += u';';
+                const QVariant v = row.value(columns[i]);
+                line += csvField(safeCellText(v, cellKind(v, kinds[i]), QString()));
+            }
+            line += QStringLiteral("\r\n");
+            return out.add(line);
+        },
+        error);
+    return out.finish(read, error);
+}
+
+bool writeHtml(RowSource &source, const Options &options, const QString &path, QString *error)
+{
+    const QStringList captions = source.captions();
+    const QList<int> columns = chosenColumns(int(captions.size()), options);
+    const QList<ValueKind> allKinds = source.kinds();
+    QList<ValueKind> kinds;
+    for (int c : columns)
+        kinds.append(allKinds.value(c, ValueKind::Text));
+    TextTarget out(path);
+    if (!out.open(error))
+        return false;
+    QString head;
+    head += QStringLiteral("<!DOCTYPE html>\n<html lang=\"tr\">\n<head>\n<meta charset=\"utf-8\">\n<title>")
         + htmlText(options.title)
         + QStringLiteral("</title>\n<style>\n"
                          "body { font-family: \"DejaVu Sans\", sans-serif; font-size: 10pt; }\n"
@@ -284,20 +382,27 @@ bool writeHtml(const Report::RowSet &rows, const Options &options, const QString
                          "</style>\n</head>\n<body>\n<h1>")
         + htmlSafe(options.title) + QStringLiteral("</h1>\n<table>\n<thead>\n<tr>");
     for (int i = 0; i < columns.size(); ++i) {
-        out += kinds[i] == ValueKind::Number ? QStringLiteral("<th class=\"n\">") : QStringLiteral("<th>");
-        out += htmlSafe(rows.captions().value(columns[i])) + QStringLiteral("</th>");
+        head += kinds[i] == ValueKind::Number ? QStringLiteral("<th class=\"n\">") : QStringLiteral("<th>");
+        head += htmlSafe(captions.value(columns[i])) + QStringLiteral("</th>");
     }
-    out += QStringLiteral("</tr>\n</thead>\n<tbody>\n");
-    for (int r = 0; r < rows.rowCount(); ++r) {
-        out += QStringLiteral("<tr>");
-        for (int i = 0; i < columns.size(); ++i) {
-            out += kinds[i] == ValueKind::Number ? QStringLiteral("<td class=\"n\">") : QStringLiteral("<td>");
-            out += htmlCell(rows.value(r, columns[i]), kinds[i], options.numberFormat) + QStringLiteral("</td>");
-        }
-        out += QStringLiteral("</tr>\n");
-    }
-    out += QStringLiteral("</tbody>\n</table>\n</body>\n</html>\n");
-    return saveText(path, out.toUtf8(), error);
+    head += QStringLiteral("</tr>\n</thead>\n<tbody>\n");
+    out.add(head);
+    QString line;
+    const bool read = source.forEachRow(
+        [&](const QVariantList &row) {
+            line = QStringLiteral("<tr>");
+            for (int i = 0; i < columns.size(); ++i) {
+                line += kinds[i] == ValueKind::Number ? QStringLiteral("<td class=\"n\">") : QStringLiteral("<td>");
+                const QVariant v = row.value(columns[i]);
+                line += htmlCell(v, cellKind(v, kinds[i]), options.numberFormat) + QStringLiteral("</td>");
+            }
+            line += QStringLiteral("</tr>\n");
+            return out.add(line);
+        },
+        error);
+    if (read)
+        out.add(QStringLiteral("</tbody>\n</table>\n</body>\n</html>\n"));
+    return out.finish(read, error);
 }
 
 Report::Layout tableLayout(const Report::RowSet &rows, const Options &options)
@@ -308,7 +413,7 @@ Report::Layout tableLayout(const Report::RowSet &rows, const Options &options)
     layout.title = options.title;
     const TextStyle detail = layout.detailStyle;
     double total = 0;
-    for (int c : chosenColumns(rows, options)) {
+    for (int c : chosenColumns(rows.columnCount(), options)) {
         const ValueKind kind = columnKind(rows, c);
         // Width from the caption and the longest of the first rows, within reason.
         qsizetype chars = rows.captions().value(c).size();

@@ -4,8 +4,11 @@
 #include <QList>
 #include <QString>
 
+#include "platform/export/RowSource.h"
 #include "platform/report/ReportLayout.h"
 #include "platform/report/RowSet.h"
+
+class QFileDevice;
 
 // Writes the rows a screen shows to a file: a workbook, delimited text, a web
 // page, a word-processor document or a PDF. Captions are the grid's captions;
@@ -53,6 +56,20 @@ bool writePdf(const Report::RowSet &rows, const Options &options, const QString 
 // The plain list report the PDF export prints: heading, record count and date
 // on every page, the chosen columns, page numbers; landscape when it is wide.
 Report::Layout tableLayout(const Report::RowSet &rows, const Options &options);
+
+// The same writers over rows taken one at a time from a source. CSV, XLSX
+// and HTML stream: memory stays that of a row whatever the length of the
+// list. ODT and PDF lay out the whole list, so they read it into memory
+// first. The target is written under another name and put in place only
+// when complete: a failed or stopped export leaves no file, and a file of
+// that name written before stays as it was.
+bool write(Format format, RowSource &source, const Options &options, const QString &path, QString *error = nullptr);
+bool writeXlsx(RowSource &source, const Options &options, const QString &path, QString *error = nullptr);
+bool writeCsv(RowSource &source, const Options &options, const QString &path, QString *error = nullptr);
+bool writeHtml(RowSource &source, const Options &options, const QString &path, QString *error = nullptr);
+
+// The Turkish reason a file could not be written, with the file's name.
+QString fileError(const QFileDevice &file, const QString &path);
 
 // Text of a value in the text formats (CSV, HTML, ODT).
 QString textValue(const QVariant &value, Report::ValueKind kind, const QString &numberFormat);

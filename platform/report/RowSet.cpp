@@ -36,14 +36,10 @@ RowSet::RowSet(QStringList fields, QStringList captions) : m_fields(std::move(fi
         m_captions.append(m_fields.at(m_captions.size()));
 }
 
-RowSet RowSet::fromModel(QAbstractItemModel *model)
+RowSet RowSet::headerOf(const QAbstractItemModel *model)
 {
     if (!model)
         return {};
-    // A lazily fetching model would otherwise give only its first screenful.
-    while (model->canFetchMore(QModelIndex()))
-        model->fetchMore(QModelIndex());
-
     const int columns = model->columnCount();
     const QSqlQueryModel *sql = sqlModelBehind(model);
     const QSqlRecord record = sql ? sql->record() : QSqlRecord();
@@ -58,21 +54,37 @@ RowSet RowSet::fromModel(QAbstractItemModel *model)
         fields.append(field);
         captions.append(caption);
     }
-    RowSet set(fields, captions);
+    return RowSet(fields, captions);
+}
+
+QVariantList RowSet::modelRow(const QAbstractItemModel *model, int row)
+{
+    const int columns = model->columnCount();
+    QVariantList values;
+    values.reserve(columns);
+    for (int c = 0; c < columns; ++c) {
+        const QModelIndex index = model->index(row, c);
+        QVariant v = model->data(index, Qt::EditRole);
+        if (!v.isValid())
+            v = model->data(index, Qt::DisplayRole);
+        values.append(v);
+    }
+    return values;
+}
+
+RowSet RowSet::fromModel(QAbstractItemModel *model)
+{
+    if (!model)
+        return {};
+    // A lazily fetching model would otherwise give only its first screenful.
+    while (model->canFetchMore(QModelIndex()))
+        model->fetchMore(QModelIndex());
+
+    RowSet set = headerOf(model);
     const int rows = model->rowCount();
     set.m_rows.reserve(rows);
-    for (int r = 0; r < rows; ++r) {
-        QVariantList values;
-        values.reserve(columns);
-        for (int c = 0; c < columns; ++c) {
-            const QModelIndex index = model->index(r, c);
-            QVariant v = model->data(index, Qt::EditRole);
-            if (!v.isValid())
-                v = model->data(index, Qt::DisplayRole);
-            values.append(v);
-        }
-        set.m_rows.append(std::move(values));
-    }
+    for (int r = 0; r < rows; ++r)
+        set.m_rows.append(modelRow(model, r));
     return set;
 }
 

@@ -27,6 +27,11 @@ public:
 
     // Fetches everything the model can still fetch, then copies its rows.
     static RowSet fromModel(QAbstractItemModel *model);
+    // The model's fields and captions, as fromModel() names them; no rows.
+    static RowSet headerOf(const QAbstractItemModel *model);
+    // One row of the model as fromModel() takes it (stored values where the
+    // model gives them, else the text shown).
+    static QVariantList modelRow(const QAbstractItemModel *model, int row);
     // Reads the query forward from its current position to the end.
     static RowSet fromQuery(QSqlQuery &query);
 

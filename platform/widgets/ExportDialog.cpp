@@ -62,14 +62,24 @@ ExportDialog::ExportDialog(Report::RowSet rows, QWidget *parent) : QDialog(paren
     build();
 }
 
+ExportDialog::ExportDialog(std::shared_ptr<Export::RowSource> source, QWidget *parent)
+    : QDialog(parent), m_rows(source->fields(), source->captions()), m_source(std::move(source))
+{
+    build();
+}
+
 ExportDialog::ExportDialog(QAbstractItemModel *model, QWidget *parent)
     : QDialog(parent), m_rows(Report::RowSet::fromModel(model))
 {
     build();
 }
 
+// The grid's rows are read from its model while the file is written, so a
+// long list (the stock browser's, which holds only a few pages) is not copied.
 ExportDialog::ExportDialog(QTableView *view, QWidget *parent)
-    : QDialog(parent), m_rows(Report::RowSet::fromModel(view->model()))
+    : QDialog(parent),
+      m_rows(Report::RowSet::headerOf(view->model())),
+      m_source(std::make_shared<Export::ModelRowSource>(view->model()))
 {
     build();
     followGrid(view);
@@ -207,6 +217,15 @@ void ExportDialog::build()
     m_formatButtons.first().second->setChecked(true);
     suggestFileName();
     resize(620, 460);
+}
+
+const Report::RowSet &ExportDialog::rows() const
+{
+    if (m_source && !m_rowsRead) {
+        m_rowsRead = true;
+        Export::collect(*m_source, &m_rows, nullptr);
+    }
+    return m_rows;
 }
 
 Export::Format ExportDialog::format() const
@@ -367,7 +386,9 @@ bool ExportDialog::exportNow()
     options.columns = columns;
     options.title = title().isEmpty() ? kDefaultTitle : title();
     QString error;
-    if (!Export::write(format(), m_rows, options, path, &error)) {
+    const bool written = m_source ? Export::write(format(), *m_source, options, path, &error)
+                                  : Export::write(format(), m_rows, options, path, &error);
+    if (!written) {
         showError(QStringLiteral("Dosya yazılamadı: ") + error);
         return false;
     }

@@ -3,6 +3,8 @@
 #include <QDialog>
 #include <QList>
 
+#include <memory>
+
 #include "platform/export/TableExport.h"
 #include "platform/report/RowSet.h"
 
@@ -26,10 +28,16 @@ public:
     // (its filter and order) is what gets written, with the grid's captions.
     explicit ExportDialog(Report::RowSet rows, QWidget *parent = nullptr);
     explicit ExportDialog(QAbstractItemModel *model, QWidget *parent = nullptr);
-    // The grid's columns in the order it shows them; hidden ones follow, unchecked.
+    // The grid's columns in the order it shows them; hidden ones follow,
+    // unchecked. Its rows are read from the model as the file is written.
     explicit ExportDialog(QTableView *view, QWidget *parent = nullptr);
+    // Rows read from the source while the file is written, never all held:
+    // for lists too long to copy. rows() then holds the captions only.
+    explicit ExportDialog(std::shared_ptr<Export::RowSource> source, QWidget *parent = nullptr);
 
-    const Report::RowSet &rows() const { return m_rows; }
+    // The rows the dialog writes. For a grid or a source they are read on the
+    // first call (for checks): the export itself reads them as it writes.
+    const Report::RowSet &rows() const;
 
     Export::Format format() const;
     void setFormat(Export::Format format);
@@ -64,7 +72,9 @@ private:
     void suggestFileName();
     void showError(const QString &text);
 
-    Report::RowSet m_rows;
+    mutable Report::RowSet m_rows;
+    mutable bool m_rowsRead = false;
+    std::shared_ptr<Export::RowSource> m_source;
     QList<QPair<Export::Format, QRadioButton *>> m_formatButtons;
     QListWidget *m_columns = nullptr;
     QLineEdit *m_title = nullptr;
