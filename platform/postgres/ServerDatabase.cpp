@@ -16,7 +16,8 @@ PGconn *handleOf(QSqlDatabase &db)
     if (!db.isOpen())
         return nullptr;
     const QVariant v = db.driver()->handle();
-    if (!v.isValid() || qstrcmp(v.typeName(), "PGconn*") != 0)
+    // PGconn is a typedef: the metatype carries the struct's name.
+    if (!v.isValid() || (qstrcmp(v.typeName(), "pg_conn*") != 0 && qstrcmp(v.typeName(), "PGconn*") != 0))
         return nullptr;
     return *static_cast<PGconn *const *>(v.data());
 }

@@ -29,7 +29,10 @@ inline constexpr char kDriver[] = "QPSQL";
 
 // ICU's Turkish collation; initdb imports it on a server built with ICU.
 inline constexpr char kTurkishCollation[] = "tr-TR-x-icu";
-// " COLLATE \"tr-TR-x-icu\"", to follow a column in an ORDER BY.
+// " COLLATE \"tr-TR-x-icu\"", to follow a column in an ORDER BY. It orders
+// the letters as the program does (A B C Ç D ... I İ ... Ş T U Ü); words that
+// differ only in case come lower case first, as the program orders them, but
+// for i/İ, which the program gives İ first.
 QString collateTurkish();
 
 // Whether Qt's PostgreSQL driver is installed.
