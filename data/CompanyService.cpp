@@ -398,7 +398,7 @@ void enterCompany(const CompanyRow &row, PasswordMatch match)
 {
     // Only the first password gives the screen lock something to compare with.
     session().enterCompany(row.KOD, row.AD, match == PasswordMatch::First ? row.SIFRE : QString());
-    session().companyServer = row.server;
+    ServerCompany::activeServer() = {row.KOD, row.server, {}};
 }
 
 // ---- Password and name -------------------------------------------------------

@@ -43,9 +43,7 @@
 // Draws the next record number from the counter table (e.g. "ref_stokhareketi"):
 // 1 on an empty counter, otherwise the stored number + 1. Read and advance run
 // in one WriteTransaction (a savepoint inside the caller's), so a number is
-// never handed out twice. On a server the draw is one UPDATE ... RETURNING on
-// the counter's row, whose lock holds every other till until the transaction
-// ends. 0 after an error report; the counter is then unchanged.
+// never handed out twice. 0 after an error report; the counter is then unchanged.
 int GetRecID(const QString &counterTable, bool *ok = nullptr);
 
 // The counter's current value without advancing it; 0 for an empty counter or after an error report.

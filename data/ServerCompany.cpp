@@ -23,6 +23,12 @@ bool exec(QSqlDatabase &db, const QString &sql, QString *error)
 
 } // namespace
 
+ActiveServer &activeServer()
+{
+    static ActiveServer active;
+    return active;
+}
+
 QString columnType(const TableCatalogue::Column &column)
 {
     using TableCatalogue::ColumnType;

@@ -19,6 +19,17 @@ namespace ServerCompany {
 // precision), an automatic number an identity column.
 QString columnType(const TableCatalogue::Column &column);
 
+// The server of the company entered at login, and a server password typed
+// there when the password file has none (memory only, never written). The
+// workspace opens it when the entered company's code is this one's.
+struct ActiveServer
+{
+    QString code;
+    ServerAddress address;
+    QString password;
+};
+ActiveServer &activeServer();
+
 // CREATE TABLE for the table under the given physical name.
 QString createTableSql(const TableCatalogue::Table &table, const QString &physicalName);
 

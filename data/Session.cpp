@@ -18,8 +18,6 @@ void Session::enterCompany(const QString &code, const QString &name, const QStri
     companyCode = code;
     companyName = name;
     companyDigest = digest;
-    companyServer = {};
-    companyServerPassword.clear();
 }
 
 Session &session()

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "platform/postgres/ServerDatabase.h"
-
 #include <QString>
 
 // This run's session: the program folders fixed at start-up, the few settings
@@ -25,13 +23,6 @@ struct Session
     QString companyCode;
     QString companyName;
     QString companyDigest; // empty when the login matched the second password
-    // Where the company entered at login lives: invalid for a file here.
-    ServerAddress companyServer;
-    // The server password typed at login when the password file has none;
-    // kept in memory for this run only, never written anywhere.
-    QString companyServerPassword;
-
-    bool companyOnServer() const { return companyServer.isValid(); }
 
     QString dataDir() const { return programDir + QStringLiteral("dbs"); }
     QString templateDir() const { return programDir + QStringLiteral("KaynakVeri"); }

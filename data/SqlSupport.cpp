@@ -24,7 +24,7 @@ QString companyTable(const QString &base)
 QString workTable(const QString &name)
 {
     // On a server the work tables are temporary tables of the connection.
-    if (session().companyOnServer())
+    if (ServerDatabase::isServer(Database::connection()))
         return QStringLiteral("pg_temp.") + name;
     return QLatin1String(Workspace::kWorkSchema) + u'.' + name;
 }

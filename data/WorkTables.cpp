@@ -117,7 +117,7 @@ bool CreateTempTable(int n)
         return false;
 
     QSqlDatabase db = Database::connection();
-    if (session().companyOnServer()) {
+    if (ServerDatabase::isServer(db)) {
         // Temporary tables of this connection: each till has its own, and they go with it.
         ensureSqlScript();
         const QString section = QLatin1String(def->section);

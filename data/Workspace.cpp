@@ -52,9 +52,9 @@ void attachFiles(const Session &context)
 // the company tables there and the work tables as temporary tables of it.
 void openServer(const Session &context)
 {
-    const ServerAddress &server = context.companyServer;
+    const ServerAddress &server = ServerCompany::activeServer().address;
     QString error;
-    if (!ServerCompany::open(server, context.companyServerPassword, &error)) {
+    if (!ServerCompany::open(server, ServerCompany::activeServer().password, &error)) {
         reportAttachFailure(server.host + u':' + QString::number(server.port) + u'/' + server.database, error);
         return;
     }
@@ -90,7 +90,10 @@ void applyCompanySuffix(DataModule &module, const QString &code, const Progress 
 
 void setUp(const DataModules &modules, const Session &context, const Progress &progress)
 {
-    if (context.companyOnServer())
+    // A company on a server: the one connection becomes the one to its server
+    // (the company tables there, the work tables temporary tables of it).
+    const ServerCompany::ActiveServer &server = ServerCompany::activeServer();
+    if (server.address.isValid() && server.code == context.companyCode)
         openServer(context);
     else
         attachFiles(context);

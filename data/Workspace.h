@@ -27,8 +27,7 @@ using Progress = std::function<void()>;
 inline constexpr char kWorkFileName[] = "gecici.db";
 inline constexpr char kWorkSchema[] = "work";
 
-// Attaches the active company's files and the work file to the connection
-// (for a company on a server: reopens the connection on the server instead),
+// Attaches the active company's files and the work file to the connection,
 // points the work-table datasets at the work file and gives the company
 // datasets their company names. Runs once per run: the suffix step is not
 // idempotent. Attach failures are reported through DataReport and do not stop

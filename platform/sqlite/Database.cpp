@@ -114,13 +114,6 @@ sqlite3 *handleOf(QSqlDatabase &db)
 
 namespace Database {
 
-QString collateTurkish()
-{
-    if (ServerDatabase::isServer(connection()))
-        return ServerDatabase::collateTurkish();
-    return QStringLiteral(" COLLATE ") + QLatin1String(kTurkishCollation);
-}
-
 bool registerTurkishText(QSqlDatabase &db)
 {
     sqlite3 *h = handleOf(db);

@@ -23,7 +23,7 @@ int main(int argc, char **argv)
     });
     const ServerAddress address{args[1], args[2].toInt(), args[3], args[4]};
     session().enterCompany(args[5], QStringLiteral("Firma"), {});
-    session().companyServer = address;
+    ServerCompany::activeServer() = {args[5], address, {}};
     QString error;
     if (!ServerCompany::open(address, {}, &error)) {
         std::fprintf(stderr, "%s\n", qPrintable(error));

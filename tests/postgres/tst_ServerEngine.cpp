@@ -41,7 +41,7 @@ private Q_SLOTS:
         QSqlDatabase db = Database::connection();
         QVERIFY(ServerDatabase::isServer(db));
         QVERIFY(ServerDatabase::hasTurkishCollation(db));
-        QCOMPARE(Database::collateTurkish(), QStringLiteral(" COLLATE \"tr-TR-x-icu\""));
+        QCOMPARE(ServerDatabase::collateTurkish(), QStringLiteral(" COLLATE \"tr-TR-x-icu\""));
     }
 
     void asksForAPasswordTheFileLacks()
@@ -109,7 +109,7 @@ private Q_SLOTS:
             QVERIFY(q.exec());
         }
         QSqlQuery q(db);
-        QVERIFY(q.exec(QStringLiteral("SELECT w FROM words ORDER BY w") + Database::collateTurkish()));
+        QVERIFY(q.exec(QStringLiteral("SELECT w FROM words ORDER BY w") + ServerDatabase::collateTurkish()));
         QStringList server;
         while (q.next())
             server << q.value(0).toString();
@@ -120,8 +120,8 @@ private Q_SLOTS:
 
         // The one tie the two break differently: words equal but for the case
         // of i/İ come i first from the server, İ first from the program.
-        QVERIFY(
-            q.exec(QStringLiteral("SELECT w FROM (VALUES ('İ'), ('i')) v(w) ORDER BY w") + Database::collateTurkish()));
+        QVERIFY(q.exec(QStringLiteral("SELECT w FROM (VALUES ('İ'), ('i')) v(w) ORDER BY w")
+                       + ServerDatabase::collateTurkish()));
         QVERIFY(q.next());
         QCOMPARE(q.value(0).toString(), QStringLiteral("i"));
         QVERIFY(trCompare(QStringLiteral("İ"), QStringLiteral("i")) < 0);
