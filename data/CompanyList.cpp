@@ -2,6 +2,7 @@
 
 #include "data/Session.h"
 #include "data/TableCatalogue.h"
+#include "data/WriteTransaction.h"
 #include "platform/sqlite/Database.h"
 
 #include <QDir>
@@ -23,6 +24,15 @@ bool run(const QString &sql, const QVariantList &values)
     return q.exec();
 }
 
+bool appendRow(const CompanyRow &row)
+{
+    return run(
+        QStringLiteral("INSERT INTO kblg (KOD, AD, SIFRE, SIFRE2, GSORU, S_SOR, SGRS) VALUES (?, ?, ?, ?, ?, ?, ?)"),
+        {row.KOD, row.AD, row.SIFRE, row.SIFRE2.isEmpty() ? QVariant() : QVariant(row.SIFRE2), row.GSORU,
+         row.S_SOR ? 1 : 0,
+         row.SGRS.isValid() ? QVariant(row.SGRS.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))) : QVariant()});
+}
+
 } // namespace
 
 bool openConnection(QString *error)
@@ -37,10 +47,41 @@ bool ensureTable(QString *error)
     QSqlDatabase db = Database::connection();
     if (!db.isOpen())
         return false;
-    if (Database::tableExists(db, QStringLiteral("kblg")))
-        return true;
-    return Database::exec(db, QString::fromLatin1(TableCatalogue::kCreateKblgSql), error);
+    if (!Database::tableExists(db, QStringLiteral("kblg"))
+        && !Database::exec(db, QString::fromLatin1(TableCatalogue::kCreateKblgSql), error))
+        return false;
+    // A list that cannot take it (read-only, say) still lists its file companies.
+    Database::exec(db, QString::fromLatin1(kCreateServerTableSql));
+    return true;
 }
+
+namespace {
+
+bool hasServerTable()
+{
+    QSqlDatabase db = Database::connection();
+    return Database::tableExists(db, QLatin1String(kServerTable));
+}
+
+// Fills in the server of every company that has one.
+bool loadServers(QList<CompanyRow> &rows)
+{
+    if (!hasServerTable())
+        return true;
+    QSqlQuery q(Database::connection());
+    if (!q.exec(QStringLiteral("SELECT KOD, SUNUCU, PORT, VERITABANI, KULLANICI FROM kblg_sunucu ORDER BY rowid")))
+        return false;
+    while (q.next()) {
+        const QString code = q.value(0).toString();
+        for (CompanyRow &row : rows) {
+            if (row.KOD == code)
+                row.server = {q.value(1).toString(), q.value(2).toInt(), q.value(3).toString(), q.value(4).toString()};
+        }
+    }
+    return true;
+}
+
+} // namespace
 
 QList<CompanyRow> load(bool *ok)
 {
@@ -61,8 +102,10 @@ QList<CompanyRow> load(bool *ok)
         r.SGRS = QDateTime::fromString(q.value(7).toString(), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
         rows.append(r);
     }
+    q.finish();
+    const bool servers = ran && loadServers(rows);
     if (ok)
-        *ok = ran;
+        *ok = ran && servers;
     return rows;
 }
 
@@ -74,11 +117,17 @@ bool isEmpty()
 
 bool append(const CompanyRow &row)
 {
-    return run(
-        QStringLiteral("INSERT INTO kblg (KOD, AD, SIFRE, SIFRE2, GSORU, S_SOR, SGRS) VALUES (?, ?, ?, ?, ?, ?, ?)"),
-        {row.KOD, row.AD, row.SIFRE, row.SIFRE2.isEmpty() ? QVariant() : QVariant(row.SIFRE2), row.GSORU,
-         row.S_SOR ? 1 : 0,
-         row.SGRS.isValid() ? QVariant(row.SGRS.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))) : QVariant()});
+    if (row.onServer()) {
+        WriteTransaction tx;
+        // A row left by a company of that code deleted without it must not move the new one.
+        const bool ok = tx.isActive() && appendRow(row)
+            && run(QStringLiteral("DELETE FROM kblg_sunucu WHERE KOD = ?"), {row.KOD})
+            && run(QStringLiteral("INSERT INTO kblg_sunucu (KOD, SUNUCU, PORT, VERITABANI, KULLANICI) "
+                                  "VALUES (?, ?, ?, ?, ?)"),
+                   {row.KOD, row.server.host, row.server.port, row.server.database, row.server.user});
+        return ok && tx.commit();
+    }
+    return appendRow(row);
 }
 
 bool setPassword(qint64 rowId, const QString &digest, const QString &reminder)
@@ -94,7 +143,12 @@ bool rename(qint64 rowId, const QString &name)
 
 bool remove(qint64 rowId)
 {
-    return run(QStringLiteral("DELETE FROM kblg WHERE rowid = ?"), {rowId});
+    if (!hasServerTable())
+        return run(QStringLiteral("DELETE FROM kblg WHERE rowid = ?"), {rowId});
+    WriteTransaction tx;
+    return tx.isActive()
+        && run(QStringLiteral("DELETE FROM kblg_sunucu WHERE KOD = (SELECT KOD FROM kblg WHERE rowid = ?)"), {rowId})
+        && run(QStringLiteral("DELETE FROM kblg WHERE rowid = ?"), {rowId}) && tx.commit();
 }
 
 bool recordLogin(qint64 rowId, const QDateTime &when)

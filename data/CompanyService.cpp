@@ -1,6 +1,7 @@
 #include "data/CompanyService.h"
 
 #include "data/CompanyFiles.h"
+#include "data/ServerCompany.h"
 #include "data/Session.h"
 #include "data/TableCatalogue.h"
 #include "data/WriteTransaction.h"
@@ -338,6 +339,66 @@ CreateResult create(const NewCompany &company, const Folders &folders, const Pro
     }
     result.created = true;
     return result;
+}
+
+// ---- Companies on a server ---------------------------------------------------
+
+CreateResult createOnServer(const NewCompany &company, const ServerAddress &server, const QString &password,
+                            const ExistingFile &existing)
+{
+    CreateResult result;
+    const QString where = server.user + u'@' + server.host + u':' + QString::number(server.port) + u'/'
+        + server.database;
+    const QString conn = QStringLiteral("create-") + QUuid::createUuid().toString(QUuid::Id128);
+    QString error;
+    bool made = ServerCompany::open(server, password, &error, conn);
+    if (made) {
+        QSqlDatabase db = Database::connection(conn);
+        if (ServerCompany::hasAnyTable(db, company.number)) {
+            const QString missing = ServerCompany::missingTable(db, company.number);
+            if (missing.isEmpty()) {
+                if (existing)
+                    existing(where);
+            } else {
+                made = false;
+                error = QStringLiteral("Sunucuda bu şirketin tabloları eksik: ") + missing;
+            }
+        } else {
+            made = ServerCompany::createTables(db, company.number, &error);
+        }
+    }
+    Database::close(conn);
+    if (!made) {
+        result.failedFile = where;
+        result.detail = reportedError(error);
+        return result;
+    }
+    step();
+
+    CompanyRow row;
+    row.KOD = company.number;
+    row.AD = company.name;
+    row.SIFRE = passwordDigest(company.password);
+    row.GSORU = company.reminder;
+    row.S_SOR = true;
+    row.server = server;
+    WriteTransaction tx;
+    if (!tx.isActive() || !CompanyList::append(row) || !tx.commit()) {
+        // The tables stay on the server: another till may use them, and a
+        // second try lists them as they are.
+        tx.rollback();
+        result.listFailed = true;
+        return result;
+    }
+    result.created = true;
+    return result;
+}
+
+void enterCompany(const CompanyRow &row, PasswordMatch match)
+{
+    // Only the first password gives the screen lock something to compare with.
+    session().enterCompany(row.KOD, row.AD, match == PasswordMatch::First ? row.SIFRE : QString());
+    ServerCompany::activeServer() = {row.KOD, row.server, {}};
 }
 
 // ---- Password and name -------------------------------------------------------

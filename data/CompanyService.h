@@ -109,6 +109,20 @@ void removeLeftovers(const Folders &folders);
 // company's names and passes SQLite's quick check.
 bool isWholeCompanyFile(const QString &file, const QString &code, QString *error = nullptr);
 
+// ---- Companies on a server -------------------------------------------------
+
+// Makes the company's tables on the server from the table catalogue (one
+// transaction there) and writes its list row with the server's address.
+// A company whose tables are all there already (made from another till) is
+// listed as it is, and `existing` is told; one with only some of them is
+// refused. The password is used for this connection only; empty: the user's
+// password file. Assumes validate() passed.
+CreateResult createOnServer(const NewCompany &company, const ServerAddress &server, const QString &password = {},
+                            const ExistingFile &existing = {});
+
+// The company entered at login, with where it lives.
+void enterCompany(const CompanyRow &row, PasswordMatch match);
+
 // ---- Password and name -----------------------------------------------------
 
 enum class PasswordChange { Changed, WrongOldPassword, Mismatch, Failed };

@@ -1,6 +1,7 @@
 #include "data/RecordHelpers.h"
 
 #include "data/DataReport.h"
+#include "data/ServerCompany.h"
 #include "data/SqlSupport.h"
 #include "data/TableCatalogue.h"
 #include "data/WriteTransaction.h"
@@ -127,6 +128,21 @@ int GetRecID(const QString &counterTable, bool *ok)
     WriteTransaction tx(kLabel, conn);
     if (!tx.isActive())
         return 0;
+
+    if (ServerDatabase::isServer(conn)) {
+        // One statement draws it: read-then-write would let two tills read the same number.
+        QSqlError err;
+        const int n = ServerCompany::drawRecordNumber(conn, table, &err, &sql);
+        if (n == 0) {
+            tx.rollback();
+            reportError(err, sql, kLabel);
+            return 0;
+        }
+        if (!tx.commit())
+            return 0;
+        setOk(ok, true);
+        return n;
+    }
 
     QSqlQuery q(conn);
     q.setForwardOnly(true);

@@ -4,6 +4,7 @@
 #include "data/DataReport.h"
 #include "data/Session.h"
 #include "data/Workspace.h"
+#include "platform/postgres/ServerDatabase.h"
 #include "platform/sqlite/Database.h"
 
 #include <QSqlDriver>
@@ -22,6 +23,9 @@ QString companyTable(const QString &base)
 
 QString workTable(const QString &name)
 {
+    // On a server the work tables are temporary tables of the connection.
+    if (ServerDatabase::isServer(Database::connection()))
+        return QStringLiteral("pg_temp.") + name;
     return QLatin1String(Workspace::kWorkSchema) + u'.' + name;
 }
 
@@ -79,7 +83,7 @@ bool inTransaction(QSqlDatabase &db)
         return false;
     const QVariant v = db.driver()->handle();
     if (!v.isValid() || qstrcmp(v.typeName(), "sqlite3*") != 0)
-        return false;
+        return ServerDatabase::inTransaction(db);
     sqlite3 *h = *static_cast<sqlite3 *const *>(v.data());
     return h && sqlite3_get_autocommit(h) == 0;
 }
@@ -90,7 +94,10 @@ ReadTransaction::ReadTransaction(QSqlDatabase db) : m_db(db.isValid() ? db : Dat
 {
     if (!m_db.isOpen() || SqlSupport::inTransaction(m_db))
         return;
-    m_own = Database::exec(m_db, QStringLiteral("BEGIN"));
+    // The server's default isolation gives each statement its own snapshot.
+    m_own = Database::exec(m_db, ServerDatabase::isServer(m_db)
+                                     ? QStringLiteral("BEGIN ISOLATION LEVEL REPEATABLE READ")
+                                     : QStringLiteral("BEGIN"));
 }
 
 ReadTransaction::~ReadTransaction()

@@ -2,6 +2,7 @@
 
 #include "data/DataReport.h"
 #include "data/RowWriters.h"
+#include "data/ServerCompany.h"
 #include "data/Session.h"
 #include "data/SqlSupport.h"
 #include "data/TDATAMOD_TMP.h"
@@ -116,6 +117,16 @@ bool CreateTempTable(int n)
         return false;
 
     QSqlDatabase db = Database::connection();
+    if (ServerDatabase::isServer(db)) {
+        // Temporary tables of this connection: each till has its own, and they go with it.
+        ensureSqlScript();
+        const QString section = QLatin1String(def->section);
+        const QString createSql = ReadSection(u'<' + section + u'>', QStringLiteral("</") + section + u'>',
+                                              QLatin1String(kScriptName));
+        if (!Database::exec(db, QStringLiteral("DROP TABLE IF EXISTS ") + SqlSupport::workTable(QLatin1String(def->table))))
+            return false;
+        return !createSql.trimmed().isEmpty() && Database::exec(db, ServerCompany::temporaryTableSql(createSql));
+    }
     QDir().mkpath(session().workDir);
     if (!workSchemaAttached(db)) {
         QString error;

@@ -5,6 +5,7 @@
 #include "data/TDATALAR.h"
 #include "data/TDATAMOD_TMP.h"
 #include "data/TDATA_TABLOLAR.h"
+#include "data/ServerCompany.h"
 #include "data/Session.h"
 #include "platform/sqlite/Database.h"
 
@@ -47,6 +48,22 @@ void attachFiles(const Session &context)
     Database::exec(db, QStringLiteral("PRAGMA work.synchronous=OFF"));
 }
 
+// A server company: the one connection becomes the one to its server, with
+// the company tables there and the work tables as temporary tables of it.
+void openServer(const Session &context)
+{
+    const ServerAddress &server = ServerCompany::activeServer().address;
+    QString error;
+    if (!ServerCompany::open(server, ServerCompany::activeServer().password, &error)) {
+        reportAttachFailure(server.host + u':' + QString::number(server.port) + u'/' + server.database, error);
+        return;
+    }
+    QSqlDatabase db = Database::connection();
+    const QString missing = ServerCompany::missingTable(db, context.companyCode);
+    if (!missing.isEmpty())
+        reportAttachFailure(missing, QStringLiteral("Tablo sunucuda yok."));
+}
+
 } // namespace
 
 void applyCompanySuffix(DataModule &module, const QString &code, const Progress &progress)
@@ -73,7 +90,13 @@ void applyCompanySuffix(DataModule &module, const QString &code, const Progress 
 
 void setUp(const DataModules &modules, const Session &context, const Progress &progress)
 {
-    attachFiles(context);
+    // A company on a server: the one connection becomes the one to its server
+    // (the company tables there, the work tables temporary tables of it).
+    const ServerCompany::ActiveServer &server = ServerCompany::activeServer();
+    if (server.address.isValid() && server.code == context.companyCode)
+        openServer(context);
+    else
+        attachFiles(context);
     if (modules.tmp)
         for (Dataset *d : modules.tmp->datasets())
             d->setDatabaseName(context.workDir);

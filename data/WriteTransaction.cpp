@@ -1,6 +1,7 @@
 #include "data/WriteTransaction.h"
 
 #include "data/SqlSupport.h"
+#include "platform/postgres/ServerDatabase.h"
 #include "platform/sqlite/Database.h"
 
 #include <QSqlError>
@@ -30,7 +31,8 @@ WriteTransaction::WriteTransaction(const QString &label, QSqlDatabase db)
         m_savepoint = nextSavepointName();
         m_beginSql = QStringLiteral("SAVEPOINT ") + m_savepoint;
     } else {
-        m_beginSql = QStringLiteral("BEGIN IMMEDIATE");
+        // A server locks rows as they are written; SQLite takes its one write lock up front.
+        m_beginSql = ServerDatabase::isServer(m_db) ? QStringLiteral("BEGIN") : QStringLiteral("BEGIN IMMEDIATE");
     }
     m_active = Database::exec(m_db, m_beginSql, &m_error);
     if (!m_active) {

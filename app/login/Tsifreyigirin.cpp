@@ -579,8 +579,8 @@ void Tsifreyigirin::login()
         m_password->setFocus();
         return;
     }
-    // Only the first password gives the screen lock something to compare with.
-    session().enterCompany(row.KOD, row.AD, match == CompanyService::PasswordMatch::First ? row.SIFRE : QString());
+    // The company with where it lives (a file here or a server).
+    CompanyService::enterCompany(row, match);
     if (!CompanyList::recordLogin(row.rowId, QDateTime::currentDateTime()))
         qWarning("Login time could not be recorded for company %s", qPrintable(row.KOD));
     m_entered = true;

@@ -1,5 +1,6 @@
 #include "platform/sqlite/Database.h"
 
+#include "platform/postgres/ServerDatabase.h"
 #include "platform/text/TurkishText.h"
 
 #include <QSqlDriver>
@@ -201,6 +202,8 @@ bool exec(QSqlDatabase &db, const QString &sql, QString *error)
 
 bool tableExists(QSqlDatabase &db, const QString &table)
 {
+    if (ServerDatabase::isServer(db))
+        return ServerDatabase::tableExists(db, table);
     QSqlQuery q(db);
     // Looks in the main file and every attached one.
     q.prepare(QStringLiteral("SELECT 1 FROM pragma_table_list WHERE type='table' AND name=? COLLATE NOCASE"));
