@@ -30,6 +30,7 @@
 #include <QDir>
 #include <QFile>
 #include <QHeaderView>
+#include <QPushButton>
 #include <QSqlQuery>
 #include <QTableView>
 
@@ -220,6 +221,29 @@ int main(int argc, char **argv)
         out() << "Worst filter: " << ms(worstFilter) << " (limit 1000 ms) -> " << within(worstFilter, 1000) << "; "
               << QString::number(worstFilter.wallMs / plainScan.wallMs, 'f', 2) << " x the plain scan (limit 2.5)"
               << Qt::endl;
+        window.newQuery();
+    }
+
+    if (wanted("last")) {
+        // ">" on the whole list: one page read from the end, beside the first page of the same order.
+        out() << "\n\">\" to the last row (limit: the time of one page, memory bounded):" << Qt::endl;
+        QPushButton *last = window.findChild<QPushButton *>(QStringLiteral("MBtn9"));
+        for (const auto &[field, descending] : {std::pair{"GIZLI_NO", false}, std::pair{"TARIHI", true},
+                                                std::pair{"STOK_KODU", false}, std::pair{"TUTAR", true}}) {
+            model->setOrder(QString::fromLatin1(field), descending);
+            const Timing first = meanTime(1, [&] {
+                model->reload();
+                grid->viewport()->repaint();
+            });
+            const double before = residentMb();
+            const Timing jump = meanTime(1, [&] {
+                last->click();
+                grid->viewport()->repaint();
+            });
+            out() << "  " << field << (descending ? " Z..A" : " A..Z") << ": " << ms(jump) << "; first page "
+                  << ms(first) << "; rows held " << model->rowCount() << "; memory " << QString::number(before, 'f', 0)
+                  << " -> " << QString::number(residentMb(), 'f', 0) << " MB" << Qt::endl;
+        }
         window.newQuery();
     }
 
