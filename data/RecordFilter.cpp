@@ -9,6 +9,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <optional>
@@ -544,6 +545,8 @@ private:
                 whole = !heads.isEmpty() && k == folded.size();
             }
             QStringList parts;
+            if (heads.size() > 1)
+                parts.append(bounds(col, heads, !prefix && whole));
             if (!prefix && whole) {
                 // Every spelling of the value: an IN list an index can serve, exact by itself.
                 QStringList marks;
@@ -577,6 +580,23 @@ private:
         if (op == Op::Eq)
             return withNull(col, match, nullMatches);
         return withNull(col, QStringLiteral("NOT ") + match, !nullMatches);
+    }
+
+    // One range around every spelling, tested before the spellings
+    // themselves: a row outside it fails on two comparisons instead of one
+    // per spelling (a scan that finds nothing reads every row). Written as a
+    // CASE so that the planner does not take the wide range for an index
+    // range instead of the spellings' own narrow ones.
+    QString bounds(const QString &col, const QStringList &heads, bool whole)
+    {
+        const QString low = *std::min_element(heads.begin(), heads.end());
+        QString high = *std::max_element(heads.begin(), heads.end());
+        if (!whole)
+            high[high.size() - 1] = QChar(char16_t(high.back().unicode() + 1));
+        const QString from = bind(low);
+        const QString to = bind(high);
+        return QStringLiteral("CASE WHEN ") + col + QStringLiteral(" >= ") + from + QStringLiteral(" AND ") + col
+            + (whole ? QStringLiteral(" <= ") : QStringLiteral(" < ")) + to + QStringLiteral(" THEN 1 ELSE 0 END = 1");
     }
 
     bool m_ranges;

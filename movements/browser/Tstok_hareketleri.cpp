@@ -25,8 +25,10 @@
 #include "stock/lookup/Tsorgulama_secenegi.h"
 
 #include <algorithm>
+#include <limits>
 
 #include <QAction>
+#include <QScrollBar>
 #include <QActionGroup>
 #include <QCloseEvent>
 #include <QFileInfo>
@@ -119,6 +121,10 @@ void Tstok_hareketleri::build()
     }
     connect(m_grid->horizontalHeader(), &QHeaderView::sectionClicked, this, &Tstok_hareketleri::titleClicked);
     connect(m_grid, &QTableView::doubleClicked, this, &Tstok_hareketleri::showRecord);
+    connect(m_grid->verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
+        fillVisibleGap(value);
+        m_lastScroll = value;
+    });
 
     // The button panel on the right; a right click on it opens the query menu.
     m_panel = new QWidget(this);
@@ -557,35 +563,57 @@ void Tstok_hareketleri::stepFirst()
 
 void Tstok_hareketleri::stepPrevious()
 {
+    // Above the last pages read from the end come rows not read yet: read those first.
+    if (currentRow() > 0 && currentRow() == m_model->gapRow())
+        m_model->fillGap(false);
     step(qMax(0, currentRow() - 1));
 }
 
 void Tstok_hareketleri::stepNext()
 {
     const int next = currentRow() + 1;
-    if (next >= m_model->rowCount() && m_model->canFetchMore())
+    if (next == m_model->gapRow())
+        m_model->fillGap(true);
+    else if (next >= m_model->rowCount() && m_model->canFetchMore())
         m_model->fetchMore();
     step(qMin(next, m_model->rowCount() - 1));
 }
 
 void Tstok_hareketleri::stepLast()
 {
-    if (m_model->canFetchMore()) {
-        // The pages on the way are kept as keys only.
-        BusyNotice notice(QStringLiteral("İŞLEM YAPILIYOR... LÜTFEN BEKLEYİN..."), {m_grid, m_panel});
-        m_model->fetchAll();
-    }
+    // One page read backwards from the end, whatever the list's length.
+    m_model->fetchLast();
     step(m_model->rowCount() - 1);
 }
 
+void Tstok_hareketleri::fillVisibleGap(int scrolledTo)
+{
+    // The grid shows rows on both sides of the unread ones: read them in from
+    // the side the user comes from (a page is more than a screenful).
+    const int gap = m_model->gapRow();
+    if (gap < 0)
+        return;
+    const int top = m_grid->rowAt(0);
+    int bottom = m_grid->rowAt(m_grid->viewport()->height() - 1);
+    if (bottom < 0)
+        bottom = m_model->rowCount() - 1;
+    if (top < 0 || gap < top || gap > bottom + 1)
+        return;
+    m_model->fillGap(scrolledTo >= m_lastScroll);
+}
+
 Report::RowSet Tstok_hareketleri::listedRows(const QString &progressText)
+{
+    ProgressNotice notice(progressText, qMax(0, m_model->listedCount()));
+    return listedRows(notice);
+}
+
+Report::RowSet Tstok_hareketleri::listedRows(ProgressNotice &notice)
 {
     QStringList captions;
     for (int c = 0; c < m_model->columnCount(); ++c)
         captions.append(MovementBrowserModel::title(c));
     Report::RowSet rows(MovementBrowserModel::fieldNames(), captions);
-    const int expected = m_model->listedCount();
-    ProgressNotice notice(progressText, qMax(0, expected));
     m_model->forEachRow([&](const QVariantList &row, int given) {
         rows.appendRow(row);
         notice.advanceTo(given);
@@ -598,8 +626,15 @@ void Tstok_hareketleri::runReport(MovementReports::Kind kind)
 {
     // The grid is hidden meanwhile, so it does not repaint for every row read.
     m_grid->hide();
-    const Report::RowSet rows = listedRows(QStringLiteral("Rapor hazırlanıyor..."));
-    Report::PageModel pages = MovementReports::render(kind, rows, session().displayFormat);
+    Report::PageModel pages;
+    {
+        // Reading the rows fills the first half of the bar, laying them out on pages the second.
+        const int expected = qBound(0, m_model->listedCount(), std::numeric_limits<int>::max() / 2);
+        ProgressNotice notice(QStringLiteral("Rapor hazırlanıyor..."), 2 * expected);
+        const Report::RowSet rows = listedRows(notice);
+        pages = MovementReports::render(kind, rows, session().displayFormat, QDateTime::currentDateTime(),
+                                        [&](int placed) { notice.advanceTo(expected + placed); });
+    }
     m_grid->show();
     if (kind == MovementReports::Kind::Detailed) {
         ReportPreview preview(std::move(pages), ReportPreview::PageWidthMaximised, this);

@@ -10,6 +10,7 @@
 
 class BackgroundDrag;
 class MovementBrowserModel;
+class ProgressNotice;
 class QAction;
 class QActionGroup;
 class QLabel;
@@ -79,11 +80,14 @@ private:
     void setRestriction(MovementQuery::Restriction r);
     void openRow(Tyeni_stok_hareketi *entry, bool showing);
     void step(int row);
+    void fillVisibleGap(int scrolledTo);
     Report::RowSet listedRows(const QString &progressText);
+    Report::RowSet listedRows(ProgressNotice &notice);
     void setTotalCount();
 
     MovementBrowserModel *m_model = nullptr;
     QTableView *m_grid = nullptr;
+    int m_lastScroll = 0; // the grid's last scroll position, for the direction of the next
     QWidget *m_panel = nullptr;
     QLabel *m_status = nullptr;
     QToolButton *m_countSwitch = nullptr;

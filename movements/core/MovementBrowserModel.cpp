@@ -8,6 +8,8 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
+#include <algorithm>
+
 namespace {
 
 enum class Kind { Text, Number, Date, Logical, Computed };
@@ -192,9 +194,10 @@ QStringList MovementBrowserModel::keyExpressions() const
     return {QStringLiteral("COALESCE(") + f + QStringLiteral(", 0)"), QStringLiteral("rowid")};
 }
 
-QString MovementBrowserModel::orderBy(int phase) const
+QString MovementBrowserModel::orderBy(int phase, bool reverse) const
 {
-    const QString dir = m_descending ? QStringLiteral(" DESC") : QStringLiteral(" ASC");
+    // Read from the end, every part of the order turns round.
+    const QString dir = m_descending != reverse ? QStringLiteral(" DESC") : QStringLiteral(" ASC");
     if (isEmptyPhase(phase, phaseCount(), m_descending))
         return QStringLiteral("rowid") + dir;
     QStringList parts;
@@ -204,22 +207,24 @@ QString MovementBrowserModel::orderBy(int phase) const
     // that order either way, which also spares the sort from replacing its
     // kept rows with every later row of equal value.
     if (phases1())
-        parts.last() = QStringLiteral("rowid ASC");
+        parts.last() = reverse ? QStringLiteral("rowid DESC") : QStringLiteral("rowid ASC");
     return parts.join(QStringLiteral(", "));
 }
 
-QString MovementBrowserModel::keyCondition(int phase, bool afterKey) const
+QString MovementBrowserModel::keyCondition(int phase, bool afterKey, bool reverse) const
 {
-    const QString op = m_descending ? QStringLiteral(" < ") : QStringLiteral(" > ");
+    const QString op = m_descending != reverse ? QStringLiteral(" < ") : QStringLiteral(" > ");
     const int phases = phaseCount();
     if (isEmptyPhase(phase, phases, m_descending))
         return m_orderField + QStringLiteral(" IS NULL")
             + (afterKey ? QStringLiteral(" AND rowid") + op + u'?' : QString());
     const QStringList exprs = keyExpressions();
     QString c = phases == 2 ? m_orderField + QStringLiteral(" IS NOT NULL") : QString();
+    // Ties in stored order: the row number runs against the value when they differ in direction.
     if (afterKey && phases == 1 && m_descending) {
         const QString e = exprs.first();
-        return u'(' + e + QStringLiteral(" < ? OR (") + e + QStringLiteral(" = ? AND rowid > ?))");
+        return u'(' + e + op + QStringLiteral("? OR (") + e + QStringLiteral(" = ? AND rowid")
+            + (reverse ? QStringLiteral(" < ") : QStringLiteral(" > ")) + QStringLiteral("?))");
     }
     if (afterKey) {
         QStringList marks;
@@ -239,31 +244,35 @@ QString MovementBrowserModel::pageSql(bool afterKey) const
     return pageSqlFor(isEmptyPhase(0, phases, m_descending) ? 1 : 0, afterKey);
 }
 
-QString MovementBrowserModel::pageSqlFor(int phase, bool afterKey, bool limited) const
+QString MovementBrowserModel::pageSqlFor(int phase, bool afterKey, bool limited, bool reverse) const
 {
     QString where = kListed;
     if (!m_filter.where.isEmpty())
         where += QStringLiteral(" AND ") + m_filter.where;
-    const QString key = keyCondition(phase, afterKey);
+    const QString key = keyCondition(phase, afterKey, reverse);
     if (!key.isEmpty())
         where += QStringLiteral(" AND ") + key;
     return QStringLiteral("SELECT ") + selectList() + QStringLiteral(", ") + keyExpressions().join(QStringLiteral(", "))
         + QStringLiteral(" FROM ") + m_table + QStringLiteral(" WHERE ") + where + QStringLiteral(" ORDER BY ")
-        + orderBy(phase) + (limited ? QStringLiteral(" LIMIT ?") : QString());
+        + orderBy(phase, reverse) + (limited ? QStringLiteral(" LIMIT ?") : QString());
 }
 
-bool MovementBrowserModel::read(const Key &after, int limit, Rows &rows, QList<Key> *keys, bool report) const
+bool MovementBrowserModel::read(const Key &after, int limit, Rows &rows, QList<Key> *keys, bool report, bool reverse,
+                                const QVariant &stopAt, bool *met) const
 {
     const int phases = phaseCount();
     const int keyColumns = int(keyExpressions().size());
     const int firstKeyColumn = kColumnCount - 1;
+    const int step = reverse ? -1 : 1;
     Key from = after;
-    for (int phase = from.none ? 0 : from.phase; phase < phases; ++phase) {
+    if (met)
+        *met = false;
+    for (int phase = !from.none ? from.phase : reverse ? phases - 1 : 0; phase >= 0 && phase < phases; phase += step) {
         const bool afterKey = !from.none && from.phase == phase;
         const bool emptyPhase = isEmptyPhase(phase, phases, m_descending);
         QSqlQuery q(Database::connection());
         q.setForwardOnly(true);
-        const QString sql = pageSqlFor(phase, afterKey, limit >= 0);
+        const QString sql = pageSqlFor(phase, afterKey, limit >= 0, reverse);
         bool ok = q.prepare(sql);
         if (ok) {
             for (const QVariant &v : m_filter.values)
@@ -290,6 +299,11 @@ bool MovementBrowserModel::read(const Key &after, int limit, Rows &rows, QList<K
             return false;
         }
         while (q.next()) {
+            if (met && !stopAt.isNull() && q.value(firstKeyColumn + keyColumns - 1) == stopAt) {
+                *met = true;
+                q.finish();
+                return true;
+            }
             rows.append(modelRow(q));
             if (keys) {
                 Key k;
@@ -313,9 +327,13 @@ void MovementBrowserModel::clear()
     beginResetModel();
     m_open = false;
     m_atEnd = true;
-    m_rowCount = 0;
+    m_headRows = 0;
+    m_tailRows = 0;
     m_pages.clear();
+    m_tail.clear();
+    m_gap = false;
     m_endKey = Key();
+    m_tailStart = Key();
     m_cache.clear();
     m_recent.clear();
     endResetModel();
@@ -326,9 +344,13 @@ bool MovementBrowserModel::reload()
     beginResetModel();
     m_open = true;
     m_atEnd = false;
-    m_rowCount = 0;
+    m_headRows = 0;
+    m_tailRows = 0;
     m_pages.clear();
+    m_tail.clear();
+    m_gap = false;
     m_endKey = Key();
+    m_tailStart = Key();
     m_cache.clear();
     m_recent.clear();
     bool ok = m_filter.ok;
@@ -338,11 +360,11 @@ bool MovementBrowserModel::reload()
         ok = read(Key(), kPageSize, rows, &keys);
         if (ok && !rows.isEmpty()) {
             m_pages.append({Key(), int(rows.size())});
-            m_rowCount = int(rows.size());
+            m_headRows = int(rows.size());
             m_endKey = keys.last();
             keep(0, std::move(rows));
         }
-        m_atEnd = !ok || m_rowCount < kPageSize;
+        m_atEnd = !ok || m_headRows < kPageSize;
     } else {
         m_atEnd = true;
     }
@@ -359,9 +381,14 @@ void MovementBrowserModel::keep(int index, Rows rows) const
         m_cache.remove(m_recent.takeFirst());
 }
 
+// Pages read from the start are cached under their index, pages read from
+// the end under -1 - theirs.
 const MovementBrowserModel::Rows *MovementBrowserModel::page(int index) const
 {
-    if (index < 0 || index >= m_pages.size())
+    const bool tail = index < 0;
+    const int at = tail ? -1 - index : index;
+    const QList<Page> &pages = tail ? m_tail : m_pages;
+    if (at >= pages.size())
         return nullptr;
     auto it = m_cache.constFind(index);
     if (it != m_cache.constEnd()) {
@@ -373,8 +400,10 @@ const MovementBrowserModel::Rows *MovementBrowserModel::page(int index) const
     }
     // A page dropped from memory is read again from its key.
     Rows rows;
-    if (!read(m_pages.at(index).start, m_pages.at(index).count, rows, nullptr, false))
+    if (!read(pages.at(at).start, pages.at(at).count, rows, nullptr, false, tail))
         return nullptr;
+    if (tail)
+        std::reverse(rows.begin(), rows.end());
     keep(index, std::move(rows));
     return &m_cache.find(index).value();
 }
@@ -382,7 +411,23 @@ const MovementBrowserModel::Rows *MovementBrowserModel::page(int index) const
 bool MovementBrowserModel::canFetchMore(const QModelIndex &parent) const
 {
     // Not while rows are being announced: a view asking from inside the signal would nest the inserts.
-    return !parent.isValid() && m_open && !m_atEnd && !m_inserting;
+    return !parent.isValid() && m_open && !m_atEnd && !m_inserting && m_tail.isEmpty();
+}
+
+void MovementBrowserModel::appendHead(Rows rows, const QList<Key> &keys, int first)
+{
+    m_inserting = true;
+    beginInsertRows({}, first, first + int(rows.size()) - 1);
+    for (int start = 0; start < rows.size(); start += kPageSize) {
+        const int n = qMin(kPageSize, int(rows.size()) - start);
+        const Key startKey = start == 0 ? m_endKey : keys.at(start - 1);
+        m_pages.append({startKey, n});
+        keep(int(m_pages.size()) - 1, rows.mid(start, n));
+    }
+    m_headRows += int(rows.size());
+    m_endKey = keys.last();
+    endInsertRows();
+    m_inserting = false;
 }
 
 void MovementBrowserModel::fetchMore(const QModelIndex &parent)
@@ -394,42 +439,112 @@ void MovementBrowserModel::fetchMore(const QModelIndex &parent)
     const int pages = walksIndex(m_orderField) ? 1 : qBound(1, int(m_pages.size()), 32);
     Rows rows;
     QList<Key> keys;
-    if (!read(m_endKey, pages * kPageSize, rows, &keys)) {
+    if (!read(m_endKey, pages * kPageSize, rows, &keys) || rows.isEmpty()) {
         m_atEnd = true;
         return;
     }
-    if (rows.isEmpty()) {
-        m_atEnd = true;
-        return;
-    }
-    const int first = m_rowCount;
-    m_inserting = true;
-    beginInsertRows({}, first, first + int(rows.size()) - 1);
-    for (int start = 0; start < rows.size(); start += kPageSize) {
-        const int n = qMin(kPageSize, int(rows.size()) - start);
-        const Key startKey = start == 0 ? m_endKey : keys.at(start - 1);
-        m_pages.append({startKey, n});
-        keep(int(m_pages.size()) - 1, rows.mid(start, n));
-    }
-    m_rowCount += int(rows.size());
-    m_endKey = keys.last();
-    m_atEnd = rows.size() < pages * kPageSize;
-    endInsertRows();
-    m_inserting = false;
+    const bool atEnd = rows.size() < pages * kPageSize;
+    appendHead(std::move(rows), keys, m_headRows);
+    m_atEnd = atEnd;
 }
 
 void MovementBrowserModel::fetchAll(const std::function<void(int)> &progress)
 {
-    while (canFetchMore()) {
-        fetchMore();
+    while (canFetchMore() || m_gap) {
+        if (m_gap)
+            fillGap(true);
+        else
+            fetchMore();
         if (progress)
-            progress(m_rowCount);
+            progress(rowCount());
+    }
+}
+
+void MovementBrowserModel::fetchLast()
+{
+    if (!canFetchMore())
+        return;
+    Rows rows;
+    QList<Key> keys;
+    bool met = false;
+    // Backwards from the end, as far as the last row read from the start.
+    if (!read(Key(), kPageSize, rows, &keys, true, true, m_endKey.values.value(m_endKey.values.size() - 1), &met)) {
+        m_atEnd = true;
+        return;
+    }
+    if (met || rows.size() < kPageSize) {
+        // The list ends within a page of the rows read: they simply follow them.
+        std::reverse(rows.begin(), rows.end());
+        std::reverse(keys.begin(), keys.end());
+        if (!rows.isEmpty())
+            appendHead(std::move(rows), keys, m_headRows);
+        m_atEnd = true;
+        return;
+    }
+    const int first = rowCount();
+    m_inserting = true;
+    beginInsertRows({}, first, first + int(rows.size()) - 1);
+    m_tail.append({Key(), int(rows.size())});
+    m_tailRows = int(rows.size());
+    m_tailStart = keys.last();
+    m_gap = true;
+    std::reverse(rows.begin(), rows.end());
+    keep(-1, std::move(rows));
+    endInsertRows();
+    m_inserting = false;
+}
+
+void MovementBrowserModel::fillGap(bool fromStart)
+{
+    if (!m_gap || m_inserting)
+        return;
+    Rows rows;
+    QList<Key> keys;
+    bool met = false;
+    const Key &boundary = fromStart ? m_tailStart : m_endKey;
+    const QVariant stopAt = boundary.values.value(boundary.values.size() - 1);
+    const bool ok = fromStart ? read(m_endKey, kPageSize, rows, &keys, true, false, stopAt, &met)
+                              : read(m_tailStart, kPageSize, rows, &keys, true, true, stopAt, &met);
+    // A failed read (reported) or the two parts met: nothing is missing any more.
+    const bool closes = !ok || met || rows.size() < kPageSize;
+    if (ok && !rows.isEmpty()) {
+        if (fromStart) {
+            appendHead(std::move(rows), keys, m_headRows);
+        } else {
+            m_inserting = true;
+            beginInsertRows({}, m_headRows, m_headRows + int(rows.size()) - 1);
+            m_tail.append({m_tailStart, int(rows.size())});
+            m_tailRows += int(rows.size());
+            m_tailStart = keys.last();
+            std::reverse(rows.begin(), rows.end());
+            keep(-int(m_tail.size()), std::move(rows));
+            endInsertRows();
+            m_inserting = false;
+        }
+    }
+    if (closes) {
+        m_gap = false;
+        m_atEnd = true;
     }
 }
 
 int MovementBrowserModel::rowCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : m_rowCount;
+    return parent.isValid() ? 0 : m_headRows + m_tailRows;
+}
+
+const QVariantList *MovementBrowserModel::rowAt(int row) const
+{
+    if (row < m_headRows) {
+        const Rows *p = page(row / kPageSize);
+        return p && row % kPageSize < p->size() ? &p->at(row % kPageSize) : nullptr;
+    }
+    // From the end: every page read from there is whole but the one read last.
+    const int fromEnd = rowCount() - 1 - row;
+    const int index = fromEnd / kPageSize;
+    const Rows *p = page(-1 - index);
+    const int at = int(p ? p->size() : 0) - 1 - fromEnd % kPageSize;
+    return p && at >= 0 ? &p->at(at) : nullptr;
 }
 
 int MovementBrowserModel::columnCount(const QModelIndex &parent) const
@@ -440,17 +555,15 @@ int MovementBrowserModel::columnCount(const QModelIndex &parent) const
 QVariant MovementBrowserModel::value(int row, const QString &field) const
 {
     const int c = columnOf(field);
-    if (row < 0 || row >= m_rowCount || c < 0)
+    if (row < 0 || row >= rowCount() || c < 0)
         return {};
-    const Rows *p = page(row / kPageSize);
-    if (!p || row % kPageSize >= p->size())
-        return {};
-    return p->at(row % kPageSize).at(c);
+    const QVariantList *r = rowAt(row);
+    return r ? r->at(c) : QVariant();
 }
 
 QVariant MovementBrowserModel::data(const QModelIndex &index, int role) const
 {
-    if (!index.isValid() || index.row() >= m_rowCount || index.column() >= kColumnCount)
+    if (!index.isValid() || index.row() >= rowCount() || index.column() >= kColumnCount)
         return {};
     if (role == Qt::TextAlignmentRole) {
         const Kind k = kColumns[index.column()].kind;
@@ -460,10 +573,10 @@ QVariant MovementBrowserModel::data(const QModelIndex &index, int role) const
     }
     if (role != Qt::DisplayRole && role != Qt::EditRole)
         return {};
-    const Rows *p = page(index.row() / kPageSize);
-    if (!p || index.row() % kPageSize >= p->size())
+    const QVariantList *r = rowAt(index.row());
+    if (!r)
         return {};
-    const QVariant &v = p->at(index.row() % kPageSize).at(index.column());
+    const QVariant &v = r->at(index.column());
     if (role == Qt::EditRole)
         return v;
     if (v.isNull())

@@ -71,11 +71,25 @@ public:
     int columnCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    // More rows after the first ones read; none once the last page has been
+    // read (fetchLast), since the view asks for more whenever its last row
+    // shows: the rows still missing then lie before the last page.
     bool canFetchMore(const QModelIndex &parent = {}) const override;
     void fetchMore(const QModelIndex &parent = {}) override;
-    // Reads to the end of the list (for the last row), page by page; the
-    // pages read stay only as keys.
+    // Reads to the end of the list, page by page, filling any gap before the
+    // last page; the pages read stay only as keys.
     void fetchAll(const std::function<void(int)> &progress = {});
+    // Reads the list's last page backwards from its end (one page, whatever
+    // the list's length) and puts it after the rows read so far; the rows in
+    // between stay unread (gapRow) until fillGap reads them.
+    void fetchLast();
+    // The row that the unread rows come before (the first row of the last
+    // pages read), or -1 when the list holds no gap.
+    int gapRow() const { return m_gap ? m_headRows : -1; }
+    // Reads one page into the gap: after the rows read from the start
+    // (fromStart) or before those read from the end; the gap closes when the
+    // two meet.
+    void fillGap(bool fromStart);
 
     static constexpr int kPageSize = 256;
     static constexpr int kCachedPages = 48;
@@ -103,6 +117,8 @@ private:
         int phase = 0;
         QVariantList values;
     };
+    // A page read from the start begins after its key; a page read from the
+    // end (tail) ends before it (none: at the list's end).
     struct Page
     {
         Key start;
@@ -110,13 +126,20 @@ private:
     };
     using Rows = QList<QVariantList>;
 
-    // Reads up to limit rows after key; each row's key is appended to keys.
-    bool read(const Key &after, int limit, Rows &rows, QList<Key> *keys, bool report = true) const;
+    // Reads up to limit rows after key (before it, last first, when
+    // reverse); each row's key is appended to keys. Reading stops before the
+    // row numbered stopAt (another part of the list begins there), setting
+    // *met.
+    bool read(const Key &after, int limit, Rows &rows, QList<Key> *keys, bool report = true, bool reverse = false,
+              const QVariant &stopAt = {}, bool *met = nullptr) const;
     const Rows *page(int index) const;
+    const QVariantList *rowAt(int row) const;
     void keep(int index, Rows rows) const;
-    QString pageSqlFor(int phase, bool afterKey, bool limited = true) const;
-    QString orderBy(int phase) const;
-    QString keyCondition(int phase, bool afterKey) const;
+    // Rows read forwards (with their keys) put after the first part, at row first.
+    void appendHead(Rows rows, const QList<Key> &keys, int first);
+    QString pageSqlFor(int phase, bool afterKey, bool limited = true, bool reverse = false) const;
+    QString orderBy(int phase, bool reverse = false) const;
+    QString keyCondition(int phase, bool afterKey, bool reverse = false) const;
     int phaseCount() const;
     bool phases1() const; // an order without an index: one phase, ties in stored order
     QStringList keyExpressions() const;
@@ -128,9 +151,13 @@ private:
     bool m_open = false;
     bool m_atEnd = true;
     bool m_inserting = false;
-    int m_rowCount = 0;
+    int m_headRows = 0; // rows read from the start
+    int m_tailRows = 0; // rows read from the end
     QList<Page> m_pages;
-    Key m_endKey; // after the last row read
+    QList<Page> m_tail; // pages read from the end, the last page first
+    bool m_gap = false; // rows unread between the two parts
+    Key m_endKey;       // after the last row read from the start
+    Key m_tailStart;    // the first row read from the end
     mutable QHash<int, Rows> m_cache;
     mutable QList<int> m_recent; // cached pages, least recently used first
 };

@@ -214,9 +214,10 @@ Layout layout(Kind kind, const RowSet &rows, const QString &displayFormat)
     return l;
 }
 
-PageModel render(Kind kind, const RowSet &rows, const QString &displayFormat, const QDateTime &printedAt)
+PageModel render(Kind kind, const RowSet &rows, const QString &displayFormat, const QDateTime &printedAt,
+                 const Report::Progress &progress)
 {
-    return paginate(layout(kind, rows, displayFormat), rows, printedAt);
+    return paginate(layout(kind, rows, displayFormat), rows, printedAt, progress);
 }
 
 } // namespace MovementReports

@@ -2,6 +2,7 @@
 
 #include "platform/number/Currency.h"
 #include "platform/report/PageModel.h"
+#include "platform/report/Paginator.h"
 #include "platform/report/ReportLayout.h"
 #include "platform/report/RowSet.h"
 
@@ -40,6 +41,7 @@ Report::Layout layout(Kind kind, const Report::RowSet &rows = {},
                       const QString &displayFormat = QStringLiteral("#,###0.###"));
 Report::PageModel render(Kind kind, const Report::RowSet &rows,
                          const QString &displayFormat = QStringLiteral("#,###0.###"),
-                         const QDateTime &printedAt = QDateTime::currentDateTime());
+                         const QDateTime &printedAt = QDateTime::currentDateTime(),
+                         const Report::Progress &progress = {});
 
 } // namespace MovementReports

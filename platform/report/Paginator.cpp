@@ -4,12 +4,16 @@
 #include "platform/report/TextMeasure.h"
 
 #include <QFileInfo>
+#include <QHash>
+
+#include <bit>
 
 namespace Report {
 
 namespace {
 
 constexpr double kCellPadding = 1.0; // mm on each side of a table cell
+constexpr int kProgressRows = 256;   // rows placed between progress reports
 
 struct ColumnGeometry
 {
@@ -20,7 +24,8 @@ struct ColumnGeometry
 class Paginator
 {
 public:
-    Paginator(const Layout &layout, const RowSet &rows, const QDateTime &printedAt) : m_layout(layout), m_rows(rows)
+    Paginator(const Layout &layout, const RowSet &rows, const QDateTime &printedAt, const Progress &progress)
+        : m_layout(layout), m_rows(rows), m_progress(progress)
     {
         m_model.name = layout.name;
         m_model.title = layout.title;
@@ -33,6 +38,8 @@ public:
         layoutColumns();
         for (const Column &c : layout.columns)
             m_fieldIndex.append(c.expression ? -1 : rows.fieldIndex(c.field));
+        m_cellTexts.resize(layout.columns.size());
+        captionLines();
     }
 
     PageModel run()
@@ -48,7 +55,11 @@ public:
                 page().firstRow = r;
             placeRow(r, rowHeight);
             ++page().rowCount;
+            if (m_progress && (r + 1) % kProgressRows == 0)
+                m_progress(r + 1);
         }
+        if (m_progress)
+            m_progress(m_rows.rowCount());
         if (!m_layout.summary.isEmpty()) {
             if (m_y + m_layout.summary.height > m_bottom + 1e-9)
                 newPage();
@@ -85,6 +96,47 @@ private:
         return m_rows.value(row, m_fieldIndex.at(column));
     }
 
+    // A cell's text as placed (formatted, then cut to its column) depends on
+    // the value alone, and a long report repeats its codes, names, dates and
+    // quantities on every page: each column remembers the texts of the values
+    // it has seen, keyed by the stored text or number.
+    struct CellTexts
+    {
+        QHash<QString, QString> byText;
+        QHash<quint64, QString> byNumber;
+    };
+    static constexpr qsizetype kMaxCellTexts = 50000; // per column, so memory stays bounded
+
+    QString placedText(int column, const QVariant &value, double width)
+    {
+        const Column &col = m_layout.columns.at(column);
+        const auto make = [&] {
+            return m_measure.elided(m_layout.detailStyle, cellText(value, col.kind, col.mask), width);
+        };
+        CellTexts &cache = m_cellTexts[column];
+        switch (value.typeId()) {
+        case QMetaType::QString: {
+            const QString key = value.toString();
+            auto it = cache.byText.constFind(key);
+            if (it != cache.byText.constEnd())
+                return *it;
+            if (cache.byText.size() >= kMaxCellTexts)
+                cache.byText.clear();
+            return *cache.byText.insert(key, make());
+        }
+        case QMetaType::Double: {
+            const quint64 key = std::bit_cast<quint64>(value.toDouble());
+            auto it = cache.byNumber.constFind(key);
+            if (it != cache.byNumber.constEnd())
+                return *it;
+            if (cache.byNumber.size() >= kMaxCellTexts)
+                cache.byNumber.clear();
+            return *cache.byNumber.insert(key, make());
+        }
+        default: return make();
+        }
+    }
+
     void computeTotals()
     {
         for (int c = 0; c < m_layout.columns.size(); ++c) {
@@ -116,14 +168,23 @@ private:
             placeCaptions();
     }
 
+    // The captions are the same on every page: their wrapping is measured once.
+    void captionLines()
+    {
+        m_captionLines = 1;
+        if (!m_layout.columnCaptions)
+            return;
+        for (int c = 0; c < m_layout.columns.size(); ++c) {
+            const double w = m_columns.at(c).width - 2 * kCellPadding;
+            m_captionLines = qMax(m_captionLines,
+                                  m_measure.wrappedLines(m_layout.captionStyle, m_layout.columns.at(c).caption, w));
+        }
+    }
+
     void placeCaptions()
     {
         const TextStyle &style = m_layout.captionStyle;
-        int lines = 1;
-        for (int c = 0; c < m_layout.columns.size(); ++c) {
-            const double w = m_columns.at(c).width - 2 * kCellPadding;
-            lines = qMax(lines, m_measure.wrappedLines(style, m_layout.columns.at(c).caption, w));
-        }
+        const int lines = m_captionLines;
         const double height = lines * lineHeight(style) + 1.0;
         const double left = m_layout.margins.left();
         const double right = left + m_layout.contentWidth();
@@ -154,17 +215,18 @@ private:
     void placeRow(int row, double height)
     {
         const TextStyle &style = m_layout.detailStyle;
+        const double cellHeight = m_layout.effectiveRowHeight();
+        QList<PageText> &texts = page().texts;
         for (int c = 0; c < m_layout.columns.size(); ++c) {
             const Column &col = m_layout.columns.at(c);
-            PageText t;
-            t.name = QStringLiteral("cell");
-            t.rect = cellRect(c, m_y, m_layout.effectiveRowHeight());
-            t.text = m_measure.elided(style, cellText(columnValue(c, row), col.kind, col.mask), t.rect.width());
+            PageText &t = texts.emplace_back();
+            t.name = m_cellName;
+            t.rect = cellRect(c, m_y, cellHeight);
+            t.text = placedText(c, columnValue(c, row), t.rect.width());
             t.alignment = col.alignment | Qt::AlignVCenter;
             t.style = style;
             t.row = row;
             t.column = c;
-            page().texts.append(t);
         }
         if (!m_layout.detail.isEmpty())
             placeBand(page(), m_layout.detail, m_y, row);
@@ -271,10 +333,14 @@ private:
 
     const Layout &m_layout;
     const RowSet &m_rows;
+    const Progress &m_progress;
     PageModel m_model;
     QList<ColumnGeometry> m_columns;
     QList<int> m_fieldIndex;
     QList<QPair<int, int>> m_pageCountTexts;
+    QList<CellTexts> m_cellTexts;
+    const QString m_cellName = QStringLiteral("cell");
+    int m_captionLines = 1;
     TextMeasure m_measure;
     double m_y = 0;
     double m_bottom = 0;
@@ -282,9 +348,9 @@ private:
 
 } // namespace
 
-PageModel paginate(const Layout &layout, const RowSet &rows, const QDateTime &printedAt)
+PageModel paginate(const Layout &layout, const RowSet &rows, const QDateTime &printedAt, const Progress &progress)
 {
-    return Paginator(layout, rows, printedAt).run();
+    return Paginator(layout, rows, printedAt, progress).run();
 }
 
 QString printDateTimeText(const QDateTime &when)

@@ -2,10 +2,11 @@
 
 #include <QFont>
 #include <QFontMetricsF>
+#include <QHash>
 #include <QString>
 
+#include <array>
 #include <memory>
-#include <utility>
 #include <vector>
 
 #include "platform/report/ReportLayout.h"
@@ -20,6 +21,11 @@ QFont reportFont(const TextStyle &style);
 class TextMeasure
 {
 public:
+    TextMeasure();
+    ~TextMeasure();
+    TextMeasure(const TextMeasure &) = delete;
+    TextMeasure &operator=(const TextMeasure &) = delete;
+
     double width(const TextStyle &style, const QString &text) const;
     // The text cut with "…" to fit the width.
     QString elided(const TextStyle &style, const QString &text, double widthMm) const;
@@ -27,11 +33,13 @@ public:
     int wrappedLines(const TextStyle &style, const QString &text, double widthMm) const;
 
 private:
-    const QFontMetricsF &metrics(const TextStyle &style) const;
+    struct Style;
+    Style &style(const TextStyle &textStyle) const;
+    double advance(Style &s, const QString &text) const;
 
     // A handful of styles per report; metrics are costly to build, cheap to use.
     // Kept per measurer, not process-wide, so none outlives the application's fonts.
-    mutable std::vector<std::pair<TextStyle, std::unique_ptr<QFontMetricsF>>> m_cache;
+    mutable std::vector<std::unique_ptr<Style>> m_styles;
 };
 
 } // namespace Report

@@ -93,6 +93,10 @@ private Q_SLOTS:
     void order_data();
     void order();
     void pagesDroppedAreReadAgain();
+    // ">" reads the last page backwards from the end: it lands on the true
+    // last row, and stepping back from there reads every row before it once.
+    void lastRowJump_data();
+    void lastRowJump();
     void filterNarrowsAndKeepsOrder();
     void directionColumn();
     void inOutCounts();
@@ -161,6 +165,82 @@ void TestMovementBrowserModel::pagesDroppedAreReadAgain()
     QCOMPARE(m.value(0, QStringLiteral("GIZLI_NO")), firstNumber);
     QCOMPARE(m.data(m.index(0, 4)).toString(), firstCode);
     QCOMPARE(m.rowCount(), int(storedNumbers().size()));
+}
+
+void TestMovementBrowserModel::lastRowJump_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<bool>("descending");
+    QTest::addColumn<int>("movements");
+    for (const char *f : {"GIZLI_NO", "STOK_KODU", "TARIHI", "TUTAR", "CINSI"}) {
+        for (const bool d : {false, true}) {
+            // Several pages between the first and the last, and a list ending within a page of the first.
+            for (const int n : {1900, 400})
+                QTest::addRow("%s %s %d", f, d ? "Z..A" : "A..Z", n) << QString::fromLatin1(f) << d << n;
+        }
+    }
+}
+
+void TestMovementBrowserModel::lastRowJump()
+{
+    QFETCH(QString, field);
+    QFETCH(bool, descending);
+    QFETCH(int, movements);
+    QVERIFY(addMovements(movements));
+    // Two rows share each GIZLI_NO; with the name they are told apart.
+    const auto id = [](const MovementBrowserModel &m, int r) -> QString {
+        return m.value(r, QStringLiteral("GIZLI_NO")).toString() + u'|'
+            + m.value(r, QStringLiteral("CINSI")).toString();
+    };
+    MovementBrowserModel all;
+    all.setTable(kTable);
+    QVERIFY(all.setOrder(field, descending));
+    QVERIFY(all.reload());
+    all.fetchAll();
+    QStringList expected;
+    for (int r = 0; r < all.rowCount(); ++r)
+        expected.append(id(all, r));
+
+    MovementBrowserModel m;
+    m.setTable(kTable);
+    QVERIFY(m.setOrder(field, descending));
+    QVERIFY(m.reload());
+    QAbstractItemModelTester tester(&m, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    const int read = m.rowCount(); // the tester may have asked for more than the first page
+    m.fetchLast();
+    QVERIFY(!m.canFetchMore());
+    QCOMPARE(id(m, m.rowCount() - 1), expected.last());
+    if (expected.size() > read + MovementBrowserModel::kPageSize) {
+        // One page more, read from the end.
+        QCOMPARE(m.rowCount(), read + MovementBrowserModel::kPageSize);
+        QCOMPARE(m.gapRow(), read);
+    } else {
+        QCOMPARE(m.gapRow(), -1);
+        QCOMPARE(m.rowCount(), int(expected.size()));
+    }
+
+    // Back to the first row as "<<" does, reading what is missing on the way.
+    QStringList walked;
+    int row = m.rowCount() - 1;
+    walked.prepend(id(m, row));
+    while (row > 0 && walked.size() <= expected.size()) {
+        if (row == m.gapRow()) {
+            const int before = m.rowCount();
+            m.fillGap(false);
+            row += m.rowCount() - before;
+        }
+        --row;
+        walked.prepend(id(m, row));
+    }
+    QCOMPARE(m.gapRow(), -1);
+    QCOMPARE(walked, expected);
+    QCOMPARE(m.rowCount(), int(expected.size()));
+    // And every row read again in order, from whichever part it came.
+    QStringList listed;
+    for (int r = 0; r < m.rowCount(); ++r)
+        listed.append(id(m, r));
+    QCOMPARE(listed, expected);
+    QVERIFY(m_company->errors.isEmpty());
 }
 
 void TestMovementBrowserModel::filterNarrowsAndKeepsOrder()
