@@ -190,6 +190,9 @@ bool copyDatabase(const QString &source, const QString &target, QString *error, 
         *error = QStringLiteral("Yedek dosyası oluşturulamadı: ") + to.lastError();
         return false;
     }
+    // The source's pages are read through a memory map rather than a read
+    // call each (the backup walks every page once).
+    from.exec(QStringLiteral("PRAGMA mmap_size=1073741824"));
     // The copy is flushed once as a whole when it is complete.
     to.exec(QStringLiteral("PRAGMA journal_mode=OFF"));
     to.exec(QStringLiteral("PRAGMA synchronous=OFF"));
