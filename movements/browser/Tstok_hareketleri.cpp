@@ -331,7 +331,14 @@ void Tstok_hareketleri::showEvent(QShowEvent *event)
     const QString gridIni = session().gridSettingsPath();
     if (QFileInfo::exists(gridIni))
         GridLayoutStore::restore(*m_grid, gridIni, kGridSection);
-    setTotalCount();
+    // Counting every movement takes a pass over an index (50 ms at ten
+    // million): the count follows the first screenful instead of delaying it.
+    m_status->setText(QStringLiteral("Hareket Sayısı :"));
+    m_countSwitch->setText(QStringLiteral(">>"));
+    QTimer::singleShot(0, this, [this] {
+        if (isVisible() && m_countSwitch->text() == u">>")
+            setTotalCount();
+    });
 }
 
 void Tstok_hareketleri::closeEvent(QCloseEvent *event)

@@ -126,8 +126,8 @@ void TestTstok_hareketleri::listAndStatusLine()
     QCOMPARE(listed(*m_window), QList<int>({1, 2, 3, 4, 5, 6, 7, 8, 9}));
     auto *status = child<QLabel>(m_window.get(), "Label19");
     auto *toggle = child<QToolButton>(m_window.get(), "SpeedButton1");
-    // The total counts the movement marked NORMAL_DEGIL too.
-    QCOMPARE(status->text(), u"Hareket Sayısı :10"_qs);
+    // The total counts the movement marked NORMAL_DEGIL too; it follows the first screenful.
+    QTRY_COMPARE_WITH_TIMEOUT(status->text(), u"Hareket Sayısı :10"_qs, 2000);
     QCOMPARE(toggle->text(), u">>"_qs);
     toggle->click();
     // Number 7 (both 0) counts in neither; number 10 in none.
