@@ -113,6 +113,18 @@ QString reportedError(const QString &text)
     return text.isEmpty() ? QStringLiteral("Dosya yazılamadı.") : text;
 }
 
+// The company list's row of a new company (the password kept as its digest).
+CompanyRow listRow(const NewCompany &company)
+{
+    CompanyRow row;
+    row.KOD = company.number;
+    row.AD = company.name;
+    row.SIFRE = passwordDigest(company.password);
+    row.GSORU = company.reminder;
+    row.S_SOR = true;
+    return row;
+}
+
 } // namespace
 
 void setStepHook(StepHook hook)
@@ -322,12 +334,7 @@ CreateResult create(const NewCompany &company, const Folders &folders, const Pro
     syncPath(folders.dataDir);
     QDir(scratchDir).removeRecursively();
 
-    CompanyRow row;
-    row.KOD = company.number;
-    row.AD = company.name;
-    row.SIFRE = passwordDigest(company.password);
-    row.GSORU = company.reminder;
-    row.S_SOR = true;
+    CompanyRow row = listRow(company);
     WriteTransaction tx;
     step();
     if (!tx.isActive() || !CompanyList::append(row) || !tx.commit()) {
@@ -375,12 +382,7 @@ CreateResult createOnServer(const NewCompany &company, const ServerAddress &serv
     }
     step();
 
-    CompanyRow row;
-    row.KOD = company.number;
-    row.AD = company.name;
-    row.SIFRE = passwordDigest(company.password);
-    row.GSORU = company.reminder;
-    row.S_SOR = true;
+    CompanyRow row = listRow(company);
     row.server = server;
     WriteTransaction tx;
     if (!tx.isActive() || !CompanyList::append(row) || !tx.commit()) {

@@ -2,6 +2,7 @@
 
 #include "data/CompanyFiles.h"
 #include "data/WriteTransaction.h"
+#include "platform/sqlite/Database.h"
 
 #include <QRegularExpression>
 #include <QSqlQuery>
@@ -11,13 +12,13 @@ namespace ServerCompany {
 
 namespace {
 
+// The engine's message with the statement that failed.
 bool exec(QSqlDatabase &db, const QString &sql, QString *error)
 {
-    QSqlQuery q(db);
-    if (q.exec(sql))
+    if (Database::exec(db, sql, error))
         return true;
     if (error)
-        *error = q.lastError().text() + QStringLiteral("\r\n") + sql;
+        *error += QStringLiteral("\r\n") + sql;
     return false;
 }
 
@@ -119,14 +120,16 @@ int drawRecordNumber(QSqlDatabase &db, const QString &counterTable, QSqlError *e
         q.finish();
         return 0;
     };
-    if (!q.exec(update))
-        return fail(update);
-    if (q.next()) {
-        const int n = int(qRound64(q.value(0).toDouble()));
+    // The number the update returned, 0 when the counter has no row.
+    const auto drawn = [&q] {
+        const int n = q.next() ? int(qRound64(q.value(0).toDouble())) : 0;
         q.finish();
         return n;
-    }
-    q.finish();
+    };
+    if (!q.exec(update))
+        return fail(update);
+    if (const int n = drawn())
+        return n;
     // No row yet (a counter emptied by hand): the first number is 1, made
     // under a lock so that two tills cannot both insert it.
     const QString lock = QStringLiteral("LOCK TABLE ") + counterTable + QStringLiteral(" IN SHARE ROW EXCLUSIVE MODE");
@@ -134,11 +137,8 @@ int drawRecordNumber(QSqlDatabase &db, const QString &counterTable, QSqlError *e
         return fail(lock);
     if (!q.exec(update))
         return fail(update);
-    if (q.next()) {
-        const int n = int(qRound64(q.value(0).toDouble()));
-        q.finish();
+    if (const int n = drawn())
         return n;
-    }
     const QString insert = QStringLiteral("INSERT INTO ") + counterTable + QStringLiteral(" (REC_ID) VALUES (1)");
     if (!q.exec(insert))
         return fail(insert);
