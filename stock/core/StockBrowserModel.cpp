@@ -209,7 +209,6 @@ void StockBrowserModel::clear()
     m_pageStarts.clear();
     m_end.reset();
     m_held.clear();
-    m_recent.clear();
     m_open = false;
     m_atEnd = true;
     endResetModel();
@@ -222,7 +221,6 @@ bool StockBrowserModel::reload()
     m_pageStarts.clear();
     m_end.reset();
     m_held.clear();
-    m_recent.clear();
     m_open = true;
     m_atEnd = false;
     // Keys written by any card writer since are brought up to date first;
@@ -249,7 +247,7 @@ bool StockBrowserModel::reload()
     if (ok && !rows.isEmpty()) {
         m_pageStarts.append(std::nullopt);
         m_rowCount = int(rows.size());
-        hold(0, std::move(rows));
+        m_held.hold(0, std::move(rows));
         m_end = last;
     }
     endResetModel();
@@ -298,34 +296,19 @@ bool StockBrowserModel::readRows(const Cursor *after, int limit, QList<QVariantL
     return true;
 }
 
-void StockBrowserModel::hold(int number, QList<QVariantList> rows) const
-{
-    m_held.insert(number, std::move(rows));
-    m_recent.removeAll(number);
-    m_recent.append(number);
-    while (m_recent.size() > kHeldPages)
-        m_held.remove(m_recent.takeFirst());
-}
-
 QList<QVariantList> StockBrowserModel::page(int number) const
 {
     if (number < 0 || number >= m_pageStarts.size())
         return {};
-    const auto found = m_held.constFind(number);
-    if (found != m_held.cend()) {
-        if (m_recent.last() != number) {
-            m_recent.removeAll(number);
-            m_recent.append(number);
-        }
-        return *found;
-    }
+    if (const QList<QVariantList> *held = m_held.find(number))
+        return *held;
     // A page scrolled away: read again from where it began.
     const bool atEnd = m_atEnd;
     QList<QVariantList> rows;
     const std::optional<Cursor> &start = m_pageStarts.at(number);
     readRows(start ? &*start : nullptr, kPageSize, &rows, nullptr);
     m_atEnd = atEnd;
-    hold(number, rows);
+    m_held.hold(number, rows);
     return rows;
 }
 
@@ -390,8 +373,8 @@ void StockBrowserModel::fetchMore(const QModelIndex &parent)
     const int first = m_rowCount;
     beginInsertRows({}, first, first + int(rows.size()) - 1);
     m_pageStarts.append(m_end);
-    hold(int(m_pageStarts.size()) - 1, std::move(rows));
-    m_rowCount = first + int(m_held.value(int(m_pageStarts.size()) - 1).size());
+    m_rowCount = first + int(rows.size());
+    m_held.hold(int(m_pageStarts.size()) - 1, std::move(rows));
     m_end = last;
     endInsertRows();
 }
@@ -427,7 +410,8 @@ bool StockBrowserModel::refreshRecord(int otosn)
     const int key = int(fieldNames().indexOf(QStringLiteral("OTOSN")));
     // Only the pages held carry what the view shows; the others are read afresh anyway.
     QList<int> carrying;
-    for (auto it = m_held.cbegin(); it != m_held.cend(); ++it) {
+    const auto &held = m_held.all();
+    for (auto it = held.cbegin(); it != held.cend(); ++it) {
         for (int r = 0; r < it->size(); ++r) {
             const QVariant &v = it->at(r).at(key);
             if (!v.isNull() && v.toLongLong() == otosn)
@@ -461,7 +445,7 @@ bool StockBrowserModel::refreshRecord(int otosn)
     if (found.size() != 1)
         return false;
     for (const int r : std::as_const(carrying)) {
-        m_held[r / kPageSize][r % kPageSize] = found.front();
+        m_held.all()[r / kPageSize][r % kPageSize] = found.front();
         Q_EMIT dataChanged(index(r, 0), index(r, kColumnCount - 1));
     }
     return true;

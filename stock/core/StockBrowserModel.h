@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/HeldPages.h"
 #include "data/CardSortKeys.h"
 
 #include <QAbstractTableModel>
@@ -106,7 +107,6 @@ private:
     bool readRows(const Cursor *after, int limit, QList<QVariantList> *rows, std::optional<Cursor> *last,
                   const std::function<void(const Cursor &)> &each = {}) const;
     QList<QVariantList> page(int number) const;
-    void hold(int number, QList<QVariantList> rows) const;
     bool usesKeys() const;
 
     QString m_table;
@@ -120,8 +120,7 @@ private:
     int m_rowCount = 0;
     QList<std::optional<Cursor>> m_pageStarts; // one per page read; the next page starts at m_end
     std::optional<Cursor> m_end;
-    mutable QHash<int, QList<QVariantList>> m_held;
-    mutable QList<int> m_recent; // held pages, the most recently used last
+    mutable HeldPages<QList<QVariantList>> m_held{kHeldPages};
     bool m_open = false;
     mutable bool m_atEnd = true;
 };

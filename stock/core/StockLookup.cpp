@@ -285,7 +285,6 @@ void StockLookupModel::dropRows()
     m_pageStarts.clear();
     m_end.reset();
     m_held.clear();
-    m_recent.clear();
     m_atEnd = true;
 }
 
@@ -304,7 +303,7 @@ bool StockLookupModel::reopen(QString *error)
         if (!rows.isEmpty()) {
             m_pageStarts.append(std::nullopt);
             m_rowCount = int(rows.size());
-            hold(0, std::move(rows));
+            m_held.hold(0, std::move(rows));
             m_end = last;
         }
     }
@@ -325,32 +324,17 @@ void StockLookupModel::close()
     m_query->setActive(false);
 }
 
-void StockLookupModel::hold(int number, QList<QVariantList> rows) const
-{
-    m_held.insert(number, std::move(rows));
-    m_recent.removeAll(number);
-    m_recent.append(number);
-    while (m_recent.size() > kHeldPages)
-        m_held.remove(m_recent.takeFirst());
-}
-
 QList<QVariantList> StockLookupModel::page(int number) const
 {
     if (number < 0 || number >= m_pageStarts.size())
         return {};
-    const auto found = m_held.constFind(number);
-    if (found != m_held.cend()) {
-        if (m_recent.last() != number) {
-            m_recent.removeAll(number);
-            m_recent.append(number);
-        }
-        return *found;
-    }
+    if (const QList<QVariantList> *held = m_held.find(number))
+        return *held;
     // A page scrolled away: read again from where it began.
     QList<QVariantList> rows;
     const std::optional<Cursor> &start = m_pageStarts.at(number);
     readPage(start ? &*start : nullptr, rows, nullptr);
-    hold(number, rows);
+    m_held.hold(number, rows);
     return rows;
 }
 
@@ -415,7 +399,7 @@ void StockLookupModel::fetchMore(const QModelIndex &parent)
     const QScopedValueRollback fetching(m_fetching, true);
     beginInsertRows({}, first, first + added - 1);
     m_pageStarts.append(m_end);
-    hold(int(m_pageStarts.size()) - 1, std::move(rows));
+    m_held.hold(int(m_pageStarts.size()) - 1, std::move(rows));
     m_rowCount = first + added;
     m_end = last;
     endInsertRows();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/HeldPages.h"
 #include "data/RecordFilter.h"
 #include "data/StockRecords.h"
 
@@ -117,7 +118,6 @@ private:
     bool readPage(const Cursor *after, QList<QVariantList> &rows, std::optional<Cursor> *last,
                   QString *error = nullptr) const;
     QList<QVariantList> page(int number) const;
-    void hold(int number, QList<QVariantList> rows) const;
     void dropRows();
 
     Dataset *m_query;
@@ -127,8 +127,7 @@ private:
     int m_rowCount = 0;
     QList<std::optional<Cursor>> m_pageStarts; // one per page read; the next page starts at m_end
     std::optional<Cursor> m_end;
-    mutable QHash<int, QList<QVariantList>> m_held;
-    mutable QList<int> m_recent; // held pages, the most recently used last
+    mutable HeldPages<QList<QVariantList>> m_held{kHeldPages};
     bool m_atEnd = true;
     bool m_fetching = false;
 };
