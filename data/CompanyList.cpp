@@ -14,9 +14,38 @@ namespace CompanyList {
 
 namespace {
 
+const QString kListConnection = QStringLiteral("kblg-liste");
+int listUsers = 0;
+
+// The list's own connection for the length of one call: the workspace's one
+// connection is a server's once a server company is entered, and the list
+// stays a file here. Closed again after use, so it never keeps the file open
+// (a damaged or replaced list is seen as it is at the next call).
+class ListConnection
+{
+public:
+    ListConnection()
+    {
+        if (listUsers++ == 0 || !Database::isOpen(kListConnection)) {
+            QDir().mkpath(session().dataDir());
+            Database::open(filePath(), nullptr, kListConnection);
+        }
+    }
+    ~ListConnection()
+    {
+        if (--listUsers == 0)
+            Database::close(kListConnection);
+    }
+    ListConnection(const ListConnection &) = delete;
+    ListConnection &operator=(const ListConnection &) = delete;
+
+    QSqlDatabase db() const { return Database::connection(kListConnection); }
+};
+
 bool run(const QString &sql, const QVariantList &values)
 {
-    QSqlQuery q(Database::connection());
+    ListConnection list;
+    QSqlQuery q(list.db());
     if (!q.prepare(sql))
         return false;
     for (const QVariant &v : values)
@@ -35,18 +64,26 @@ bool appendRow(const CompanyRow &row)
 
 } // namespace
 
+QString filePath()
+{
+    return session().dataDir() + QStringLiteral("/kblg.db");
+}
+
 bool openConnection(QString *error)
 {
-    const QString dir = session().dataDir();
-    QDir().mkpath(dir);
-    return Database::open(dir + QStringLiteral("/kblg.db"), error);
+    QDir().mkpath(session().dataDir());
+    return Database::open(filePath(), error);
 }
 
 bool ensureTable(QString *error)
 {
-    QSqlDatabase db = Database::connection();
-    if (!db.isOpen())
+    ListConnection list;
+    QSqlDatabase db = list.db();
+    if (!db.isOpen()) {
+        if (error)
+            *error = db.lastError().text();
         return false;
+    }
     if (!Database::tableExists(db, QStringLiteral("kblg"))
         && !Database::exec(db, QString::fromLatin1(TableCatalogue::kCreateKblgSql), error))
         return false;
@@ -59,7 +96,8 @@ namespace {
 
 bool hasServerTable()
 {
-    QSqlDatabase db = Database::connection();
+    ListConnection list;
+    QSqlDatabase db = list.db();
     return Database::tableExists(db, QLatin1String(kServerTable));
 }
 
@@ -68,7 +106,8 @@ bool loadServers(QList<CompanyRow> &rows)
 {
     if (!hasServerTable())
         return true;
-    QSqlQuery q(Database::connection());
+    ListConnection list;
+    QSqlQuery q(list.db());
     if (!q.exec(QStringLiteral("SELECT KOD, SUNUCU, PORT, VERITABANI, KULLANICI FROM kblg_sunucu ORDER BY rowid")))
         return false;
     while (q.next()) {
@@ -86,7 +125,8 @@ bool loadServers(QList<CompanyRow> &rows)
 QList<CompanyRow> load(bool *ok)
 {
     QList<CompanyRow> rows;
-    QSqlQuery q(Database::connection());
+    ListConnection list;
+    QSqlQuery q(list.db());
     const bool ran = q.exec(
         QStringLiteral("SELECT rowid, KOD, AD, SIFRE, SIFRE2, GSORU, S_SOR, SGRS FROM kblg ORDER BY rowid"));
     while (ran && q.next()) {
@@ -111,14 +151,16 @@ QList<CompanyRow> load(bool *ok)
 
 bool isEmpty()
 {
-    QSqlQuery q(Database::connection());
+    ListConnection list;
+    QSqlQuery q(list.db());
     return !(q.exec(QStringLiteral("SELECT 1 FROM kblg LIMIT 1")) && q.next());
 }
 
 bool append(const CompanyRow &row)
 {
     if (row.onServer()) {
-        WriteTransaction tx;
+        ListConnection list;
+        WriteTransaction tx(list.db());
         // A row left by a company of that code deleted without it must not move the new one.
         const bool ok = tx.isActive() && appendRow(row)
             && run(QStringLiteral("DELETE FROM kblg_sunucu WHERE KOD = ?"), {row.KOD})
@@ -145,7 +187,8 @@ bool remove(qint64 rowId)
 {
     if (!hasServerTable())
         return run(QStringLiteral("DELETE FROM kblg WHERE rowid = ?"), {rowId});
-    WriteTransaction tx;
+    ListConnection list;
+    WriteTransaction tx(list.db());
     return tx.isActive()
         && run(QStringLiteral("DELETE FROM kblg_sunucu WHERE KOD = (SELECT KOD FROM kblg WHERE rowid = ?)"), {rowId})
         && run(QStringLiteral("DELETE FROM kblg WHERE rowid = ?"), {rowId}) && tx.commit();

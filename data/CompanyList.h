@@ -6,8 +6,11 @@
 #include <QList>
 #include <QString>
 
-// The company list kblg (in dbs/kblg.db, the connection's main file). It has no
-// key of its own: rows are addressed by SQLite's rowid.
+// The company list kblg (in dbs/kblg.db, a file on every till). It has no key
+// of its own: rows are addressed by SQLite's rowid. Every function here reaches
+// the file through a connection of its own for the length of the call, so the
+// list is read and written the same way whether the workspace's one connection
+// holds the file or is a server's.
 //
 // A company on a server has, besides its kblg row, a row in kblg_sunucu (same
 // file) under its code: host, port, database and user, never a password. kblg
@@ -30,8 +33,12 @@ struct CompanyRow
 
 namespace CompanyList {
 
-// Opens the connection on program directory + "dbs/kblg.db" (creating the
-// folder). False with the driver's message when the file cannot be opened.
+// Program directory + "dbs/kblg.db".
+QString filePath();
+
+// Opens the workspace's one connection on the list file (creating the folder),
+// as the login does before a company is entered. False with the driver's
+// message when the file cannot be opened.
 bool openConnection(QString *error);
 
 // Creates kblg with its fixed CREATE TABLE text when missing, and the server

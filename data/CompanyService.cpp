@@ -335,10 +335,8 @@ CreateResult create(const NewCompany &company, const Folders &folders, const Pro
     QDir(scratchDir).removeRecursively();
 
     CompanyRow row = listRow(company);
-    WriteTransaction tx;
     step();
-    if (!tx.isActive() || !CompanyList::append(row) || !tx.commit()) {
-        tx.rollback();
+    if (!CompanyList::append(row)) {
         for (const QString &file : std::as_const(placed))
             QFile::remove(file);
         result.listFailed = true;
@@ -384,11 +382,9 @@ CreateResult createOnServer(const NewCompany &company, const ServerAddress &serv
 
     CompanyRow row = listRow(company);
     row.server = server;
-    WriteTransaction tx;
-    if (!tx.isActive() || !CompanyList::append(row) || !tx.commit()) {
+    if (!CompanyList::append(row)) {
         // The tables stay on the server: another till may use them, and a
         // second try lists them as they are.
-        tx.rollback();
         result.listFailed = true;
         return result;
     }
@@ -396,11 +392,146 @@ CreateResult createOnServer(const NewCompany &company, const ServerAddress &serv
     return result;
 }
 
-void enterCompany(const CompanyRow &row, PasswordMatch match)
+void enterCompany(const CompanyRow &row, PasswordMatch match, const QString &serverPassword)
 {
     // Only the first password gives the screen lock something to compare with.
     session().enterCompany(row.KOD, row.AD, match == PasswordMatch::First ? row.SIFRE : QString());
-    ServerCompany::activeServer() = {row.KOD, row.server, {}};
+    ServerCompany::activeServer() = {row.KOD, row.server, row.onServer() ? serverPassword : QString()};
+}
+
+ServerFields checkServerFields(const QString &host, const QString &port, const QString &database, const QString &user,
+                               ServerAddress *address)
+{
+    const QString h = host.trimmed();
+    if (h.isEmpty())
+        return ServerFields::NoHost;
+    bool ok = false;
+    const int p = port.trimmed().toInt(&ok, 10);
+    if (!ok || p < 1 || p > 65535)
+        return ServerFields::BadPort;
+    if (database.trimmed().isEmpty())
+        return ServerFields::NoDatabase;
+    if (user.trimmed().isEmpty())
+        return ServerFields::NoUser;
+    if (address)
+        *address = {h, p, database.trimmed(), user.trimmed()};
+    return ServerFields::Ok;
+}
+
+QString serverPlace(const ServerAddress &server)
+{
+    return server.host + u':' + QString::number(server.port) + u'/' + server.database;
+}
+
+namespace {
+
+bool isUnreachable(const QString &error)
+{
+    for (const char *sign : {"Connection refused", "timeout expired", "could not translate host name",
+                             "No route to host", "Network is unreachable", "could not connect to server"})
+        if (error.contains(QLatin1String(sign), Qt::CaseInsensitive))
+            return true;
+    return false;
+}
+
+} // namespace
+
+ServerCheck checkServer(const ServerAddress &server, const QString &password, QString *error, const QString &code,
+                        bool *tablesThere)
+{
+    const QString conn = QStringLiteral("check-") + QUuid::createUuid().toString(QUuid::Id128);
+    QString why;
+    ServerCheck result = ServerCheck::Ok;
+    if (ServerCompany::open(server, password, &why, conn)) {
+        if (tablesThere && !code.isEmpty()) {
+            QSqlDatabase db = Database::connection(conn);
+            *tablesThere = ServerCompany::hasAnyTable(db, code);
+        }
+    } else if (ServerDatabase::needsPassword(why)) {
+        // Without a typed password it was the password file's (none, or a stale one): ask.
+        result = password.isEmpty() ? ServerCheck::NeedsPassword : ServerCheck::WrongPassword;
+    } else {
+        result = isUnreachable(why) ? ServerCheck::Unreachable : ServerCheck::Failed;
+    }
+    Database::close(conn);
+    if (error)
+        *error = why;
+    return result;
+}
+
+// ---- Deleting a company on a server ------------------------------------------
+
+bool safetyCopyOfServerCompany(const CompanyRow &row, QString *path, QString *error)
+{
+    Q_UNUSED(row);
+    if (path)
+        path->clear();
+    if (error)
+        *error = QStringLiteral("Sunucudaki bir şirketin güvenlik kopyası henüz alınamıyor.");
+    return false;
+}
+
+ServerDeletion removeFromServer(const CompanyRow &row, const QString &password, QString *copyPath, QString *error,
+                                const SafetyCopy &copy)
+{
+    // The copy reaches the server as the login would, with this password.
+    ServerCompany::ActiveServer &active = ServerCompany::activeServer();
+    const ServerCompany::ActiveServer before = active;
+    active = {row.KOD, row.server, password};
+    QString copyError;
+    const bool copied = copy ? copy(row, copyPath, &copyError) : safetyCopyOfServerCompany(row, copyPath, &copyError);
+    active = before;
+    if (!copied) {
+        if (error)
+            *error = copyError;
+        return ServerDeletion::NoSafetyCopy;
+    }
+    step();
+
+    const QString conn = QStringLiteral("drop-") + QUuid::createUuid().toString(QUuid::Id128);
+    QString why;
+    ServerDeletion result = ServerDeletion::Deleted;
+    // The code becomes part of every table name dropped.
+    if (!isCompanyNumber(row.KOD)) {
+        why = QStringLiteral("Şirket kodu geçersiz: ") + row.KOD;
+        result = ServerDeletion::DropFailed;
+    } else if (!ServerCompany::open(row.server, password, &why, conn)) {
+        result = ServerDeletion::CannotConnect;
+    } else {
+        QSqlDatabase db = Database::connection(conn);
+        WriteTransaction tx(db);
+        bool dropped = tx.isActive();
+        if (!dropped)
+            why = tx.error();
+        for (const TableCatalogue::Table &t : TableCatalogue::companyTables()) {
+            if (!dropped)
+                break;
+            // Table names come from the catalogue and the code is digits only.
+            dropped = Database::exec(
+                db, QStringLiteral("DROP TABLE IF EXISTS ") + CompanyFiles::tableName(t.name, row.KOD), &why);
+        }
+        if (dropped && !tx.commit()) {
+            dropped = false;
+            why = tx.error();
+        }
+        if (!dropped)
+            result = ServerDeletion::DropFailed;
+    }
+    Database::close(conn);
+    if (result != ServerDeletion::Deleted) {
+        if (error)
+            *error = why;
+        return result;
+    }
+    step();
+    // The tables go first: a row left without them is deleted again, while
+    // tables left without a row would come back with the next company of that code.
+    if (!CompanyList::remove(row.rowId)) {
+        if (error)
+            *error = QStringLiteral("Şirket listesi yazılamadı.");
+        return ServerDeletion::ListFailed;
+    }
+    return ServerDeletion::Deleted;
 }
 
 // ---- Password and name -------------------------------------------------------

@@ -120,8 +120,56 @@ bool isWholeCompanyFile(const QString &file, const QString &code, QString *error
 CreateResult createOnServer(const NewCompany &company, const ServerAddress &server, const QString &password = {},
                             const ExistingFile &existing = {});
 
-// The company entered at login, with where it lives.
-void enterCompany(const CompanyRow &row, PasswordMatch match);
+// The company entered at login, with where it lives. A server password typed
+// at login is kept in memory for this run only (never written anywhere).
+void enterCompany(const CompanyRow &row, PasswordMatch match, const QString &serverPassword = {});
+
+// The server fields of the creation page, checked in screen order.
+enum class ServerFields { Ok, NoHost, BadPort, NoDatabase, NoUser };
+ServerFields checkServerFields(const QString &host, const QString &port, const QString &database, const QString &user,
+                               ServerAddress *address);
+
+// "host:port/database", how the screens show where a server company lives.
+QString serverPlace(const ServerAddress &server);
+
+// What trying a server's connection found.
+enum class ServerCheck {
+    Ok,
+    NeedsPassword, // no password given, and the password file has none for it
+    WrongPassword, // the password given was refused
+    Unreachable,   // no server answers at that host and port
+    Failed,        // it answered but refused otherwise (no such database, no Turkish collation...)
+};
+
+// Opens a connection of its own to the server and closes it again. With an
+// empty password libpq looks in the user's password file. *error holds the
+// server's message. With a code, *tablesThere tells whether that company's
+// tables are already on the server.
+ServerCheck checkServer(const ServerAddress &server, const QString &password, QString *error, const QString &code = {},
+                        bool *tablesThere = nullptr);
+
+// ---- Deleting a company on a server ------------------------------------------
+
+// Copies a server company's tables into a file here before they are dropped.
+// True with the copy's path; false with the reason (nothing may be dropped then).
+bool safetyCopyOfServerCompany(const CompanyRow &row, QString *path, QString *error);
+
+enum class ServerDeletion {
+    Deleted,
+    NoSafetyCopy, // refused: no copy, nothing dropped
+    CannotConnect,
+    DropFailed, // nothing dropped (one transaction on the server)
+    ListFailed, // the tables are gone, the list row could not be removed
+};
+
+// Takes the safety copy, then drops the company's tables on the server in one
+// transaction, then removes its list row. The password as at login (empty:
+// the password file); while the copy runs it is the active server's, so the
+// copy reaches the server the same way. *copyPath: where the copy went.
+// copy replaces safetyCopyOfServerCompany (a test's).
+using SafetyCopy = std::function<bool(const CompanyRow &row, QString *path, QString *error)>;
+ServerDeletion removeFromServer(const CompanyRow &row, const QString &password, QString *copyPath, QString *error,
+                                const SafetyCopy &copy = {});
 
 // ---- Password and name -----------------------------------------------------
 
