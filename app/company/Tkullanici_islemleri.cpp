@@ -1,8 +1,10 @@
 #include "app/company/Tkullanici_islemleri.h"
 
+#include "app/login/ServerPasswordDialog.h"
 #include "data/CompanyFiles.h"
 #include "data/CompanyService.h"
 #include "data/Session.h"
+#include "data/TableCatalogue.h"
 #include "dialogs/Messages.h"
 #include "dialogs/ModalRunner.h"
 #include "platform/sqlite/Database.h"
@@ -198,6 +200,54 @@ QWidget *Tkullanici_islemleri::buildCreatePage()
     form->addRow(QStringLiteral("Parolayı size hatırlatacak bilgi giriniz"), m_hatirlatma);
     layout->addLayout(form);
 
+    // Where the company lives: a file here, as always, or a database on a server.
+    auto *place = new QGroupBox(QStringLiteral("Şirketin Yeri"));
+    place->setObjectName(QStringLiteral("sirketinYeri"));
+    auto *placeLayout = new QVBoxLayout(place);
+    auto *choice = new QHBoxLayout;
+    m_yerDosya = new QRadioButton(QStringLiteral("Bu bilgisayarda (dosya)"));
+    m_yerDosya->setObjectName(QStringLiteral("yerDosya"));
+    m_yerDosya->setChecked(true);
+    m_yerSunucu = new QRadioButton(QStringLiteral("Sunucuda"));
+    m_yerSunucu->setObjectName(QStringLiteral("yerSunucu"));
+    choice->addWidget(m_yerDosya);
+    choice->addWidget(m_yerSunucu);
+    choice->addStretch();
+    placeLayout->addLayout(choice);
+
+    m_sunucuAlanlari = new QWidget;
+    m_sunucuAlanlari->setObjectName(QStringLiteral("sunucuAlanlari"));
+    m_sunucu = makeField(QStringLiteral("sunucu"), 255, false, QStringLiteral("Sunucunun adı ya da IP adresi"));
+    m_port = new QLineEdit(QStringLiteral("5432"));
+    m_port->setObjectName(QStringLiteral("port"));
+    m_port->setMaxLength(5);
+    CharFilter::digitsOnly(m_port);
+    m_veritabani = makeField(QStringLiteral("veritabani"), 63, false);
+    m_sunucuKullanici = makeField(QStringLiteral("sunucuKullanici"), 63, false);
+    m_sunucuParola = makeField(QStringLiteral("sunucuParola"), 100, true,
+                               QStringLiteral("Boş bırakılırsa bu bilgisayardaki parola dosyası kullanılır."));
+    auto *serverForm = new QFormLayout(m_sunucuAlanlari);
+    serverForm->setContentsMargins(0, 0, 0, 0);
+    serverForm->addRow(QStringLiteral("Sunucu"), m_sunucu);
+    serverForm->addRow(QStringLiteral("Port"), m_port);
+    serverForm->addRow(QStringLiteral("Veritabanı"), m_veritabani);
+    serverForm->addRow(QStringLiteral("Kullanıcı"), m_sunucuKullanici);
+    serverForm->addRow(QStringLiteral("Sunucu Parolası"), m_sunucuParola);
+    QLabel *note = makeLabel(QStringLiteral("Sunucu parolası yalnızca bu işlem için kullanılır, hiçbir dosyaya "
+                                            "yazılmaz; boş bırakılırsa parola dosyasından (~/.pgpass) okunur."),
+                             QStringLiteral("sunucuNotu"));
+    serverForm->addRow(note);
+    auto *tryRow = new QHBoxLayout;
+    tryRow->addStretch();
+    QPushButton *tryButton = addButton(tryRow, QStringLiteral("Bağlantıyı Dene"));
+    tryButton->setObjectName(QStringLiteral("baglantiyiDene"));
+    connect(tryButton, &QPushButton::clicked, this, &Tkullanici_islemleri::tryServer);
+    serverForm->addRow(tryRow);
+    m_sunucuAlanlari->setEnabled(false);
+    connect(m_yerSunucu, &QRadioButton::toggled, m_sunucuAlanlari, &QWidget::setEnabled);
+    placeLayout->addWidget(m_sunucuAlanlari);
+    layout->addWidget(place);
+
     m_createProgress = makeProgress(QStringLiteral("olusturmaIlerleme"));
     layout->addWidget(m_createProgress);
     layout->addStretch();
@@ -269,7 +319,24 @@ QWidget *Tkullanici_islemleri::buildDeletePage()
     layout->addWidget(caption);
     layout->addWidget(m_dosyaListesi);
 
+    if (m_row.onServer()) {
+        // The company's tables on its server, instead of files here.
+        m_files.clear();
+        const QString place = CompanyService::serverPlace(m_row.server);
+        m_dosyaListesi->clear();
+        for (const TableCatalogue::Table &t : TableCatalogue::companyTables())
+            m_dosyaListesi->addItem(place + QStringLiteral(" : ") + CompanyFiles::tableName(t.name, m_row.KOD));
+        caption->setText(QStringLiteral("Silinecek Sunucu Tabloları  [ %1 Tablo ] :").arg(m_dosyaListesi->count()));
+        m_dosyaListesi->setAccessibleName(caption->text());
+        layout->addWidget(makeLabel(QStringLiteral("Tablolar silinmeden önce şirketin güvenlik kopyası bu "
+                                                   "bilgisayara alınır; kopya alınamazsa hiçbir şey silinmez."),
+                                    QStringLiteral("guvenlikKopyasiNotu")));
+    }
+
     auto *options = new QGroupBox(QStringLiteral("Silme Seçenekleri"));
+    m_silmeSecenekleri = options;
+    // Tables on a server have no recycle bin: the safety copy takes its place.
+    options->setVisible(!m_row.onServer());
     options->setObjectName(QStringLiteral("silmeSecenekleri"));
     auto *optionsLayout = new QVBoxLayout(options);
     m_geriDonusum = new QRadioButton(QStringLiteral("Silinecek Şirket Bilgilerini Geri Dönüşüm Kutusuna Gönder"));
@@ -372,6 +439,11 @@ void Tkullanici_islemleri::createCompany()
         return;
     }
 
+    if (m_yerSunucu->isChecked()) {
+        createOnServer(company);
+        return;
+    }
+
     setBusy(true);
     m_createProgress->setValue(0);
     m_createProgress->show();
@@ -390,6 +462,111 @@ void Tkullanici_islemleri::createCompany()
     }
     showResult(QStringLiteral("Sonuç : Şirket başarıyla oluşturuldu...\r\n")
                + native(session().dataDir() + QStringLiteral("/*_") + company.number + QStringLiteral(".*")));
+}
+
+bool Tkullanici_islemleri::readServerFields(ServerAddress *address)
+{
+    switch (CompanyService::checkServerFields(m_sunucu->text(), m_port->text(), m_veritabani->text(),
+                                              m_sunucuKullanici->text(), address)) {
+    case CompanyService::ServerFields::Ok: return true;
+    case CompanyService::ServerFields::NoHost:
+        Msg::error(QStringLiteral("\r\nSUNUCU ADINI GİRMEK ZORUNDASINIZ."), this);
+        m_sunucu->setFocus();
+        return false;
+    case CompanyService::ServerFields::BadPort:
+        Msg::error(QStringLiteral("\r\nPort numarası 1 ile 65535 arasında bir sayı olmalı."), this);
+        m_port->setFocus();
+        return false;
+    case CompanyService::ServerFields::NoDatabase:
+        Msg::error(QStringLiteral("\r\nVERİTABANI ADINI GİRMEK ZORUNDASINIZ."), this);
+        m_veritabani->setFocus();
+        return false;
+    case CompanyService::ServerFields::NoUser:
+        Msg::error(QStringLiteral("\r\nSUNUCU KULLANICI ADINI GİRMEK ZORUNDASINIZ."), this);
+        m_sunucuKullanici->setFocus();
+        return false;
+    }
+    return false;
+}
+
+namespace {
+
+// What a failed connection to a server means for the user, naming the server.
+QString serverFailure(CompanyService::ServerCheck check, const ServerAddress &server, const QString &why)
+{
+    switch (check) {
+    case CompanyService::ServerCheck::Ok: return {};
+    case CompanyService::ServerCheck::NeedsPassword:
+        return QStringLiteral("\r\nSunucu parola istiyor; bu bilgisayardaki parola dosyasında bu sunucunun "
+                              "parolası yok.\r\nParolayı \"Sunucu Parolası\" alanına yazınız.");
+    case CompanyService::ServerCheck::WrongPassword:
+        return QStringLiteral("\r\nSunucu parolayı kabul etmedi: ") + server.user + u'@'
+            + CompanyService::serverPlace(server);
+    case CompanyService::ServerCheck::Unreachable:
+        return QStringLiteral("\r\nSunucuya ulaşılamadı: ") + server.host + u':' + QString::number(server.port)
+            + QStringLiteral("\r\n\r\nSunucunun açık olduğunu ve bu bilgisayarın ona ağ üzerinden "
+                             "ulaşabildiğini denetleyiniz.\r\n\r\n")
+            + why;
+    case CompanyService::ServerCheck::Failed:
+        return QStringLiteral("\r\nSunucudaki veritabanına bağlanılamadı: ") + CompanyService::serverPlace(server)
+            + QStringLiteral("\r\n\r\n") + why;
+    }
+    return {};
+}
+
+} // namespace
+
+void Tkullanici_islemleri::tryServer()
+{
+    ServerAddress server;
+    if (!readServerFields(&server))
+        return;
+    QString why;
+    bool tablesThere = false;
+    const QString code = CompanyService::isCompanyNumber(m_sirketNo->text()) ? m_sirketNo->text() : QString();
+    const CompanyService::ServerCheck check = CompanyService::checkServer(server, m_sunucuParola->text(), &why, code,
+                                                                          &tablesThere);
+    if (check != CompanyService::ServerCheck::Ok) {
+        Msg::error(serverFailure(check, server, why), this);
+        return;
+    }
+    Msg::information(QStringLiteral("\r\nSunucuya bağlanıldı: ") + CompanyService::serverPlace(server)
+                         + (tablesThere ? QStringLiteral("\r\n\r\nSunucuda bu numaralı şirketin tabloları var; "
+                                                         "oluşturulunca olduğu gibi listeye eklenecek.")
+                                        : QString()),
+                     this);
+}
+
+void Tkullanici_islemleri::createOnServer(const CompanyService::NewCompany &company)
+{
+    ServerAddress server;
+    if (!readServerFields(&server))
+        return;
+    // The answer a refused or missing password gets is the same as the try's.
+    QString why;
+    const CompanyService::ServerCheck check = CompanyService::checkServer(server, m_sunucuParola->text(), &why);
+    if (check != CompanyService::ServerCheck::Ok) {
+        Msg::error(serverFailure(check, server, why), this);
+        return;
+    }
+    setBusy(true);
+    const CompanyService::CreateResult result = CompanyService::createOnServer(
+        company, server, m_sunucuParola->text(), [this](const QString &where) {
+            Msg::plain(QStringLiteral("Sunucuda bu şirketin tabloları zaten var; şirket olduğu gibi listeye "
+                                      "eklendi : ")
+                           + where,
+                       this);
+        });
+    setBusy(false);
+    if (!result.created) {
+        Msg::error(result.listFailed ? QStringLiteral("\r\nŞirket, şirket listesine eklenemedi.")
+                                     : QString(QStringLiteral("\r\nŞirket sunucuda oluşturulamadı.\r\n")
+                                               + result.failedFile + QStringLiteral("\r\n") + result.detail),
+                   this);
+        return;
+    }
+    showResult(QStringLiteral("Sonuç : Şirket sunucuda başarıyla oluşturuldu...\r\n") + server.user + u'@'
+               + CompanyService::serverPlace(server));
 }
 
 void Tkullanici_islemleri::changePassword()
@@ -423,6 +600,10 @@ void Tkullanici_islemleri::renameCompany()
 
 void Tkullanici_islemleri::deleteCompany()
 {
+    if (m_row.onServer()) {
+        deleteServerCompany();
+        return;
+    }
     const CompanyService::Folders folders = CompanyService::Folders::current();
     const QString backupDir = CompanyService::backupFolderFor(folders, QTime::currentTime());
     switch (CompanyService::prepareBackupFolder(backupDir)) {
@@ -497,6 +678,71 @@ void Tkullanici_islemleri::deleteCompany()
         return;
     }
     showResult(QStringLiteral("Sonuç : Şirket dosyaları silidi..."));
+}
+
+void Tkullanici_islemleri::deleteServerCompany()
+{
+    if (m_AKTIFKNO.isEmpty()) {
+        Msg::warning(QStringLiteral("\r\nKullanıcı koduna erişilemedi."), this);
+        return;
+    }
+    QString password;
+    if (!Msg::input(QStringLiteral("@@Parola?"),
+                    QStringLiteral("Şirketi silebilmeniz için\rKullanıcı parolasını giriniz."), &password, true, this))
+        return;
+    if (CompanyService::matchPassword(m_row, password) != CompanyService::PasswordMatch::First) {
+        Msg::error(QStringLiteral("\r\nPAROLA DOĞRULANAMADI..."), this);
+        return;
+    }
+    if (Msg::box(QStringLiteral("Dikkat !!!"),
+                 QStringLiteral("\r\nAktif Şirket Silinecek\r\n\r\nİşlemi onatlıyor musunuz?"), Msg::Kind::Warning,
+                 Msg::Buttons(Msg::Yes) | Msg::No, Msg::No, this)
+        != Msg::Yes)
+        return;
+    if (Msg::box(QStringLiteral("Uyarı"), QStringLiteral("\r\nŞirket silme işleminden vazgeçilsin mi?"),
+                 Msg::Kind::Warning, Msg::Buttons(Msg::Yes) | Msg::No, Msg::Yes, this)
+        != Msg::No)
+        return;
+    QString serverPassword;
+    if (!ServerPasswordDialog::connectTo(m_row.server, this, &serverPassword))
+        return;
+
+    setBusy(true);
+    QString copyPath;
+    QString error;
+    const CompanyService::ServerDeletion outcome = CompanyService::removeFromServer(m_row, serverPassword, &copyPath,
+                                                                                    &error, m_safetyCopy);
+    setBusy(false);
+    switch (outcome) {
+    case CompanyService::ServerDeletion::Deleted:
+        showResult(QStringLiteral("Sonuç : Şirketin sunucudaki tabloları silindi...\r\nGüvenlik kopyası : ")
+                   + native(copyPath));
+        return;
+    case CompanyService::ServerDeletion::NoSafetyCopy:
+        Msg::box(QStringLiteral("Dikkat"),
+                 QStringLiteral("\r\nŞirketin güvenlik kopyası alınamadı; sunucudaki tablolar silinmedi.\r\n\r\n")
+                     + error,
+                 Msg::Kind::Error, Msg::Ok, Msg::Ok, this);
+        break;
+    case CompanyService::ServerDeletion::CannotConnect:
+    case CompanyService::ServerDeletion::DropFailed:
+        Msg::box(QStringLiteral("Dikkat"), QStringLiteral("\r\nŞirket Silinemedi.\r\n\r\n") + error, Msg::Kind::Error,
+                 Msg::Ok, Msg::Ok, this);
+        break;
+    case CompanyService::ServerDeletion::ListFailed:
+        Msg::error(QStringLiteral("\r\nŞirketin sunucudaki tabloları silindi, ancak şirket listeden "
+                                  "çıkarılamadı.\r\nGüvenlik kopyası : ")
+                       + native(copyPath),
+                   this);
+        showResult(QStringLiteral("Sonuç : Şirketin sunucudaki tabloları silindi, liste satırı kaldı..."));
+        return;
+    }
+    showResult(QStringLiteral("Sonuç : Şirket SİLİNEMEDİ..."));
+}
+
+void Tkullanici_islemleri::setSafetyCopy(CompanyService::SafetyCopy copy)
+{
+    m_safetyCopy = std::move(copy);
 }
 
 void Tkullanici_islemleri::showProgress(QProgressBar *bar, int done, int total)

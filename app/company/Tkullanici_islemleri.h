@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/CompanyList.h"
+#include "data/CompanyService.h"
 
 #include <QDialog>
 #include <QStringList>
@@ -39,6 +40,9 @@ public:
     // page's choice (recycle bin or delete for good); an empty function
     // restores it. Lets a test make a removal fail.
     void setRemover(std::function<bool(const QString &file)> remover);
+    // Takes the safety copy of a server company before its tables are
+    // dropped; empty: the service's own. Lets a test stand in for it.
+    void setSafetyCopy(CompanyService::SafetyCopy copy);
 
 public Q_SLOTS:
     void done(int result) override;
@@ -53,9 +57,13 @@ private:
     void addPageButtons(QBoxLayout *page, const QString &caption, void (Tkullanici_islemleri::*action)());
 
     void createCompany();
+    bool readServerFields(ServerAddress *address);
+    void createOnServer(const CompanyService::NewCompany &company);
+    void tryServer();
     void changePassword();
     void renameCompany();
     void deleteCompany();
+    void deleteServerCompany();
 
     void showProgress(QProgressBar *bar, int done, int total);
     void enterMovesOn(const QList<QLineEdit *> &fields, void (Tkullanici_islemleri::*action)());
@@ -68,6 +76,7 @@ private:
     QString m_result;
     bool m_busy = false;
     std::function<bool(const QString &)> m_remover;
+    CompanyService::SafetyCopy m_safetyCopy;
 
     QStackedWidget *m_pages = nullptr;
     QWidget *m_resultPage = nullptr;
@@ -77,6 +86,14 @@ private:
     QLineEdit *m_parola = nullptr;
     QLineEdit *m_hatirlatma = nullptr;
     QProgressBar *m_createProgress = nullptr;
+    QRadioButton *m_yerDosya = nullptr;
+    QRadioButton *m_yerSunucu = nullptr;
+    QWidget *m_sunucuAlanlari = nullptr;
+    QLineEdit *m_sunucu = nullptr;
+    QLineEdit *m_port = nullptr;
+    QLineEdit *m_veritabani = nullptr;
+    QLineEdit *m_sunucuKullanici = nullptr;
+    QLineEdit *m_sunucuParola = nullptr;
 
     QLineEdit *m_eskiParola = nullptr;
     QLineEdit *m_yeniParola = nullptr;
@@ -88,6 +105,7 @@ private:
     QListWidget *m_dosyaListesi = nullptr;
     QRadioButton *m_geriDonusum = nullptr;
     QRadioButton *m_tamamenSil = nullptr;
+    QWidget *m_silmeSecenekleri = nullptr;
     QProgressBar *m_deleteProgress = nullptr;
 
     QLabel *m_resultLabel = nullptr;

@@ -5,6 +5,7 @@
 #include "app/AboutBox.h"
 #include "app/Startup.h"
 #include "app/login/LoginTextButton.h"
+#include "app/login/ServerPasswordDialog.h"
 #include "data/CompanyService.h"
 #include "data/Session.h"
 #include "dialogs/Messages.h"
@@ -28,6 +29,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QScreen>
+#include <QStyle>
 #include <QStyledItemDelegate>
 #include <QVariantAnimation>
 
@@ -74,15 +76,60 @@ QLabel *makeLabel(const QString &name, const QString &text, QWidget *parent)
     return label;
 }
 
+// A server company's row carries where it lives ("host:port/database").
+constexpr int kPlaceRole = Qt::UserRole + 1;
+
+QFont placeFont(const QFont &base)
+{
+    QFont f = base;
+    f.setPointSizeF(base.pointSizeF() * 0.85);
+    return f;
+}
+
 // Rows a little taller than the text, so the dots of a capital "Ö" or "İ"
-// do not touch the edge of the selected row.
+// do not touch the edge of the selected row. A server company's row shows
+// its server on a second, smaller line.
 class PaddedRows : public QStyledItemDelegate
 {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
     {
-        return QStyledItemDelegate::sizeHint(option, index) + QSize(0, 4);
+        QSize size = QStyledItemDelegate::sizeHint(option, index) + QSize(0, 4);
+        if (!index.data(kPlaceRole).toString().isEmpty())
+            size.rheight() += QFontMetrics(placeFont(option.font)).height();
+        return size;
+    }
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        const QString place = index.data(kPlaceRole).toString();
+        if (place.isEmpty()) {
+            QStyledItemDelegate::paint(painter, option, index);
+            return;
+        }
+        QStyleOptionViewItem opt(option);
+        initStyleOption(&opt, index);
+        const QString text = opt.text;
+        opt.text.clear();
+        const QWidget *view = opt.widget;
+        QStyle *style = view ? view->style() : QApplication::style();
+        style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, view);
+
+        const bool selected = opt.state & QStyle::State_Selected;
+        painter->save();
+        painter->setPen(opt.palette.color(selected ? QPalette::HighlightedText : QPalette::Text));
+        const QRect r = opt.rect.adjusted(4, 2, -4, -2);
+        const QFontMetrics main(opt.font);
+        painter->setFont(opt.font);
+        painter->drawText(QRect(r.left(), r.top(), r.width(), main.height()), Qt::AlignLeft | Qt::AlignVCenter,
+                          main.elidedText(text, Qt::ElideRight, r.width()));
+        const QFont small = placeFont(opt.font);
+        const QFontMetrics smallMetrics(small);
+        painter->setFont(small);
+        painter->drawText(QRect(r.left() + 10, r.top() + main.height(), r.width() - 10, smallMetrics.height()),
+                          Qt::AlignLeft | Qt::AlignVCenter,
+                          smallMetrics.elidedText(place, Qt::ElideMiddle, r.width() - 10));
+        painter->restore();
     }
 };
 
@@ -524,6 +571,13 @@ void Tsifreyigirin::reloadCompanies(qint64 keepRowId)
         int current = 0;
         for (qsizetype i = 0; i < m_rows.size(); ++i) {
             m_list->addItem(CompanyList::displayText(m_rows[i], session().showCompanyNumbers));
+            if (m_rows[i].onServer()) {
+                QListWidgetItem *item = m_list->item(int(i));
+                const ServerAddress &server = m_rows[i].server;
+                item->setData(kPlaceRole, QString(QStringLiteral("sunucu: ") + CompanyService::serverPlace(server)));
+                item->setToolTip(QStringLiteral("Sunucuda: ") + server.user + u'@'
+                                 + CompanyService::serverPlace(server));
+            }
             if (m_rows[i].rowId == keepRowId)
                 current = int(i);
         }
@@ -579,8 +633,15 @@ void Tsifreyigirin::login()
         m_password->setFocus();
         return;
     }
+    // A server company's server must answer, and take its password, before
+    // the company is entered; otherwise the login stays open for the others.
+    QString serverPassword;
+    if (row.onServer() && !ServerPasswordDialog::connectTo(row.server, this, &serverPassword)) {
+        m_list->setFocus();
+        return;
+    }
     // The company with where it lives (a file here or a server).
-    CompanyService::enterCompany(row, match);
+    CompanyService::enterCompany(row, match, serverPassword);
     if (!CompanyList::recordLogin(row.rowId, QDateTime::currentDateTime()))
         qWarning("Login time could not be recorded for company %s", qPrintable(row.KOD));
     m_entered = true;
