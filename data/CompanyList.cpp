@@ -26,7 +26,8 @@ class ListConnection
 public:
     ListConnection()
     {
-        if (listUsers++ == 0 || !Database::isOpen(kListConnection)) {
+        // Without a program folder there is no list (never one in the current folder).
+        if ((listUsers++ == 0 || !Database::isOpen(kListConnection)) && !session().programDir.isEmpty()) {
             QDir().mkpath(session().dataDir());
             Database::open(filePath(), nullptr, kListConnection);
         }
