@@ -350,6 +350,9 @@ QWidget *Tkullanici_islemleri::buildDeletePage()
 
     m_deleteProgress = makeProgress(QStringLiteral("silmeIlerleme"));
     layout->addWidget(m_deleteProgress);
+    // Without the options the page's lines stay together at the top.
+    if (m_row.onServer())
+        layout->addStretch();
 
     addPageButtons(layout, QStringLiteral("SON"), &Tkullanici_islemleri::deleteCompany);
     return page;

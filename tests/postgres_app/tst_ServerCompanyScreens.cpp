@@ -450,6 +450,8 @@ private Q_SLOTS:
             QVERIFY(list->count() > 10);
             QVERIFY(list->item(0)->text().startsWith(CompanyService::serverPlace(m_server->address)));
             QVERIFY(child(d, "silmeSecenekleri")->isHidden());
+            d.show();
+            shoot(&d, QStringLiteral("delete-server-company"));
             MessageScript script;
             askAndConfirm(script);
             script.expect(QStringLiteral("güvenlik kopyası alınamadı"));
