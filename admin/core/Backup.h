@@ -17,15 +17,15 @@
 // snapshot (so a batch being written is in it wholly or not at all): its
 // file's bytes under a held read transaction when the snapshot is the file,
 // else through SQLite's online backup; into a hidden folder inside the chosen
-// folder, flushed
-// and proved faithful: read back and compared with what was written, page by
-// page, opened on its own, its size matched with its page count and every
-// table counted. Its size and fingerprint go into a manifest; only then is the
-// folder renamed to its dated name. A backup folder is listed only under that
-// name and with its manifest, so a copy cut short at any moment is never
-// offered. The engine's structural check, which reads every record and costs
-// many copies' time, is left to the restore and the maintenance run (and to
-// the automatic backup whose arrival lets older ones be removed).
+// folder, flushed and proved faithful: read back and compared with what was
+// written, page by page, opened on its own, its size matched with its page
+// count and every table counted. Its size and fingerprint go into a manifest;
+// only then is the folder renamed to its dated name. A backup folder is listed
+// only under that name and with its manifest, so a copy cut short at any
+// moment is never offered. The engine's structural check, which reads every
+// record and costs many copies' time, is left to the restore (in the
+// background while the backup is looked at: BackupCheck) and the maintenance
+// run (and to the automatic backup whose arrival lets older ones be removed).
 //
 // Inside a backup the files keep their places under the program folder:
 // "dbs/kblg.db", "dbs/sirket_7.db", "Ayarlar.ini", "GridAyarlari.ini".
