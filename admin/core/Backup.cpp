@@ -192,27 +192,39 @@ enum class Direct { Copied, Failed, NotHere };
 // when the log could not be emptied or a writer came between.
 bool holdFileSnapshot(SqliteFile &from, bool *wal)
 {
-    *wal = from.text(QStringLiteral("PRAGMA journal_mode")).compare(u"wal", Qt::CaseInsensitive) == 0;
+    const auto mode = [&from](QString *m) {
+        bool ok = false;
+        *m = from.text(QStringLiteral("PRAGMA journal_mode"), &ok).toLower();
+        return ok && !m->isEmpty();
+    };
+    QString before, now;
+    if (!mode(&before))
+        return false;
+    *wal = before == u"wal";
     const QString log = from.path() + QStringLiteral("-wal");
     for (int attempt = 0; attempt < 3; ++attempt) {
         if (*wal) {
             const int rc = sqlite3_wal_checkpoint_v2(from.handle(), "main", SQLITE_CHECKPOINT_TRUNCATE, nullptr,
                                                      nullptr);
             // Busy: a reader holds the log; waiting longer would hold the program's writers back.
-            if (rc != SQLITE_OK)
+            if (rc != SQLITE_OK) {
+                qCDebug(lcBackup) << "the log of" << from.path() << "could not be emptied:" << sqlite3_errstr(rc);
                 return false;
+            }
         }
         if (!from.exec(QStringLiteral("BEGIN")))
             return false;
         bool read = false;
         from.number(QStringLiteral("SELECT count(*) FROM sqlite_master"), &read);
-        // The log cannot be restarted or cut while a reader uses it, so an
-        // empty log now means the snapshot taken above had nothing in it.
-        if (read && (!*wal || QFileInfo(log).size() == 0))
+        // The mode cannot change under a held read. The log cannot be
+        // restarted or cut while a reader uses it, so an empty log now means
+        // the snapshot taken above had nothing in it.
+        if (read && mode(&now) && now == before && (!*wal || QFileInfo(log).size() == 0))
             return true;
         from.exec(QStringLiteral("ROLLBACK"));
-        if (!read)
+        if (!read || now != before)
             return false;
+        qCDebug(lcBackup) << "a writer came before the read of" << from.path();
     }
     return false;
 }

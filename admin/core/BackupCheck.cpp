@@ -149,7 +149,7 @@ Outcome Worker::wait(const Backup::Contents &backup, const std::function<void()>
         return *known;
     if (!check(backup))
         return run(backup);
-    while (!m_thread->wait(QDeadlineTimer(40)))
+    while (m_thread && !m_thread->wait(QDeadlineTimer(40)))
         if (tick)
             tick();
     if (const auto known = remembered(backup))
