@@ -86,8 +86,13 @@ bool restore(const Backup::Folders &folders, const QString &backup, Round *r, bo
         r->checkSkipped = p.checkedBefore;
         r->exchange = ms(exchange.nsecsElapsed());
     }
-    QDir(folders.programDir + u'/' + Restore::asideFolderName()).removeRecursively();
     return true;
+}
+
+// The data a restore set aside, removed after the restore is timed.
+void removeAside(const Backup::Folders &folders)
+{
+    QDir(folders.programDir + u'/' + Restore::asideFolderName()).removeRecursively();
 }
 
 } // namespace
@@ -167,6 +172,7 @@ int main(int argc, char **argv)
                 return 1;
             r.restore = c.elapsed();
         }
+        removeAside(folders);
         BackupCheck::forgetAll();
         {
             // Confirmed at once: the dialog waits for the check, then restores.
@@ -179,6 +185,7 @@ int main(int argc, char **argv)
                 return 1;
             r.atOnce = c.elapsed();
         }
+        removeAside(folders);
         QDir(work + QStringLiteral("/yedekler")).removeRecursively();
         if (!prepareCompany())
             return 1;
