@@ -1,6 +1,7 @@
 #include "admin/RestoreDialog.h"
 
 #include "admin/BackupList.h"
+#include "admin/core/BackupCheck.h"
 #include "admin/core/Restore.h"
 #include "data/Session.h"
 #include "dialogs/Messages.h"
@@ -46,6 +47,11 @@ RestoreDialog::RestoreDialog(QWidget *parent) : QDialog(parent)
     m_details->setObjectName(QStringLiteral("ayrinti"));
     m_details->setReadOnly(true);
     detailsLabel->setBuddy(m_details);
+    m_check = new QLabel(this);
+    m_check->setObjectName(QStringLiteral("denetim"));
+    m_check->setWordWrap(true);
+    m_check->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_checks = new BackupCheck::Worker(this);
 
     m_restore = new QPushButton(QStringLiteral("Geri Yükle"), this);
     m_restore->setObjectName(QStringLiteral("geriyukle"));
@@ -71,6 +77,7 @@ RestoreDialog::RestoreDialog(QWidget *parent) : QDialog(parent)
     layout->addWidget(m_list, 2);
     layout->addWidget(detailsLabel);
     layout->addWidget(m_details, 1);
+    layout->addWidget(m_check);
     layout->addLayout(buttons);
     resize(760, 460);
 
@@ -82,6 +89,7 @@ RestoreDialog::RestoreDialog(QWidget *parent) : QDialog(parent)
     connect(m_folder, &QComboBox::textActivated, this, [this] { m_list->fill(folder()); });
     connect(m_folder->lineEdit(), &QLineEdit::editingFinished, this, [this] { m_list->fill(folder()); });
     connect(m_list, &QTreeWidget::currentItemChanged, this, &RestoreDialog::showDetails);
+    connect(m_checks, &BackupCheck::Worker::finished, this, &RestoreDialog::showCheck);
     connect(m_restore, &QPushButton::clicked, this, &RestoreDialog::restore);
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
     setFolder(Backup::defaultFolder());
@@ -112,6 +120,26 @@ void RestoreDialog::showDetails()
     m_details->setPlainText(b ? Msg::displayText(BackupList::describe(*b))
                               : QStringLiteral("Bu klasörde yedek bulunamadı."));
     m_restore->setEnabled(b != nullptr);
+    if (b)
+        m_checks->check(*b);
+    showCheck();
+}
+
+void RestoreDialog::showCheck()
+{
+    const Backup::Contents *b = m_list->current();
+    QString text;
+    if (!b) {
+        text.clear();
+    } else if (b->digests.isEmpty()) {
+        text = QStringLiteral("Denetim : Bu yedek geri yüklenirken denetlenecek.");
+    } else if (const std::optional<BackupCheck::Outcome> o = BackupCheck::remembered(*b)) {
+        text = o->ok ? QStringLiteral("Denetim : Yedek sağlam, geri yüklenebilir.")
+                     : QStringLiteral("Denetim : Bu yedek geri yüklenemez. ") + o->reason;
+    } else {
+        text = QStringLiteral("Denetim : Denetleniyor…");
+    }
+    m_check->setText(text);
 }
 
 bool RestoreDialog::restore()
@@ -131,8 +159,10 @@ bool RestoreDialog::restore()
         return false;
     Restore::Prepared p;
     {
-        const ProgressNotice notice(QStringLiteral("Yedek denetleniyor ve hazırlanıyor, lütfen bekleyiniz..."), 1,
-                                    {this});
+        ProgressNotice notice(QStringLiteral("Yedek denetleniyor ve hazırlanıyor, lütfen bekleyiniz..."), 1, {this});
+        // A check still under way is waited for; its outcome is remembered for prepare().
+        if (!chosen.digests.isEmpty())
+            m_checks->wait(chosen, [&notice] { notice.step(); });
         p = Restore::prepare(Backup::Folders::current(), chosen.folder);
     }
     if (!p.ok) {

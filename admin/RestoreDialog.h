@@ -3,12 +3,17 @@
 #include <QDialog>
 
 class BackupList;
+namespace BackupCheck {
+class Worker;
+}
 class QComboBox;
+class QLabel;
 class QPlainTextEdit;
 class QPushButton;
 
-// "Yedekten Geri Yükle": the backups of a folder, what the chosen one holds,
-// and the restore after a confirmation. The restore is prepared here and
+// "Yedekten Geri Yükle": the backups of a folder, what the chosen one holds
+// and how its full check (run in the background as soon as it is chosen)
+// went, and the restore after a confirmation. The restore is prepared here and
 // finished at the next start, so the program closes when it is ready.
 class RestoreDialog : public QDialog
 {
@@ -27,10 +32,13 @@ public:
 
 private:
     void showDetails();
+    void showCheck();
 
     QComboBox *m_folder;
     BackupList *m_list;
     QPlainTextEdit *m_details;
+    QLabel *m_check;
+    BackupCheck::Worker *m_checks;
     QPushButton *m_restore;
     bool m_prepared = false;
 };

@@ -1,7 +1,9 @@
 // Backup and restore of a generated company (by default 20,000 cards and
 // 1,000,000 movements), each against a plain copy of the same files made in
 // the same run (read, write and flush to the disk, no check), with the time
-// of each step.
+// of each step. A restore is timed twice: from the confirmation once the
+// background check of the chosen backup is done (as when the user looked at
+// it for a few seconds), and confirmed at once (the check waited for).
 //
 //   bench_backup_restore [--cards N] [--movements N] [folder]
 //
@@ -10,6 +12,7 @@
 // existing program folder given as folder is used as it is (give a copy).
 
 #include "admin/core/Backup.h"
+#include "admin/core/BackupCheck.h"
 #include "admin/core/Restore.h"
 #include "admin/core/SqliteFile.h"
 #include "bench/support/BenchCompany.h"
@@ -59,10 +62,38 @@ double ms(qint64 ns)
 // One round's figures, in milliseconds of wall time.
 struct Round
 {
-    Timing plain, backup, restore;
+    Timing plain, backup, restore, atOnce;
     Backup::Steps backupSteps;
+    double check = 0; // the background check
     double restoreCopy = 0, restoreCheck = 0, exchange = 0;
+    bool checkSkipped = false;
 };
+
+// Prepares a restore and finishes it as the next start does; false with fail() called.
+bool restore(const Backup::Folders &folders, const QString &backup, Round *r, bool record)
+{
+    const Restore::Prepared p = Restore::prepare(folders, backup);
+    if (!p.ok)
+        return fail(QStringLiteral("restore: ") + p.error);
+    QElapsedTimer exchange;
+    exchange.start();
+    const Restore::Finished f = Restore::finishPending(folders);
+    if (!f.applied)
+        return fail(QStringLiteral("restore: ") + f.error);
+    if (record) {
+        r->restoreCopy = ms(p.copyNs);
+        r->restoreCheck = ms(p.checkNs);
+        r->checkSkipped = p.checkedBefore;
+        r->exchange = ms(exchange.nsecsElapsed());
+    }
+    return true;
+}
+
+// The data a restore set aside, removed after the restore is timed.
+void removeAside(const Backup::Folders &folders)
+{
+    QDir(folders.programDir + u'/' + Restore::asideFolderName()).removeRecursively();
+}
 
 } // namespace
 
@@ -125,22 +156,36 @@ int main(int argc, char **argv)
         }
         // A restore exchanges the files at the next start, with nothing holding them.
         Database::close();
+        BackupCheck::forgetAll();
+        {
+            // What the restore dialog runs while the backup is looked at.
+            const Clock c;
+            const BackupCheck::Outcome o = BackupCheck::run(made.contents);
+            if (!o.ok)
+                return fail(QStringLiteral("check: ") + o.reason) ? 0 : 1;
+            BackupCheck::remember(made.contents, o);
+            r.check = c.elapsed().wallMs;
+        }
         {
             const Clock c;
-            const Restore::Prepared p = Restore::prepare(folders, made.contents.folder);
-            if (!p.ok)
-                return fail(QStringLiteral("restore: ") + p.error) ? 0 : 1;
-            QElapsedTimer exchange;
-            exchange.start();
-            const Restore::Finished f = Restore::finishPending(folders);
-            if (!f.applied)
-                return fail(QStringLiteral("restore: ") + f.error) ? 0 : 1;
+            if (!restore(folders, made.contents.folder, &r, true))
+                return 1;
             r.restore = c.elapsed();
-            r.restoreCopy = ms(p.copyNs);
-            r.restoreCheck = ms(p.checkNs);
-            r.exchange = ms(exchange.nsecsElapsed());
         }
-        QDir(folders.programDir + u'/' + Restore::asideFolderName()).removeRecursively();
+        removeAside(folders);
+        BackupCheck::forgetAll();
+        {
+            // Confirmed at once: the dialog waits for the check, then restores.
+            const Clock c;
+            const BackupCheck::Outcome o = BackupCheck::run(made.contents);
+            if (!o.ok)
+                return fail(QStringLiteral("check: ") + o.reason) ? 0 : 1;
+            BackupCheck::remember(made.contents, o);
+            if (!restore(folders, made.contents.folder, &r, false))
+                return 1;
+            r.atOnce = c.elapsed();
+        }
+        removeAside(folders);
         QDir(work + QStringLiteral("/yedekler")).removeRecursively();
         if (!prepareCompany())
             return 1;
@@ -151,7 +196,10 @@ int main(int argc, char **argv)
     // Each figure from its best round; the steps from the round of the best total.
     Timing plain = done[0].plain;
     const Round *bestBackup = &done[0], *bestRestore = &done[0];
+    double check = done[0].check, atOnce = done[0].atOnce.wallMs;
     for (const Round &r : std::as_const(done)) {
+        check = qMin(check, r.check);
+        atOnce = qMin(atOnce, r.atOnce.wallMs);
         if (r.plain.wallMs < plain.wallMs)
             plain = r.plain;
         if (r.backup.wallMs < bestBackup->backup.wallMs)
@@ -176,20 +224,23 @@ int main(int argc, char **argv)
     out() << "  plain copy (read, write, flush)         " << plain.text(9, 1) << Qt::endl;
     out() << "  backup (copy, verify, count)            " << bestBackup->backup.text(9, 1) << "  " << ratio(backupMs)
           << "  (limit 2x: " << verdict(backupMs) << ")" << Qt::endl;
-    line("    online copies, flushed              ", ms(bs.copy));
+    line("    copies, flushed                     ", ms(bs.copy));
+    out() << "    (databases copied as files under a held read: " << bs.copiedAsFiles.size()
+          << "; the rest through the online backup)" << Qt::endl;
     line("    read back, matched page by page     ", ms(bs.readBack));
     line("    opened, pages matched, tables counted", ms(bs.count));
     line("    listing (contents, manifest, rename)", backupMs - ms(bs.copy + bs.readBack + bs.count + bs.structure));
     line("  + quick check (automatic backup that lets older copies go)", quickCheck);
-    out() << "  restore (as the program runs it)        " << bestRestore->restore.text(9, 1) << "  " << ratio(restoreMs)
+    line("  background check of the chosen backup (off the wait)", check);
+    out() << "  restore from confirmation, check done   " << bestRestore->restore.text(9, 1) << "  " << ratio(restoreMs)
           << "  (limit 2x: " << verdict(restoreMs) << ")" << Qt::endl;
     line("    copy aside, fingerprints matched    ", bestRestore->restoreCopy);
-    line("    full integrity check of the copies  ", bestRestore->restoreCheck);
+    line(bestRestore->checkSkipped ? "    full check (passed before: skipped)  "
+                                   : "    full check of the copies (NOT skipped)",
+         bestRestore->restoreCheck);
     line("    exchange at start                   ", bestRestore->exchange);
     line("    the rest (settings, plan, marks)    ", restoreRest);
-    const double withoutCheck = restoreMs - bestRestore->restoreCheck;
-    out() << "  restore without the integrity check     " << QStringLiteral("%1 ms  ").arg(withoutCheck, 9, 'f', 1)
-          << ratio(withoutCheck) << "  (limit 2x: " << verdict(withoutCheck) << ")" << Qt::endl;
+    line("  restore confirmed at once (waits for the check)", atOnce);
     Database::close();
     return 0;
 }

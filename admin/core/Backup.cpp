@@ -15,6 +15,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLocale>
+#include <QLoggingCategory>
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QSet>
@@ -28,6 +29,8 @@
 
 #include <fcntl.h>
 #include <unistd.h>
+
+Q_LOGGING_CATEGORY(lcBackup, "vr.backup", QtInfoMsg)
 
 namespace Backup {
 
@@ -177,8 +180,155 @@ QList<SourceFile> dataFiles(const Folders &folders)
     return files;
 }
 
-bool copyDatabase(const QString &source, const QString &target, QString *error, bool *diskFull, Digest::WriteLog *log)
+namespace {
+
+enum class Direct { Copied, Failed, NotHere };
+
+// Holds a read transaction on the source whose snapshot is the database file
+// itself: in rollback journal mode the shared lock keeps every writer out of
+// the file; in WAL mode a checkpoint first leaves the log empty, and a reader
+// that reads nothing from the log keeps any later checkpoint from writing
+// frames back into the file until it ends. False (the transaction not held)
+// when the log could not be emptied or a writer came between.
+bool holdFileSnapshot(SqliteFile &from, bool *wal)
 {
+    const auto mode = [&from](QString *m) {
+        bool ok = false;
+        *m = from.text(QStringLiteral("PRAGMA journal_mode"), &ok).toLower();
+        return ok && !m->isEmpty();
+    };
+    QString before, now;
+    if (!mode(&before))
+        return false;
+    *wal = before == u"wal";
+    const QString log = from.path() + QStringLiteral("-wal");
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        if (*wal) {
+            const int rc = sqlite3_wal_checkpoint_v2(from.handle(), "main", SQLITE_CHECKPOINT_TRUNCATE, nullptr,
+                                                     nullptr);
+            // Busy: a reader holds the log; waiting longer would hold the program's writers back.
+            if (rc != SQLITE_OK) {
+                qCDebug(lcBackup) << "the log of" << from.path() << "could not be emptied:" << sqlite3_errstr(rc);
+                return false;
+            }
+        }
+        if (!from.exec(QStringLiteral("BEGIN")))
+            return false;
+        bool read = false;
+        from.number(QStringLiteral("SELECT count(*) FROM sqlite_master"), &read);
+        // The mode cannot change under a held read. The log cannot be
+        // restarted or cut while a reader uses it, so an empty log now means
+        // the snapshot taken above had nothing in it.
+        if (read && mode(&now) && now == before && (!*wal || QFileInfo(log).size() == 0))
+            return true;
+        from.exec(QStringLiteral("ROLLBACK"));
+        if (!read || now != before)
+            return false;
+        qCDebug(lcBackup) << "a writer came before the read of" << from.path();
+    }
+    return false;
+}
+
+// The database file's bytes copied into target under a held snapshot, each
+// block recorded into log as written (the copy's header marks it a rollback
+// journal file: a copy stands alone). NotHere: the snapshot is not the file,
+// nothing was written.
+Direct copyFileBytes(const QString &source, const QString &target, QString *error, bool *diskFull,
+                     Digest::WriteLog *log)
+{
+    SqliteFile from;
+    // Writing is needed for the checkpoint only; the busy wait is kept short
+    // for it holds the program's writers back while it waits.
+    if (!from.open(source, SqliteFile::Mode::ReadWrite, 1000))
+        return Direct::NotHere;
+    bool wal = false;
+    if (!holdFileSnapshot(from, &wal))
+        return Direct::NotHere;
+    bool ok = false;
+    const qint64 pageSize = from.number(QStringLiteral("PRAGMA page_size"), &ok);
+    const qint64 pages = ok ? from.number(QStringLiteral("PRAGMA page_count"), &ok) : 0;
+    // The engine's own handle on the file: a second descriptor of this
+    // process, once closed, would drop every lock the process holds on it.
+    sqlite3_file *file = nullptr;
+    if (!ok || pageSize <= 0 || pageSize % Digest::kBlock != 0
+        || sqlite3_file_control(from.handle(), "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || !file
+        || !file->pMethods) {
+        from.exec(QStringLiteral("ROLLBACK"));
+        return Direct::NotHere;
+    }
+    const qint64 bytes = pageSize * pages;
+    qCDebug(lcBackup) << "file copy of" << source << (wal ? "(WAL emptied)" : "(rollback journal)");
+
+    QFile::remove(target);
+    const int out = ::open(QFile::encodeName(target).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (out < 0) {
+        *error = QStringLiteral("Yedek dosyası oluşturulamadı: ") + QString::fromLocal8Bit(strerror(errno));
+        return Direct::Failed;
+    }
+    auto failed = [&](const QString &why) {
+        *error = why;
+        from.exec(QStringLiteral("ROLLBACK"));
+        ::close(out);
+        return Direct::Failed;
+    };
+    constexpr int kChunk = 1 << 20;
+    QByteArray buffer(kChunk, Qt::Uninitialized);
+    for (qint64 at = 0; at < bytes;) {
+        const int n = int(qMin<qint64>(kChunk, bytes - at));
+        const int rc = file->pMethods->xRead(file, buffer.data(), n, at);
+        if (rc != SQLITE_OK)
+            return failed(QStringLiteral("Dosya okunamadı: ") + QString::fromUtf8(sqlite3_errstr(rc)));
+        if (at == 0 && n >= 20) {
+            // Bytes 18 and 19: 2 in WAL mode, 1 with a rollback journal.
+            buffer[18] = 1;
+            buffer[19] = 1;
+        }
+        for (int written = 0; written < n;) {
+            const ssize_t w = ::write(out, buffer.constData() + written, size_t(n - written));
+            if (w < 0 && errno == EINTR)
+                continue;
+            if (w <= 0) {
+                *diskFull = w < 0 && isRoomError(errno);
+                return failed(*diskFull ? roomMessage()
+                                        : QStringLiteral("Yedek dosyası yazılamadı: ")
+                                      + QString::fromLocal8Bit(strerror(errno)));
+            }
+            written += int(w);
+        }
+        if (log)
+            log->wrote(at, buffer.constData(), n);
+        at += n;
+    }
+    // The source is free again before the copy is flushed.
+    from.exec(QStringLiteral("ROLLBACK"));
+    from.close();
+    if (::fsync(out) != 0) {
+        *diskFull = isRoomError(errno);
+        *error = *diskFull ? roomMessage() : QStringLiteral("Yedek dosyası diske yazılamadı.");
+        ::close(out);
+        return Direct::Failed;
+    }
+    ::close(out);
+    return Direct::Copied;
+}
+
+} // namespace
+
+bool copyDatabase(const QString &source, const QString &target, QString *error, bool *diskFull, Digest::WriteLog *log,
+                  bool *direct)
+{
+    if (direct)
+        *direct = false;
+    switch (copyFileBytes(source, target, error, diskFull, log)) {
+    case Direct::Copied:
+        if (direct)
+            *direct = true;
+        return true;
+    case Direct::Failed: return false;
+    case Direct::NotHere: break;
+    }
+    qCDebug(lcBackup) << "online backup of" << source;
+
     SqliteFile from, to;
     if (!from.open(source, SqliteFile::Mode::ReadOnly)) {
         *error = QStringLiteral("Dosya açılamadı: ") + from.lastError();
@@ -454,13 +604,18 @@ bool removeFolder(const QString &folder)
 
 } // namespace
 
-bool checkStructure(const QString &file, const QString &shownName, QString *reason, bool quick)
+bool checkStructure(const QString &file, const QString &shownName, QString *reason, bool quick,
+                    const std::atomic_bool *stop)
 {
     SqliteFile db;
     if (!db.open(file, SqliteFile::Mode::ReadOnly)) {
         *reason = shownName + QStringLiteral(" açılamadı: ") + db.lastError();
         return false;
     }
+    if (stop)
+        sqlite3_progress_handler(
+            db.handle(), 10000, [](void *flag) { return static_cast<const std::atomic_bool *>(flag)->load() ? 1 : 0; },
+            const_cast<std::atomic_bool *>(stop));
     const QString check = db.integrityCheck(quick);
     if (check != u"ok") {
         *reason = shownName + QStringLiteral(" bozuk: ") + check;
@@ -615,8 +770,11 @@ Result make(const Folders &from, const QString &targetFolder, Kind kind, const Q
         clock.start();
         if (SqliteFile::isDatabase(s.path)) {
             Digest::WriteLog log;
-            if (!copyDatabase(s.path, copy, &error, &r.diskFull, &log))
+            bool direct = false;
+            if (!copyDatabase(s.path, copy, &error, &r.diskFull, &log, &direct))
                 return fail(s.relative + QStringLiteral(": ") + error);
+            if (direct)
+                r.steps.copiedAsFiles << s.relative;
             r.steps.copy += clock.nsecsElapsed();
             step();
             if (!checkCopy(copy, s.relative, log, &fingerprint, &r.steps, &error))

@@ -9,20 +9,23 @@
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
 #include <functional>
 
 // Backups of the company list, every company file and the settings files,
-// taken while the program runs. Each file is copied through SQLite's online
-// backup (one consistent snapshot per file, so a batch being written is in it
-// wholly or not at all) into a hidden folder inside the chosen folder, flushed
-// and proved faithful: read back and compared with what was written, page by
-// page, opened on its own, its size matched with its page count and every
-// table counted. Its size and fingerprint go into a manifest; only then is the
-// folder renamed to its dated name. A backup folder is listed only under that
-// name and with its manifest, so a copy cut short at any moment is never
-// offered. The engine's structural check, which reads every record and costs
-// many copies' time, is left to the restore and the maintenance run (and to
-// the automatic backup whose arrival lets older ones be removed).
+// taken while the program runs. Each database is copied under one consistent
+// snapshot (so a batch being written is in it wholly or not at all): its
+// file's bytes under a held read transaction when the snapshot is the file,
+// else through SQLite's online backup; into a hidden folder inside the chosen
+// folder, flushed and proved faithful: read back and compared with what was
+// written, page by page, opened on its own, its size matched with its page
+// count and every table counted. Its size and fingerprint go into a manifest;
+// only then is the folder renamed to its dated name. A backup folder is listed
+// only under that name and with its manifest, so a copy cut short at any
+// moment is never offered. The engine's structural check, which reads every
+// record and costs many copies' time, is left to the restore (in the
+// background while the backup is looked at: BackupCheck) and the maintenance
+// run (and to the automatic backup whose arrival lets older ones be removed).
 //
 // Inside a backup the files keep their places under the program folder:
 // "dbs/kblg.db", "dbs/sirket_7.db", "Ayarlar.ini", "GridAyarlari.ini".
@@ -66,10 +69,11 @@ struct Contents
 // Where a backup's time went, in nanoseconds.
 struct Steps
 {
-    qint64 copy = 0;      // online copies and byte copies, flushed
-    qint64 readBack = 0;  // reading every copy back and comparing it with what was written
-    qint64 count = 0;     // opening every copy and counting its tables
-    qint64 structure = 0; // the structural check (automatic backups that let older ones go)
+    qint64 copy = 0;           // online copies and byte copies, flushed
+    qint64 readBack = 0;       // reading every copy back and comparing it with what was written
+    qint64 count = 0;          // opening every copy and counting its tables
+    qint64 structure = 0;      // the structural check (automatic backups that let older ones go)
+    QStringList copiedAsFiles; // databases copied byte for byte under a held read (the rest: online backup)
 };
 
 struct Result
@@ -106,8 +110,10 @@ bool readContents(const QString &backupFolder, Contents *contents, QString *reas
 // backup without fingerprints: every database checked in full).
 bool verify(const QString &backupFolder, Contents *contents, QString *reason);
 // The engine's check of one database (the full one unless quick) and every
-// table counted; shownName names the file in the reason.
-bool checkStructure(const QString &file, const QString &shownName, QString *reason, bool quick = false);
+// table counted; shownName names the file in the reason. stop, set from
+// another thread, ends the check early (false).
+bool checkStructure(const QString &file, const QString &shownName, QString *reason, bool quick = false,
+                    const std::atomic_bool *stop = nullptr);
 // The reason given for a file that no longer matches its fingerprint.
 QString changedText(const QString &shownName);
 
@@ -147,11 +153,15 @@ struct SourceFile
     QString path;
 };
 QList<SourceFile> dataFiles(const Folders &folders);
-// Copies one database through the online backup into target (a new file,
-// self-contained: rollback journal, no log file needed to read it), its writes
-// recorded into log when one is given.
+// Copies one database into target (a new file, self-contained: rollback
+// journal, no log file needed to read it), its writes recorded into log when
+// one is given. The file's bytes are copied as they are under a read
+// transaction held on the source, when that transaction's snapshot is the file
+// itself (rollback journal, or a write-ahead log left empty by a checkpoint);
+// otherwise (the log could not be emptied: another reader holds it, a writer
+// came first) through the online backup. *direct tells which.
 bool copyDatabase(const QString &source, const QString &target, QString *error, bool *diskFull,
-                  Digest::WriteLog *log = nullptr);
+                  Digest::WriteLog *log = nullptr, bool *direct = nullptr);
 // Copies a plain file, flushed; fingerprint: that of the bytes read.
 bool copyFile(const QString &source, const QString &target, QString *error, bool *diskFull,
               QString *fingerprint = nullptr);

@@ -1,5 +1,6 @@
 #include "admin/core/Restore.h"
 
+#include "admin/core/BackupCheck.h"
 #include "admin/core/SqliteFile.h"
 #include "platform/ini/IniFile.h"
 
@@ -107,11 +108,18 @@ Prepared prepare(const Folders &folders, const QString &backupFolder, const QDat
     p.copyNs = clock.nsecsElapsed();
     // Faithful to the backup is not enough: a copy of a file that was already
     // damaged when it was taken passes every fingerprint. The engine's full
-    // check of the prepared files decides before anything is replaced.
+    // check decides before anything is replaced: the one the backup passed in
+    // the background for exactly these fingerprints (which the copies were
+    // just matched with), or else one of the prepared files now.
+    const std::optional<BackupCheck::Outcome> checked = BackupCheck::remembered(p.contents);
+    if (checked && !checked->ok)
+        return fail(checked->reason);
+    p.checkedBefore = checked.has_value();
     clock.restart();
-    for (const QString &file : std::as_const(databases))
-        if (!Backup::checkStructure(staging + u'/' + file, file, &reason))
-            return fail(reason);
+    if (!checked)
+        for (const QString &file : std::as_const(databases))
+            if (!Backup::checkStructure(staging + u'/' + file, file, &reason))
+                return fail(reason);
     p.checkNs = clock.nsecsElapsed();
     Backup::step();
     // What the settings say about backups and maintenance stays true.

@@ -30,11 +30,16 @@ struct Prepared
     Backup::Contents contents;
     qint64 copyNs = 0;  // copying the files and matching their fingerprints
     qint64 checkNs = 0; // the engine's full check of the copies
+    // The backup had passed the full check in the background (BackupCheck) for
+    // the fingerprints its copies matched: not checked again.
+    bool checkedBefore = false;
 };
 
 // Copies the backup aside, matching every file with its fingerprint, and
-// checks the copies' structure in full (refused with the reason when anything
-// fails; a backup without fingerprints is checked in full all the same).
+// checks the copies' structure in full unless the backup passed that check
+// for these fingerprints already (refused with the reason when anything
+// fails, or when its remembered check failed; a backup without fingerprints
+// is checked in full all the same).
 // Settings about backups themselves (the last backup and maintenance days)
 // keep their current values.
 Prepared prepare(const Folders &folders, const QString &backupFolder,

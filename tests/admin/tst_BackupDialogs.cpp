@@ -137,6 +137,11 @@ void TestBackupDialogs::restoreShowsContentsAndPreparesAfterConfirming()
     QVERIFY2(details.contains(QStringLiteral("Alındığı zaman : 01.12.2026 18:05 (Elle)")), qPrintable(details));
     QVERIFY2(details.contains(QStringLiteral("Firma [ 7 ] : 2 stok kartı, 12 hareket, son hareket 28.11.2026")),
              qPrintable(details));
+    // The chosen backup's full check runs in the background; its outcome shows beside the contents.
+    QLabel *check = dialog.findChild<QLabel *>(QStringLiteral("denetim"));
+    QVERIFY(check);
+    TestWidgets::grabTo(&dialog, QStringLiteral("RestoreDialog-checking"));
+    QTRY_COMPARE_WITH_TIMEOUT(check->text(), QStringLiteral("Denetim : Yedek sağlam, geri yüklenebilir."), 10000);
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
     TestWidgets::grabTo(&dialog, QStringLiteral("RestoreDialog"));
@@ -171,6 +176,10 @@ void TestBackupDialogs::restoreRefusesADamagedBackupWithTheReason()
     f.close();
 
     RestoreDialog dialog;
+    QLabel *check = dialog.findChild<QLabel *>(QStringLiteral("denetim"));
+    QTRY_VERIFY_WITH_TIMEOUT(check->text().startsWith(QStringLiteral("Denetim : Bu yedek geri yüklenemez. "
+                                                                     "dbs/sirket_7.db bozuk")),
+                             10000);
     MessageScript script;
     script.expect(QStringLiteral("Seçilen yedek geri yüklenecek"), Msg::Yes);
     script.expect(QStringLiteral("Bu yedek geri yüklenemez."));

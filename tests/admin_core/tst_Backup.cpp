@@ -1,5 +1,6 @@
 #include "BackupFixture.h"
 #include "admin/core/Backup.h"
+#include "admin/core/BackupCheck.h"
 #include "admin/core/Maintenance.h"
 #include "admin/core/Restore.h"
 #include "data/Session.h"
@@ -9,6 +10,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -36,6 +38,9 @@ private Q_SLOTS:
     void backupWithoutFingerprintsIsCheckedInFull_data();
     void backupWithoutFingerprintsIsCheckedInFull();
     void damagedSourceNeitherRotatesNorRestores();
+    void backgroundCheckDecidesTheRestore_data();
+    void backgroundCheckDecidesTheRestore();
+    void workerChecksInTheBackground();
     void restoreReplacesAtNextStartAndKeepsTheOldAside();
     void restoreThatCannotFinishStaysDue();
     void pruneKeepsSevenDaysAndFourWeeks();
@@ -443,6 +448,119 @@ void TestBackup::damagedSourceNeitherRotatesNorRestores()
     QVERIFY(!p.ok);
     QVERIFY2(p.error.startsWith(QStringLiteral("dbs/sirket_7.db bozuk: ")), qPrintable(p.error));
     QVERIFY(!Restore::isPending(folders()));
+}
+
+namespace {
+
+// Damages a leaf page of an index that no count reads (a count takes the
+// smaller one): the file still opens and counts, only the engine's full check
+// sees it.
+bool damageAnUnreadIndex(const QString &source)
+{
+    {
+        SqliteFile db;
+        if (!db.open(source, SqliteFile::Mode::ReadWrite)
+            || !db.exec(
+                QStringLiteral("CREATE TABLE notlar (no INTEGER, metin TEXT); CREATE INDEX notlar_no ON notlar (no); "
+                               "CREATE INDEX notlar_metin ON notlar (metin); "
+                               "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 2000) "
+                               "INSERT INTO notlar SELECT i, printf('%0200d', i) FROM n")))
+            return false;
+    }
+    const qint64 page = countIn(source,
+                                QStringLiteral("SELECT pageno FROM dbstat WHERE name = 'notlar_metin' AND "
+                                               "pagetype = 'leaf' ORDER BY pageno LIMIT 1 OFFSET 5"));
+    const qint64 pageSize = countIn(source, QStringLiteral("PRAGMA page_size"));
+    QFile f(source);
+    return page > 1 && f.open(QIODevice::ReadWrite) && f.seek((page - 1) * pageSize)
+        && f.write(QByteArray(int(pageSize), '\x5a')) == pageSize;
+}
+
+} // namespace
+
+void TestBackup::backgroundCheckDecidesTheRestore_data()
+{
+    QTest::addColumn<QString>("situation");
+    QTest::addColumn<bool>("restored");
+    QTest::newRow("passed: the restore checks no more") << "passed" << true;
+    QTest::newRow("not checked yet: the restore checks in full") << "unchecked" << true;
+    QTest::newRow("changed after it passed: refused by its fingerprint") << "changed" << false;
+    QTest::newRow("damaged when taken: refused with the check's reason") << "damaged" << false;
+}
+
+void TestBackup::backgroundCheckDecidesTheRestore()
+{
+    QFETCH(QString, situation);
+    QFETCH(bool, restored);
+    BackupCheck::forgetAll();
+    TestCompany c;
+    QVERIFY(c.ready);
+    QVERIFY(addMovements(1, 300));
+    Database::close();
+    if (situation == u"damaged")
+        QVERIFY(damageAnUnreadIndex(c.dir.path() + QStringLiteral("dbs/sirket_7.db")));
+    const Backup::Result b = Backup::make(folders(), c.dir.path() + QStringLiteral("yedekler"), Backup::Kind::Manual);
+    QVERIFY2(b.ok, qPrintable(b.error));
+    const QString copy = b.contents.folder + QStringLiteral("/dbs/sirket_7.db");
+
+    QVERIFY(!BackupCheck::remembered(b.contents));
+    BackupCheck::Outcome checked;
+    if (situation != u"unchecked") {
+        checked = BackupCheck::run(b.contents);
+        QCOMPARE(checked.ok, situation != u"damaged");
+        BackupCheck::remember(b.contents, checked);
+        QVERIFY(BackupCheck::remembered(b.contents).has_value());
+    }
+    if (situation == u"changed") {
+        // One bit of a record: the file still opens and counts.
+        QFile f(copy);
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        const qint64 at = (f.size() / 4096 / 2) * 4096 + 3000;
+        char byte = 0;
+        QVERIFY(f.seek(at) && f.getChar(&byte) && f.seek(at) && f.putChar(char(byte ^ 0x10)));
+    }
+
+    const Restore::Prepared p = Restore::prepare(folders(), b.contents.folder);
+    QCOMPARE(p.ok, restored);
+    if (situation == u"damaged") {
+        QVERIFY2(checked.reason.startsWith(QStringLiteral("dbs/sirket_7.db bozuk: ")), qPrintable(checked.reason));
+        QCOMPARE(p.error, checked.reason);
+    } else if (situation == u"changed") {
+        QCOMPARE(p.error, Backup::changedText(QStringLiteral("dbs/sirket_7.db")));
+    }
+    if (!restored) {
+        QVERIFY(!Restore::isPending(folders()));
+        return;
+    }
+    QCOMPARE(p.checkedBefore, situation == u"passed");
+    QVERIFY(Restore::finishPending(folders()).applied);
+    QCOMPARE(movementsIn(c.dir.path()), 300);
+}
+
+void TestBackup::workerChecksInTheBackground()
+{
+    BackupCheck::forgetAll();
+    TestCompany c;
+    QVERIFY(c.ready);
+    QVERIFY(addMovements(1, 50));
+    const Backup::Result b = Backup::make(folders(), c.dir.path() + QStringLiteral("yedekler"), Backup::Kind::Manual);
+    QVERIFY(b.ok);
+    BackupCheck::Worker worker;
+    QSignalSpy finished(&worker, &BackupCheck::Worker::finished);
+    QVERIFY(worker.check(b.contents));
+    QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 10000);
+    QCOMPARE(finished.first().first().toString(), b.contents.folder);
+    const std::optional<BackupCheck::Outcome> o = BackupCheck::remembered(b.contents);
+    QVERIFY(o && o->ok);
+    QVERIFY(worker.wait(b.contents).ok);
+    // Known already: not checked again.
+    QVERIFY(worker.check(b.contents));
+    QTest::qWait(0);
+    QCOMPARE(finished.size(), 1);
+    // Nothing to remember an outcome against: left to the restore.
+    Backup::Contents unmarked = b.contents;
+    unmarked.digests.clear();
+    QVERIFY(!worker.check(unmarked));
 }
 
 void TestBackup::restoreReplacesAtNextStartAndKeepsTheOldAside()

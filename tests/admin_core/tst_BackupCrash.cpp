@@ -26,6 +26,7 @@ private Q_SLOTS:
     void killedBackupLeavesDataAndListedBackupsWhole();
     void killedRestoreLeavesOldOrRestoredData();
     void killedMaintenanceLeavesDataWhole();
+    void backupDuringBatchesHoldsWholeBatches_data();
     void backupDuringBatchesHoldsWholeBatches();
 
 private:
@@ -218,24 +219,40 @@ void TestBackupCrash::killedMaintenanceLeavesDataWhole()
         });
 }
 
+void TestBackupCrash::backupDuringBatchesHoldsWholeBatches_data()
+{
+    // A writer that never rests keeps the log from being emptied: the online
+    // backup copies the company. One that rests between batches lets the file
+    // itself be copied, while its checkpoints after every batch try to fold
+    // newer batches into that file.
+    QTest::addColumn<int>("pauseMs");
+    QTest::addColumn<bool>("fileCopied");
+    QTest::newRow("writer never resting: online backup") << 0 << false;
+    QTest::newRow("writer resting between batches: the file copied") << 2 << true;
+}
+
 void TestBackupCrash::backupDuringBatchesHoldsWholeBatches()
 {
+    QFETCH(int, pauseMs);
+    QFETCH(bool, fileCopied);
     TestCompany c;
     QVERIFY(c.ready);
     QVERIFY(addMovements(1, 1000));
     Database::close();
     QProcess writer;
     writer.start(QStringLiteral(VR_BACKUP_CRASH_CHILD),
-                 {c.dir.path(), QStringLiteral("batches"), QStringLiteral("250")});
+                 {c.dir.path(), QStringLiteral("batches"), QStringLiteral("250"), QString::number(pauseMs)});
     QVERIFY(writer.waitForStarted(5000));
     QVERIFY(writer.waitForReadyRead(10000));
 
     const QString target = c.dir.path() + QStringLiteral("yedekler");
     QList<qint64> seen;
+    int copiedAsFile = 0;
     for (int i = 0; i < 6; ++i) {
         const Backup::Result r = Backup::make(Backup::Folders::current(), target, Backup::Kind::Manual,
                                               QDateTime(QDate(2026, 1, 1), QTime(9, 0, i)));
         QVERIFY2(r.ok, qPrintable(r.error));
+        copiedAsFile += r.steps.copiedAsFiles.contains(QStringLiteral("dbs/sirket_7.db")) ? 1 : 0;
         const QString copy = r.contents.folder + QStringLiteral("/dbs/sirket_7.db");
         // Every batch in the copy is whole.
         QCOMPARE(countIn(copy,
@@ -251,6 +268,9 @@ void TestBackupCrash::backupDuringBatchesHoldsWholeBatches()
     writer.kill();
     writer.waitForFinished(5000);
     QVERIFY2(seen.first() >= 1 && seen.last() > seen.first(), "the batches were not being written meanwhile");
+    qInfo("the company file copied as a file in %d of 6 backups", copiedAsFile);
+    if (fileCopied)
+        QVERIFY2(copiedAsFile >= 1, "every backup fell back to the online copy");
 }
 
 VR_TEST(TestBackupCrash)

@@ -4,7 +4,7 @@
 //   backup_crash_child <program folder> backup <target folder> [@us]
 //   backup_crash_child <program folder> restore <backup folder> [@us]
 //   backup_crash_child <program folder> maintain - [@us]
-//   backup_crash_child <program folder> batches <rows per batch>
+//   backup_crash_child <program folder> batches <rows per batch> [pause ms]
 // Prints "ready" just before the operation starts and "done" after it; with
 // @us it kills itself that many microseconds after "ready". A restore runs its
 // preparation and then what the next start does, as two runs would.
@@ -45,11 +45,15 @@ void killAfter(long long us)
         ::raise(SIGKILL);
 }
 
-// Batches of movements, each in one transaction, as the batch dialog writes them.
-int writeBatches(const QString &companyFile, int rows)
+// Batches of movements, each in one transaction, as the batch dialog writes
+// them. With a pause, the writer rests between batches and folds its log into
+// the file after every batch, so a checkpoint runs during any backup.
+int writeBatches(const QString &companyFile, int rows, int pauseMs)
 {
     SqliteFile db;
     if (!db.open(companyFile, SqliteFile::Mode::ReadWrite) || !db.exec(QStringLiteral("PRAGMA journal_mode=WAL")))
+        return 3;
+    if (pauseMs > 0 && !db.exec(QStringLiteral("PRAGMA wal_autocheckpoint=1")))
         return 3;
     for (int batch = 1;; ++batch) {
         if (!db.exec(QStringLiteral("BEGIN IMMEDIATE")))
@@ -62,6 +66,8 @@ int writeBatches(const QString &companyFile, int rows)
         db.exec(QStringLiteral("COMMIT"));
         if (batch == 1)
             say("ready");
+        if (pauseMs > 0)
+            sqlite3_sleep(pauseMs);
     }
 }
 
@@ -78,7 +84,8 @@ int main(int argc, char **argv)
     const QString arg = args[3];
     const Backup::Folders folders = Backup::Folders::current();
     if (mode == u"batches")
-        return writeBatches(folders.dataDir + QStringLiteral("/sirket_7.db"), arg.toInt());
+        return writeBatches(folders.dataDir + QStringLiteral("/sirket_7.db"), arg.toInt(),
+                            args.size() > 4 ? args[4].toInt() : 0);
 
     say("ready");
     if (args.size() == 5 && args[4].startsWith(u'@'))
