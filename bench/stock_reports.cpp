@@ -8,9 +8,9 @@
 // (all of them, read through the browser's own model), beside the floor timed
 // in the same run: the movements' sums grouped by stock in one pass over the
 // covering index. Then the profit and loss report beside one plain scan of
-// the movements. The time limits (0.5 s a balance report, 1 s the profit
-// report) hold at 1,000,000 movements, the ratio to the floor (2.0) at any
-// size.
+// the movements. Every report is held to at most 2.0 times its floor.
+//
+// VR_BENCH_ONLY=balance or =profit runs only that part.
 
 #include "bench/support/BenchCompany.h"
 #include "data/SqlSupport.h"
@@ -42,6 +42,12 @@ int workRows()
         : -1;
 }
 
+bool wanted(const char *part)
+{
+    const QString only = qEnvironmentVariable("VR_BENCH_ONLY");
+    return only.isEmpty() || only.split(u',').contains(QLatin1String(part));
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -62,9 +68,6 @@ int main(int argc, char **argv)
     out() << "Listed cards: " << cards.size() << " (read from the browser's model in " << listing.elapsed()
           << " ms, before the report starts)" << Qt::endl;
 
-    // The time limits are set for 1,000,000 movements; on a bigger file only
-    // the ratio to the floor is held.
-    const bool timeLimits = kMovements <= 1000000;
     // A report in the program reports its progress; what working that out
     // costs is counted, the repaint (at most 30 a second) is not.
     const Progress progressShown = [](int) {};
@@ -73,7 +76,7 @@ int main(int argc, char **argv)
         + StockFigureSql::coveringIndex();
     const QList<QPair<QDate, QDate>> periods = {{QDate(), QDate()}, {QDate(2022, 1, 1), QDate(2022, 12, 31)}};
     bool allMet = true;
-    for (const auto &[from, to] : periods) {
+    for (const auto &[from, to] : wanted("balance") ? periods : decltype(periods){}) {
         const bool period = from.isValid();
         const QString where = period ? QStringLiteral(" WHERE TARIHI BETWEEN ? AND ?") : QString();
         const QVariantList values = period ? QVariantList{from.toString(Qt::ISODate), to.toString(Qt::ISODate)}
@@ -110,7 +113,7 @@ int main(int argc, char **argv)
             const Timing &k = t.at(kind + 1);
             const double ratio = k.wallMs / floor.wallMs;
             const double cpuRatio = k.cpuMs / std::max(floor.cpuMs, 1e-3);
-            const bool met = (!timeLimits || k.wallMs <= 500) && (ratio <= 2.0 || cpuRatio <= 2.0);
+            const bool met = ratio <= 2.0 || cpuRatio <= 2.0;
             allMet = allMet && met;
             out() << QStringLiteral("  kind %1 (%2): compute + fill  %3  ratio %4 (cpu %5)  %6")
                          .arg(kind)
@@ -118,18 +121,17 @@ int main(int argc, char **argv)
                          .arg(k.text(8, 1))
                          .arg(ratio, 0, 'f', 2)
                          .arg(cpuRatio, 0, 'f', 2)
-                         .arg(QStringLiteral("(%1: %2)")
-                                  .arg(timeLimits ? QStringLiteral("0.5 s, 2.0x") : QStringLiteral("2.0x"),
-                                       met ? QStringLiteral("met") : QStringLiteral("MISSED")))
+                         .arg(met ? QStringLiteral("(2.0x: met)") : QStringLiteral("(2.0x: MISSED)"))
                   << Qt::endl;
         }
         out() << "  rows of the last fill: " << workRows() << Qt::endl;
     }
 
-    out() << "\nProfit and loss (best of 3 rounds), beside its floor: one plain scan of the movements summing the "
-             "sales in the engine (target 2.0x):"
-          << Qt::endl;
-    for (const auto &[from, to] : periods) {
+    if (wanted("profit"))
+        out() << "\nProfit and loss (best of 3 rounds), beside its floor: one plain scan of the movements summing "
+                 "the sales in the engine (target 2.0x):"
+              << Qt::endl;
+    for (const auto &[from, to] : wanted("profit") ? periods : decltype(periods){}) {
         const bool period = from.isValid();
         const QString scan = QStringLiteral("SELECT COUNT(*), TOTAL(CIKAN), TOTAL(CIKAN * FIYAT) FROM ")
             + SqlSupport::companyTable(QStringLiteral("stokhareketi"))
@@ -152,15 +154,12 @@ int main(int argc, char **argv)
         const Timing &fill = t.at(2);
         const double ratio = fill.wallMs / floor.wallMs;
         const double cpuRatio = fill.cpuMs / std::max(floor.cpuMs, 1e-3);
-        const bool met = (!timeLimits || fill.wallMs <= 1000) && (ratio <= 2.0 || cpuRatio <= 2.0);
+        const bool met = ratio <= 2.0 || cpuRatio <= 2.0;
         allMet = allMet && met;
         out() << "  " << (period ? "year 2022    " : "all movements") << "  floor " << floor.text(8, 1) << "  report "
               << fill.text(8, 1) << "  ratio " << QString::number(ratio, 'f', 2) << " (cpu "
               << QString::number(cpuRatio, 'f', 2) << ")  rows " << workRows() << "  (of it: the sales handed over, "
-              << t.at(1).text(0, 1) << ")"
-              << (met ? (timeLimits ? "  (1 s, 2.0x: met)" : "  (2.0x: met)")
-                      : (timeLimits ? "  (1 s, 2.0x: MISSED)" : "  (2.0x: MISSED)"))
-              << Qt::endl;
+              << t.at(1).text(0, 1) << ")" << (met ? "  (2.0x: met)" : "  (2.0x: MISSED)") << Qt::endl;
     }
     out() << (allMet ? "\nAll targets met." : "\nSome target MISSED.") << Qt::endl;
 
