@@ -133,14 +133,22 @@ int main(int argc, char **argv)
               << Qt::endl;
     for (const auto &[from, to] : wanted("profit") ? periods : decltype(periods){}) {
         const bool period = from.isValid();
-        const QString scan = QStringLiteral("SELECT COUNT(*), TOTAL(CIKAN), TOTAL(CIKAN * FIYAT) FROM ")
-            + SqlSupport::companyTable(QStringLiteral("stokhareketi"))
-            + QStringLiteral(" NOT INDEXED WHERE COALESCE(NORMAL_DEGIL, 0) <> 1 AND CIKAN <> 0")
-            + (period ? QStringLiteral(" AND TARIHI >= ? AND TARIHI <= ?") : QString());
+        // The floor as set when the target was: the flag near the end of the
+        // row tested first. Beside it the same scan testing the exit first,
+        // as the report's own pass does, a floor lower by what that order saves.
+        const auto scan = [&](bool exitFirst) -> QString {
+            const QString exit = QStringLiteral("CIKAN <> 0"),
+                          normal = QStringLiteral("COALESCE(NORMAL_DEGIL, 0) <> 1");
+            return QStringLiteral("SELECT COUNT(*), TOTAL(CIKAN), TOTAL(CIKAN * FIYAT) FROM ")
+                + SqlSupport::companyTable(QStringLiteral("stokhareketi")) + QStringLiteral(" NOT INDEXED WHERE ")
+                + (exitFirst ? exit : normal) + QStringLiteral(" AND ") + (exitFirst ? normal : exit)
+                + (period ? QStringLiteral(" AND TARIHI >= ? AND TARIHI <= ?") : QString());
+        };
         const QVariantList values = period ? QVariantList{from.toString(Qt::ISODate), to.toString(Qt::ISODate)}
                                            : QVariantList{};
         const QList<Timing> t = bestTimes(3,
-                                          {[&] { readThrough(scan, values); },
+                                          {[&] { readThrough(scan(false), values); },
+                                           [&] { readThrough(scan(true), values); },
                                            [&] {
                                                ReadTransaction read;
                                                forEachSale(from, to, [](const SaleMovement &) {});
@@ -151,7 +159,8 @@ int main(int argc, char **argv)
                                                    out() << "FAILED: " << error << Qt::endl;
                                            }});
         const Timing &floor = t.at(0);
-        const Timing &fill = t.at(2);
+        const Timing &exitFirst = t.at(1);
+        const Timing &fill = t.at(3);
         const double ratio = fill.wallMs / floor.wallMs;
         const double cpuRatio = fill.cpuMs / std::max(floor.cpuMs, 1e-3);
         const bool met = ratio <= 2.0 || cpuRatio <= 2.0;
@@ -159,7 +168,10 @@ int main(int argc, char **argv)
         out() << "  " << (period ? "year 2022    " : "all movements") << "  floor " << floor.text(8, 1) << "  report "
               << fill.text(8, 1) << "  ratio " << QString::number(ratio, 'f', 2) << " (cpu "
               << QString::number(cpuRatio, 'f', 2) << ")  rows " << workRows() << "  (of it: the sales handed over, "
-              << t.at(1).text(0, 1) << ")" << (met ? "  (2.0x: met)" : "  (2.0x: MISSED)") << Qt::endl;
+              << t.at(2).text(0, 1) << ")" << (met ? "  (2.0x: met)" : "  (2.0x: MISSED)") << Qt::endl;
+        out() << "                 floor testing the exit first " << exitFirst.text(8, 1) << "  ratio "
+              << QString::number(fill.wallMs / exitFirst.wallMs, 'f', 2) << " (cpu "
+              << QString::number(fill.cpuMs / std::max(exitFirst.cpuMs, 1e-3), 'f', 2) << ")" << Qt::endl;
     }
     out() << (allMet ? "\nAll targets met." : "\nSome target MISSED.") << Qt::endl;
 
