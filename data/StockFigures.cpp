@@ -538,8 +538,8 @@ bool forEachSale(const QDate &from, const QDate &to, const std::function<void(co
     // A straight scan: through the date index a period would visit the rows
     // out of order, each looked up on its own. A logical field left empty
     // reads as false, as everywhere else in the program. The exit is tested
-    // first: most movements are entries, and the engine then stops reading
-    // their row before the flag near its end.
+    // first: a movement that is no sale is then left before the engine reads
+    // its row as far as the flag near the end.
     QString sql = QStringLiteral("SELECT STOK_KODU, CINSI, CIKAN, FIYAT, GIZLI_NO, rowid FROM ") + movementTable()
         + QStringLiteral(" NOT INDEXED WHERE CIKAN <> 0 AND COALESCE(NORMAL_DEGIL, 0) <> 1");
     const bool period = from.isValid() && to.isValid();
