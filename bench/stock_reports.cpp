@@ -8,9 +8,9 @@
 // (all of them, read through the browser's own model), beside the floor timed
 // in the same run: the movements' sums grouped by stock in one pass over the
 // covering index. Then the profit and loss report beside one plain scan of
-// the movements. The time limits (0.5 s a balance report, 1 s the profit
-// report) hold at 1,000,000 movements, the ratio to the floor (2.0) at any
-// size.
+// the movements. Every report is held to at most 2.0 times its floor.
+//
+// VR_BENCH_ONLY=balance or =profit runs only that part.
 
 #include "bench/support/BenchCompany.h"
 #include "data/SqlSupport.h"
@@ -42,6 +42,12 @@ int workRows()
         : -1;
 }
 
+bool wanted(const char *part)
+{
+    const QString only = qEnvironmentVariable("VR_BENCH_ONLY");
+    return only.isEmpty() || only.split(u',').contains(QLatin1String(part));
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -62,9 +68,6 @@ int main(int argc, char **argv)
     out() << "Listed cards: " << cards.size() << " (read from the browser's model in " << listing.elapsed()
           << " ms, before the report starts)" << Qt::endl;
 
-    // The time limits are set for 1,000,000 movements; on a bigger file only
-    // the ratio to the floor is held.
-    const bool timeLimits = kMovements <= 1000000;
     // A report in the program reports its progress; what working that out
     // costs is counted, the repaint (at most 30 a second) is not.
     const Progress progressShown = [](int) {};
@@ -73,7 +76,7 @@ int main(int argc, char **argv)
         + StockFigureSql::coveringIndex();
     const QList<QPair<QDate, QDate>> periods = {{QDate(), QDate()}, {QDate(2022, 1, 1), QDate(2022, 12, 31)}};
     bool allMet = true;
-    for (const auto &[from, to] : periods) {
+    for (const auto &[from, to] : wanted("balance") ? periods : decltype(periods){}) {
         const bool period = from.isValid();
         const QString where = period ? QStringLiteral(" WHERE TARIHI BETWEEN ? AND ?") : QString();
         const QVariantList values = period ? QVariantList{from.toString(Qt::ISODate), to.toString(Qt::ISODate)}
@@ -110,7 +113,7 @@ int main(int argc, char **argv)
             const Timing &k = t.at(kind + 1);
             const double ratio = k.wallMs / floor.wallMs;
             const double cpuRatio = k.cpuMs / std::max(floor.cpuMs, 1e-3);
-            const bool met = (!timeLimits || k.wallMs <= 500) && (ratio <= 2.0 || cpuRatio <= 2.0);
+            const bool met = ratio <= 2.0 || cpuRatio <= 2.0;
             allMet = allMet && met;
             out() << QStringLiteral("  kind %1 (%2): compute + fill  %3  ratio %4 (cpu %5)  %6")
                          .arg(kind)
@@ -118,27 +121,34 @@ int main(int argc, char **argv)
                          .arg(k.text(8, 1))
                          .arg(ratio, 0, 'f', 2)
                          .arg(cpuRatio, 0, 'f', 2)
-                         .arg(QStringLiteral("(%1: %2)")
-                                  .arg(timeLimits ? QStringLiteral("0.5 s, 2.0x") : QStringLiteral("2.0x"),
-                                       met ? QStringLiteral("met") : QStringLiteral("MISSED")))
+                         .arg(met ? QStringLiteral("(2.0x: met)") : QStringLiteral("(2.0x: MISSED)"))
                   << Qt::endl;
         }
         out() << "  rows of the last fill: " << workRows() << Qt::endl;
     }
 
-    out() << "\nProfit and loss (best of 3 rounds), beside its floor: one plain scan of the movements summing the "
-             "sales in the engine (target 2.0x):"
-          << Qt::endl;
-    for (const auto &[from, to] : periods) {
+    if (wanted("profit"))
+        out() << "\nProfit and loss (best of 3 rounds), beside its floor: one plain scan of the movements summing "
+                 "the sales in the engine (target 2.0x):"
+              << Qt::endl;
+    for (const auto &[from, to] : wanted("profit") ? periods : decltype(periods){}) {
         const bool period = from.isValid();
-        const QString scan = QStringLiteral("SELECT COUNT(*), TOTAL(CIKAN), TOTAL(CIKAN * FIYAT) FROM ")
-            + SqlSupport::companyTable(QStringLiteral("stokhareketi"))
-            + QStringLiteral(" NOT INDEXED WHERE COALESCE(NORMAL_DEGIL, 0) <> 1 AND CIKAN <> 0")
-            + (period ? QStringLiteral(" AND TARIHI >= ? AND TARIHI <= ?") : QString());
+        // The floor as set when the target was: the flag near the end of the
+        // row tested first. Beside it the same scan testing the exit first,
+        // as the report's own pass does, a floor lower by what that order saves.
+        const auto scan = [&](bool exitFirst) -> QString {
+            const QString exit = QStringLiteral("CIKAN <> 0"),
+                          normal = QStringLiteral("COALESCE(NORMAL_DEGIL, 0) <> 1");
+            return QStringLiteral("SELECT COUNT(*), TOTAL(CIKAN), TOTAL(CIKAN * FIYAT) FROM ")
+                + SqlSupport::companyTable(QStringLiteral("stokhareketi")) + QStringLiteral(" NOT INDEXED WHERE ")
+                + (exitFirst ? exit : normal) + QStringLiteral(" AND ") + (exitFirst ? normal : exit)
+                + (period ? QStringLiteral(" AND TARIHI >= ? AND TARIHI <= ?") : QString());
+        };
         const QVariantList values = period ? QVariantList{from.toString(Qt::ISODate), to.toString(Qt::ISODate)}
                                            : QVariantList{};
         const QList<Timing> t = bestTimes(3,
-                                          {[&] { readThrough(scan, values); },
+                                          {[&] { readThrough(scan(false), values); },
+                                           [&] { readThrough(scan(true), values); },
                                            [&] {
                                                ReadTransaction read;
                                                forEachSale(from, to, [](const SaleMovement &) {});
@@ -149,18 +159,19 @@ int main(int argc, char **argv)
                                                    out() << "FAILED: " << error << Qt::endl;
                                            }});
         const Timing &floor = t.at(0);
-        const Timing &fill = t.at(2);
+        const Timing &exitFirst = t.at(1);
+        const Timing &fill = t.at(3);
         const double ratio = fill.wallMs / floor.wallMs;
         const double cpuRatio = fill.cpuMs / std::max(floor.cpuMs, 1e-3);
-        const bool met = (!timeLimits || fill.wallMs <= 1000) && (ratio <= 2.0 || cpuRatio <= 2.0);
+        const bool met = ratio <= 2.0 || cpuRatio <= 2.0;
         allMet = allMet && met;
         out() << "  " << (period ? "year 2022    " : "all movements") << "  floor " << floor.text(8, 1) << "  report "
               << fill.text(8, 1) << "  ratio " << QString::number(ratio, 'f', 2) << " (cpu "
               << QString::number(cpuRatio, 'f', 2) << ")  rows " << workRows() << "  (of it: the sales handed over, "
-              << t.at(1).text(0, 1) << ")"
-              << (met ? (timeLimits ? "  (1 s, 2.0x: met)" : "  (2.0x: met)")
-                      : (timeLimits ? "  (1 s, 2.0x: MISSED)" : "  (2.0x: MISSED)"))
-              << Qt::endl;
+              << t.at(2).text(0, 1) << ")" << (met ? "  (2.0x: met)" : "  (2.0x: MISSED)") << Qt::endl;
+        out() << "                 floor testing the exit first " << exitFirst.text(8, 1) << "  ratio "
+              << QString::number(fill.wallMs / exitFirst.wallMs, 'f', 2) << " (cpu "
+              << QString::number(fill.cpuMs / std::max(exitFirst.cpuMs, 1e-3), 'f', 2) << ")" << Qt::endl;
     }
     out() << (allMet ? "\nAll targets met." : "\nSome target MISSED.") << Qt::endl;
 

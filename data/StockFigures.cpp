@@ -4,6 +4,7 @@
 #include "data/SqlSupport.h"
 #include "data/TableCatalogue.h"
 #include "platform/sqlite/Database.h"
+#include "platform/sqlite/EngineRows.h"
 #include "platform/sqlite/Statement.h"
 #include "platform/text/TurkishText.h"
 
@@ -537,13 +538,32 @@ bool forEachSale(const QDate &from, const QDate &to, const std::function<void(co
     }
     // A straight scan: through the date index a period would visit the rows
     // out of order, each looked up on its own. A logical field left empty
-    // reads as false, as everywhere else in the program.
-    QString sql = QStringLiteral("SELECT STOK_KODU, CINSI, CIKAN, FIYAT, GIZLI_NO, rowid FROM ") + movementTable()
-        + QStringLiteral(" NOT INDEXED WHERE COALESCE(NORMAL_DEGIL, 0) <> 1 AND CIKAN <> 0");
+    // reads as false, as everywhere else in the program. The exit is tested
+    // first: a movement that is no sale is then left before the engine reads
+    // its row as far as the flag near the end.
+    QString rest = QStringLiteral("FROM ") + movementTable()
+        + QStringLiteral(" NOT INDEXED WHERE CIKAN <> 0 AND COALESCE(NORMAL_DEGIL, 0) <> 1");
     const bool period = from.isValid() && to.isValid();
     if (period)
-        sql += QStringLiteral(" AND TARIHI >= ? AND TARIHI <= ?");
-    Database::Statement q(sql);
+        rest += QStringLiteral(" AND TARIHI >= ? AND TARIHI <= ?");
+    const QString columns = QStringLiteral("STOK_KODU, CINSI, CIKAN, FIYAT, GIZLI_NO, rowid");
+    // On a company file the engine hands each sale over inside its own loop
+    // (no step and no read per value): a third of the pass on a million
+    // movements.
+    if (Database::engineHandle(Database::connection())) {
+        int rows = 0;
+        const QVariantList dates = period ? QVariantList{isoDate(from), isoDate(to)} : QVariantList{};
+        return Database::visitRows(
+            columns, rest, dates,
+            [&](const Database::EngineRow &row) {
+                visit(SaleMovement{row.utf8(0), row.utf8(1), Currency::fromDouble(row.number(2)),
+                                   Currency::fromDouble(row.number(3)), row.number(4)});
+                if (passed && (++rows & 0xff) == 0 && lastRow > 0)
+                    passed(row.number(5) / lastRow);
+            },
+            error);
+    }
+    Database::Statement q(QStringLiteral("SELECT ") + columns + QLatin1Char(' ') + rest);
     if (period) {
         q.bind(0, isoDate(from));
         q.bind(1, isoDate(to));

@@ -58,6 +58,16 @@ std::optional<Currency> Currency::fromIntChecked(qint64 value)
 
 Currency Currency::fromDouble(double value)
 {
+    // Every stored number read passes here. Below 2^52 the fraction of the
+    // scaled double is exact, so rounding half away from zero needs no
+    // library call; the rest (and NaN, which fails both tests) as below.
+    constexpr double kExact = 4503599627370496.0; // 2^52
+    const double s = value * kScale;
+    if (s > -kExact && s < kExact) {
+        const qint64 whole = qint64(s); // toward zero
+        const double rest = s - double(whole);
+        return fromScaled(whole + (rest >= 0.5 ? 1 : rest <= -0.5 ? -1 : 0));
+    }
     if (std::isnan(value))
         return {};
     if (const auto c = fromDoubleChecked(value))

@@ -15,6 +15,9 @@
 #include <QSqlQuery>
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
+#include <limits>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -28,7 +31,6 @@ namespace StockReports {
 namespace {
 
 const QString kWorkTable = QStringLiteral("bakiyerporu");
-constexpr size_t kNone = size_t(-1);
 
 bool fail(QString *error, const QString &message)
 {
@@ -42,13 +44,6 @@ void emptyWorkTable()
 {
     DELETE_ALL_OF_TMP_TABLE(kWorkTable);
 }
-
-// Lets the code map be searched with the engine's bytes as they are.
-struct Utf8Hash
-{
-    using is_transparent = void;
-    size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
-};
 
 Currency chosenPrice(const ListedCard &card, int column)
 {
@@ -72,6 +67,167 @@ ListedCard cardFrom(const Value &value)
         c.prices[size_t(p)] = storedCurrency(value(QStringLiteral("FIYAT%1").arg(p + 1)));
     return c;
 }
+
+// What the profit report sums for one listed card. Every sale touches its
+// card's record while the engine streams the movements' pages through the
+// caches: the sums and the code (up to 18 bytes) fill the first cache line,
+// the name the second, and the record is found through a flat table of slots,
+// so a sale costs two memory reads instead of a walk along a chain of nodes.
+struct alignas(128) Sales
+{
+    Currency purchase, sold, amount, profit;
+    double lastNumber = 0;        // GIZLI_NO of the movement the name came from
+    std::uint32_t twin = kNoTwin; // another listed card with the same code
+    bool any = false;
+    std::uint8_t codeSize = 0;   // kLongCode: the code is in the long codes
+    std::array<char, 18> code{}; // UTF-8
+    std::string name;            // UTF-8
+    static constexpr std::uint32_t kNoTwin = std::numeric_limits<std::uint32_t>::max();
+    static constexpr std::uint8_t kLongCode = std::numeric_limits<std::uint8_t>::max();
+};
+
+// The listed cards' records by the UTF-8 bytes of their code: open addressing
+// over a power-of-two table, each slot a hash tag and a record number.
+class SalesByCode
+{
+public:
+    SalesByCode(const QList<ListedCard> &cards, int priceColumn) : m_sales(size_t(cards.size()))
+    {
+        size_t size = 64;
+        while (size < m_sales.size() * 2)
+            size *= 2;
+        m_slots.assign(size, Slot{});
+        m_mask = size - 1;
+        for (size_t i = 0; i < m_sales.size(); ++i) {
+            const ListedCard &card = cards.at(qsizetype(i));
+            Sales &s = m_sales[i];
+            s.purchase = chosenPrice(card, priceColumn);
+            const QByteArray code = card.code.toUtf8();
+            const std::string_view bytes(code.constData(), size_t(code.size()));
+            if (bytes.size() <= s.code.size()) {
+                s.codeSize = std::uint8_t(bytes.size());
+                std::copy(bytes.begin(), bytes.end(), s.code.begin());
+            } else {
+                s.codeSize = Sales::kLongCode;
+                m_longCodes.emplace(std::uint32_t(i), std::string(bytes));
+            }
+            // The first card of a code heads the chain, so its twins follow in listed order.
+            const size_t h = hash(bytes);
+            for (size_t at = h & m_mask;; at = (at + 1) & m_mask) {
+                Slot &slot = m_slots[at];
+                if (slot.record == 0) {
+                    slot = Slot{tag(h), std::uint32_t(i + 1)};
+                    break;
+                }
+                if (slot.tag == tag(h) && matches(m_sales[slot.record - 1], slot.record - 1, bytes)) {
+                    Sales *last = &m_sales[slot.record - 1];
+                    while (last->twin != Sales::kNoTwin)
+                        last = &m_sales[last->twin];
+                    last->twin = std::uint32_t(i);
+                    break;
+                }
+            }
+        }
+    }
+
+    // Takes a sale. Sales are summed a few rows late, in the order they
+    // came: meanwhile the slot and the record of each are fetched ahead, so
+    // the pass does not wait on memory at every sale.
+    void add(const SaleMovement &m)
+    {
+        Queued &q = m_queue[m_added % kDepth];
+        if (m_added >= kDepth)
+            sum(q);
+        q.code.assign(m.code);
+        q.name.assign(m.name);
+        q.quantity = m.quantity;
+        q.price = m.price;
+        q.recordNumber = m.recordNumber;
+        q.hash = hash(m.code);
+        __builtin_prefetch(&m_slots[q.hash & m_mask]);
+        ++m_added;
+        if (m_added > kDepth / 2) {
+            const Slot ahead = m_slots[m_queue[(m_added - 1 - kDepth / 2) % kDepth].hash & m_mask];
+            if (ahead.record != 0) {
+                const char *record = reinterpret_cast<const char *>(&m_sales[ahead.record - 1]);
+                __builtin_prefetch(record);
+                __builtin_prefetch(record + 64); // the name
+            }
+        }
+    }
+    // Sums the sales still queued.
+    void finish()
+    {
+        for (size_t i = m_added > kDepth ? m_added - kDepth : 0; i < m_added; ++i)
+            sum(m_queue[i % kDepth]);
+        m_added = 0;
+    }
+
+    Sales *twin(const Sales &s) { return s.twin == Sales::kNoTwin ? nullptr : &m_sales[s.twin]; }
+    const Sales &at(qsizetype i) const { return m_sales[size_t(i)]; }
+
+private:
+    struct Slot
+    {
+        std::uint32_t tag = 0;
+        std::uint32_t record = 0; // index + 1; 0 is an empty slot
+    };
+    struct Queued
+    {
+        std::string code, name; // UTF-8; their buffers are kept from sale to sale
+        Currency quantity, price;
+        double recordNumber = 0;
+        size_t hash = 0;
+    };
+    static constexpr size_t kDepth = 16;
+
+    void sum(const Queued &m)
+    {
+        Sales *s = find(m.code, m.hash);
+        if (!s)
+            return;
+        const Currency amount = m.quantity * m.price;
+        for (; s; s = twin(*s)) {
+            if (!s->any || m.recordNumber >= s->lastNumber) {
+                s->name.assign(m.name);
+                s->lastNumber = m.recordNumber;
+            }
+            s->sold += m.quantity;
+            s->amount += amount;
+            s->profit += amount - m.quantity * s->purchase;
+            s->any = true;
+        }
+    }
+
+    Sales *find(std::string_view code, size_t h)
+    {
+        for (size_t at = h & m_mask;; at = (at + 1) & m_mask) {
+            const Slot slot = m_slots[at];
+            if (slot.record == 0)
+                return nullptr;
+            if (slot.tag == tag(h)) {
+                Sales &s = m_sales[slot.record - 1];
+                if (matches(s, slot.record - 1, code))
+                    return &s;
+            }
+        }
+    }
+    static size_t hash(std::string_view bytes) { return std::hash<std::string_view>{}(bytes); }
+    static std::uint32_t tag(size_t h) { return std::uint32_t(std::uint64_t(h) >> 32); }
+    bool matches(const Sales &s, std::uint32_t index, std::string_view code) const
+    {
+        if (s.codeSize != Sales::kLongCode)
+            return code.size() == s.codeSize && std::equal(code.begin(), code.end(), s.code.begin());
+        return m_longCodes.at(index) == code;
+    }
+
+    std::vector<Sales> m_sales; // in listed order
+    std::vector<Slot> m_slots;
+    size_t m_mask = 0;
+    std::unordered_map<std::uint32_t, std::string> m_longCodes; // codes too long for a record
+    std::array<Queued, kDepth> m_queue;
+    size_t m_added = 0; // sales taken since the last finish()
+};
 
 } // namespace
 
@@ -171,57 +327,24 @@ bool fillProfitTable(const QList<ListedCard> &cards, int priceColumn, const QDat
                      const Progress &progress, QString *error)
 {
     emptyWorkTable();
-    struct Sales
-    {
-        std::string name; // UTF-8
-        Currency purchase, sold, amount, profit;
-        double lastNumber = 0; // GIZLI_NO of the movement the name came from
-        bool any = false;
-        size_t twin = kNone; // another listed card with the same code
-    };
     // The listed cards by code, looked up with the bytes the engine hands
     // over: no text is made for each of the half a million sales of a year.
     // Cards sharing a code are chained: each gets the code's sales, and its
     // profit against its own purchase price.
-    std::vector<Sales> sales(size_t(cards.size()));
-    std::unordered_map<std::string, size_t, Utf8Hash, std::equal_to<>> byCode;
-    byCode.reserve(size_t(cards.size()));
-    for (size_t i = 0; i < sales.size(); ++i) {
-        sales[i].purchase = chosenPrice(cards.at(qsizetype(i)), priceColumn);
-        const auto [found, inserted] = byCode.emplace(cards.at(qsizetype(i)).code.toStdString(), i);
-        if (!inserted) {
-            sales[i].twin = found->second;
-            found->second = i;
-        }
-    }
+    SalesByCode sales(cards, priceColumn);
     {
         ReadTransaction read;
         // The sums do not depend on the order in fixed point, and the name is
         // taken from the highest GIZLI_NO, the last movement in record number
         // order, so one pass in storage order does.
-        const auto visit = [&](const SaleMovement &m) {
-            const auto found = byCode.find(m.code);
-            if (found == byCode.end())
-                return;
-            const Currency amount = m.quantity * m.price;
-            for (size_t i = found->second; i != kNone; i = sales[i].twin) {
-                Sales &s = sales[i];
-                if (!s.any || m.recordNumber >= s.lastNumber) {
-                    s.name = m.name;
-                    s.lastNumber = m.recordNumber;
-                }
-                s.sold += m.quantity;
-                s.amount += amount;
-                s.profit += amount - m.quantity * s.purchase;
-                s.any = true;
-            }
-        };
+        const auto visit = [&](const SaleMovement &m) { sales.add(m); };
         std::function<void(double)> passed;
         if (progress)
             passed = [&](double share) { progress(int(double(cards.size()) * share)); };
         QString message;
         if (!forEachSale(from, to, visit, passed, &message))
             return fail(error, message);
+        sales.finish();
     }
     WriteTransaction write;
     if (!write.isActive())
@@ -229,12 +352,12 @@ bool fillProfitTable(const QList<ListedCard> &cards, int priceColumn, const QDat
     BakiyeRowWriter writer;
     if (!writer.isValid())
         return fail(error, writer.error());
-    for (size_t i = 0; i < sales.size(); ++i) {
-        const Sales &s = sales[i];
+    for (qsizetype i = 0; i < cards.size(); ++i) {
+        const Sales &s = sales.at(i);
         if (!s.any)
             continue;
         BakiyeRow row;
-        row.STOKKODU = cards.at(qsizetype(i)).code;
+        row.STOKKODU = cards.at(i).code;
         row.STOKADI = QString::fromStdString(s.name);
         row.CIKAN = s.sold;
         row.DEVIRTUT = s.amount;

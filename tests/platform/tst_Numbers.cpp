@@ -14,6 +14,8 @@ class TestNumbers : public QObject
 private Q_SLOTS:
     void currencyFromDouble_data();
     void currencyFromDouble();
+    void fromDoubleRoundsAsTheCheckedForm_data();
+    void fromDoubleRoundsAsTheCheckedForm();
     void currencyArithmetic();
     void nothingWraps_data();
     void nothingWraps();
@@ -60,6 +62,55 @@ void TestNumbers::currencyFromDouble()
     QFETCH(double, value);
     QFETCH(qint64, scaled);
     QCOMPARE(Currency::fromDouble(value).scaled(), scaled);
+}
+
+// fromDouble rounds the common range itself; it must give the checked form's
+// value (the library's rounding) for every double, at the halves and at the
+// ends of that range above all.
+void TestNumbers::fromDoubleRoundsAsTheCheckedForm_data()
+{
+    QTest::addColumn<double>("value");
+    const double edge = 4503599627370496.0 / Currency::kScale; // 2^52 scaled back
+    const double values[] = {0.0,
+                             -0.0,
+                             0.00005,
+                             -0.00005,
+                             0.000049999999999999996,
+                             0.00015,
+                             -0.00025,
+                             1.00005,
+                             -1.00005,
+                             2.5e-5,
+                             0.49999999999999994,
+                             123456789.12345,
+                             -123456789.12345,
+                             1e-300,
+                             std::nextafter(edge, 0.0),
+                             edge,
+                             std::nextafter(edge, 1e300),
+                             -edge,
+                             std::nextafter(-edge, 0.0),
+                             9.2233720368547758e14,
+                             -9.2233720368547758e14,
+                             1e16,
+                             -1e16,
+                             std::numeric_limits<double>::max(),
+                             std::numeric_limits<double>::lowest()};
+    for (const double v : values)
+        QTest::newRow(qPrintable(QString::number(v, 'g', 17))) << v;
+    // Every half step of the last kept decimal around 0 and around 1,000,000.
+    for (const double base : {0.0, 1e6, -1e6})
+        for (int i = -20; i <= 20; ++i) {
+            const double v = base + i * 0.00005;
+            QTest::newRow(qPrintable(QStringLiteral("half steps %1").arg(v, 0, 'g', 17))) << v;
+        }
+}
+
+void TestNumbers::fromDoubleRoundsAsTheCheckedForm()
+{
+    QFETCH(double, value);
+    const std::optional<Currency> checked = Currency::fromDoubleChecked(value);
+    QCOMPARE(Currency::fromDouble(value), checked ? *checked : value > 0 ? Currency::max() : Currency::min());
 }
 
 void TestNumbers::currencyArithmetic()

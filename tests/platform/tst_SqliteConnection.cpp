@@ -1,4 +1,5 @@
 #include "platform/sqlite/Database.h"
+#include "platform/sqlite/EngineRows.h"
 #include "platform/sqlite/Statement.h"
 #include "platform/text/TurkishText.h"
 #include "support/TestRegistry.h"
@@ -8,6 +9,7 @@
 #include <QTest>
 
 #include <algorithm>
+#include <stdexcept>
 
 using namespace Qt::StringLiterals;
 
@@ -26,6 +28,9 @@ private Q_SLOTS:
     void statementReadsNumbersAsStored_data();
     void statementReadsNumbersAsStored();
     void statementWritesTextsAndReportsFailures();
+    void visitReadsNumbersAsStatement_data() { statementReadsNumbersAsStored_data(); }
+    void visitReadsNumbersAsStatement();
+    void visitHandsOverEveryRowAndReportsFailures();
 
 private:
     QStringList column(const QString &sql);
@@ -223,6 +228,74 @@ void TestSqliteConnection::statementWritesTextsAndReportsFailures()
     QVERIFY2(wrong.error().contains(u"yok"_s), qPrintable(wrong.error()));
     QVERIFY(!wrong.next());
     QVERIFY(!wrong.exec());
+}
+
+void TestSqliteConnection::visitReadsNumbersAsStatement()
+{
+    QFETCH(QString, stored);
+    QFETCH(double, number);
+    QFETCH(bool, null);
+    int rows = 0;
+    QString error;
+    QVERIFY2(Database::visitRows(
+                 stored, {}, {},
+                 [&](const Database::EngineRow &row) {
+                     ++rows;
+                     QCOMPARE(row.count(), 1);
+                     QCOMPARE(row.number(0), number);
+                     QCOMPARE(row.isNull(0), null);
+                 },
+                 &error),
+             qPrintable(error));
+    QCOMPARE(rows, 1);
+}
+
+void TestSqliteConnection::visitHandsOverEveryRowAndReportsFailures()
+{
+    QSqlDatabase db = Database::connection();
+    QVERIFY(Database::exec(db, u"CREATE TABLE v (kod TEXT, n REAL)"_s));
+    QVERIFY(Database::exec(db, u"INSERT INTO v VALUES ('ÇAY 𝄞', 1.5), ('A''B', -2), (NULL, 3), ('İĞ', 4)"_s));
+
+    // Every matching row once, in the engine's order, with its bound filter;
+    // a pass started from inside a visit runs on its own function.
+    QStringList seen;
+    QString error;
+    const bool ok = Database::visitRows(
+        u"kod, n"_s, u"FROM v WHERE n > ? ORDER BY rowid"_s, {-5},
+        [&](const Database::EngineRow &row) {
+            const std::string_view code = row.utf8(0);
+            int inner = 0;
+            QVERIFY(Database::visitRows(u"n"_s, u"FROM v"_s, {}, [&](const Database::EngineRow &) { ++inner; }));
+            seen << QString::fromUtf8(code.data(), qsizetype(code.size())) + u'|' + QString::number(row.number(1))
+                    + u'|' + QString::number(inner);
+        },
+        &error);
+    QVERIFY2(ok, qPrintable(error));
+    QCOMPARE(seen, QStringList({u"ÇAY 𝄞|1.5|4"_s, u"A'B|-2|4"_s, u"|3|4"_s, u"İĞ|4|4"_s}));
+
+    // No row: no call, and still a success.
+    int calls = 0;
+    QVERIFY(
+        Database::visitRows(u"kod"_s, u"FROM v WHERE n > 100"_s, {}, [&](const Database::EngineRow &) { ++calls; }));
+    QCOMPARE(calls, 0);
+
+    // A statement the engine refuses, and a visit that throws, both end in false with a message.
+    QVERIFY(!Database::visitRows(
+        u"kod"_s, u"FROM yok"_s, {}, [](const Database::EngineRow &) {}, &error));
+    QVERIFY2(error.contains(u"yok"_s), qPrintable(error));
+    calls = 0;
+    error.clear();
+    QVERIFY(!Database::visitRows(
+        u"kod"_s, u"FROM v"_s, {},
+        [&](const Database::EngineRow &) {
+            if (++calls == 2)
+                throw std::runtime_error("stop");
+        },
+        &error));
+    QCOMPARE(calls, 2);
+    QVERIFY(!error.isEmpty());
+    // The connection is left as it was: ordinary statements still run.
+    QCOMPARE(column(u"SELECT COUNT(*) FROM v"_s), QStringList{u"4"_s});
 }
 
 VR_TEST(TestSqliteConnection)

@@ -226,6 +226,8 @@ private Q_SLOTS:
     void profitPeriodTakesBothEnds_data();
     void profitPeriodTakesBothEnds();
     void profitOfCardsSharingACode();
+    void profitFindsCodesOfEveryLength_data();
+    void profitFindsCodesOfEveryLength();
     void everyLayoutToPdf_data();
     void everyLayoutToPdf();
 
@@ -532,6 +534,43 @@ void TestStockReports::profitOfCardsSharingACode()
         profits << CurrToSQL(r.fiyat);
     }
     QCOMPARE(profits, (QStringList{QStringLiteral("-9"), QStringLiteral("9"), QStringLiteral("3")}));
+}
+
+void TestStockReports::profitFindsCodesOfEveryLength_data()
+{
+    QTest::addColumn<QString>("code");
+    QTest::newRow("one letter") << QStringLiteral("A");
+    QTest::newRow("18 bytes") << QStringLiteral("ABCDEFGHIJKLMNOPQR");
+    QTest::newRow("19 bytes") << QStringLiteral("ABCDEFGHIJKLMNOPQRS");
+    QTest::newRow("22 letters") << QStringLiteral("ABCDEFGHIJKLMNOPQRSTUV");
+    QTest::newRow("Turkish, 17 bytes") << QStringLiteral("ÇĞİÖŞÜ-çğ");              // 8 x 2 + 1
+    QTest::newRow("Turkish, 19 bytes") << QStringLiteral("ÇĞİÖŞÜ-çğı");             // 9 x 2 + 1
+    QTest::newRow("Turkish, 44 bytes") << QStringLiteral("ÇĞİÖŞÜçğıöşüÇĞİÖŞÜçğıö"); // 22 x 2
+}
+
+// Each card gets exactly its own code's sales, whatever the code's length:
+// a code one byte longer or shorter, or differing in its last byte, is
+// another card, and cards sharing the code each get all of them.
+void TestStockReports::profitFindsCodesOfEveryLength()
+{
+    QFETCH(QString, code);
+    const QString shorter = code.chopped(1), longer = code + u'X';
+    QString last = code;
+    last.back() = QChar(last.back().unicode() + 1);
+    int otosn = 0;
+    for (const QString &c : {code, shorter, longer, last, code})
+        QVERIFY(addCard(++otosn, c, 0, 0, 0, {1, 0, 0, 0}));
+    int no = 0;
+    const QList<std::pair<QString, double>> sold{{code, 3}, {shorter, 5}, {longer, 7}, {last, 11}, {code, 13}};
+    for (const auto &[c, quantity] : sold)
+        QVERIFY(addMove(++no, c, QDate(2023, 1, 1), 0, quantity, 2, 2 * quantity));
+    QVERIFY(fillProfitTable(listed({}, QStringLiteral("OTOSN")), 1, {}, {}));
+    QStringList got;
+    for (const Row &r : workTable())
+        got << r.code + u'=' + CurrToSQL(r.cikan);
+    QCOMPARE(got,
+             (QStringList{code + QStringLiteral("=16"), shorter + QStringLiteral("=5"), longer + QStringLiteral("=7"),
+                          last + QStringLiteral("=11"), code + QStringLiteral("=16")}));
 }
 
 void TestStockReports::everyLayoutToPdf_data()
