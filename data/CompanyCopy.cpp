@@ -158,7 +158,8 @@ QString figuresSql(const TableCatalogue::Table &t, const QString &table, bool se
         case ColumnType::AutoIncrement:
             parts << (server ? QStringLiteral("SUM(%1::float8)").arg(n) : QStringLiteral("SUM(%1)").arg(n))
                   << (server ? QStringLiteral("SUM(ABS(%1::float8))").arg(n) : QStringLiteral("SUM(ABS(%1))").arg(n))
-                  << QStringLiteral("SUM(") + fixedPoint(n, server) + u')';
+                  << QStringLiteral("SUM(") + fixedPoint(n, server)
+                    + (server ? QStringLiteral(")::text") : QStringLiteral(")"));
             break;
         case ColumnType::Alpha:
             parts << QStringLiteral("SUM(LENGTH(%1))").arg(n) << QStringLiteral("0") << QStringLiteral("0");
@@ -214,6 +215,43 @@ bool lastAutoNumber(QSqlDatabase &db, const TableCatalogue::Table &t, const QStr
     if (!q.exec(sql) || !q.next())
         return failed();
     *out = q.value(0).toLongLong();
+    return true;
+}
+
+// The secondary indexes of a table, dropped before a bulk load and made again
+// after it in the same transaction: one sort per index instead of a million
+// insertions into each. Each entry is the statement that makes it again.
+bool dropIndexes(QSqlDatabase &db, const QString &table, bool server, QStringList *remake, QString *error)
+{
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    q.prepare(server ? QStringLiteral("SELECT indexname, indexdef FROM pg_indexes WHERE schemaname = current_schema() "
+                                      "AND tablename = lower(?) AND indexname NOT IN (SELECT conname FROM "
+                                      "pg_constraint)")
+                     : QStringLiteral("SELECT name, sql FROM sqlite_schema WHERE type = 'index' AND lower(tbl_name) = "
+                                      "lower(?) AND sql IS NOT NULL"));
+    q.addBindValue(table);
+    if (!q.exec()) {
+        *error = q.lastError().text();
+        return false;
+    }
+    QStringList names;
+    while (q.next()) {
+        names << q.value(0).toString();
+        remake->append(q.value(1).toString());
+    }
+    q.finish();
+    for (const QString &name : std::as_const(names))
+        if (!exec(db, QStringLiteral("DROP INDEX \"%1\"").arg(name), error))
+            return false;
+    return true;
+}
+
+bool remakeIndexes(QSqlDatabase &db, const QStringList &remake, QString *error)
+{
+    for (const QString &sql : remake)
+        if (!exec(db, sql, error))
+            return false;
     return true;
 }
 
@@ -614,7 +652,10 @@ bool serverToFile(QSqlDatabase &server, const QString &code, const QString &file
         }
         qint64 done = 0;
         for (const TableCatalogue::Table &t : TableCatalogue::companyTables()) {
-            if (!copyServerTableToFile(server, handle, t, code, &done, total, progress, &error))
+            QStringList indexes;
+            if (!dropIndexes(dst, CompanyFiles::tableName(t.name, code), false, &indexes, &error)
+                || !copyServerTableToFile(server, handle, t, code, &done, total, progress, &error)
+                || !remakeIndexes(dst, indexes, &error))
                 return false;
             step(QStringLiteral("table:") + t.name);
         }
@@ -844,7 +885,10 @@ MoveResult moveToServer(const CompanyRow &row, const ServerAddress &server, cons
             step(QStringLiteral("tables-made"));
             qint64 done = 0;
             for (const TableCatalogue::Table &t : TableCatalogue::companyTables()) {
-                if (!copyFileTableToServer(handle, dst, t, code, &done, total, progress, &error))
+                QStringList indexes;
+                if (!dropIndexes(dst, CompanyFiles::tableName(t.name, code), true, &indexes, &error)
+                    || !copyFileTableToServer(handle, dst, t, code, &done, total, progress, &error)
+                    || !remakeIndexes(dst, indexes, &error))
                     return result;
                 step(QStringLiteral("table:") + t.name);
             }
