@@ -932,8 +932,10 @@ MoveResult moveToServer(const CompanyRow &row, const ServerAddress &server, cons
         + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
     if (QDir().mkpath(aside)) {
         bool all = true;
+        // The log files go with the last connection that had the file open.
         for (const QString &f : files)
-            all = QFile::rename(f, aside + u'/' + QFileInfo(f).fileName()) && all;
+            if (QFileInfo::exists(f) && !QFile::rename(f, aside + u'/' + QFileInfo(f).fileName()))
+                all = false;
         syncPath(aside);
         syncPath(dataDir);
         if (all)
