@@ -798,6 +798,7 @@ QStringList compare(const QList<TableFigures> &source, const QList<TableFigures>
 bool otherTillsConnected(QSqlDatabase &db, int *count, QString *error)
 {
     // This process's own connections to the server, the one asking included.
+    // Another role's sessions show their program's name but no type.
     QStringList pids;
     for (const QString &name : QSqlDatabase::connectionNames()) {
         QSqlDatabase other = QSqlDatabase::database(name, false);
@@ -809,7 +810,8 @@ bool otherTillsConnected(QSqlDatabase &db, int *count, QString *error)
     }
     QSqlQuery q(db);
     const QString sql = QStringLiteral("SELECT COUNT(*) FROM pg_stat_activity WHERE datname = current_database() "
-                                       "AND backend_type = 'client backend' AND application_name LIKE 'zezuzur%'")
+                                       "AND (backend_type = 'client backend' OR backend_type IS NULL) "
+                                       "AND application_name LIKE 'zezuzur%'")
         + (pids.isEmpty() ? QString() : QStringLiteral(" AND pid NOT IN (") + pids.join(u',') + u')');
     if (!q.exec(sql) || !q.next()) {
         if (error)
