@@ -3,6 +3,7 @@
 #include "app/AboutBox.h"
 #include "app/Settings.h"
 #include "app/Startup.h"
+#include "app/move/Tsirket_tasi.h"
 #include "admin/BackupActions.h"
 #include "admin/BackupDialog.h"
 #include "admin/BackupReminder.h"
@@ -302,6 +303,10 @@ void Tfrmana::buildMenus()
     });
     addItem(other, QStringLiteral("VeriTabaniBakimi"), QStringLiteral("Veri Tabanı Bakımı"),
             [this] { MaintenanceDialog::run(this); });
+    addItem(other, QStringLiteral("SirketTasi"), Tsirket_tasi::captionForActiveCompany(), [this] {
+        if (Tsirket_tasi::run(this))
+            close();
+    });
 
     QMenu *settings = m_menu->addMenu(QStringLiteral("Ayarlar"));
     settings->setToolTipsVisible(true);
@@ -532,6 +537,12 @@ int Tfrmana::RC_foras(const QString &table, const QString &condition) const
 
 void Tfrmana::closeEvent(QCloseEvent *event)
 {
+    // A moved company lives elsewhere now: nothing may be written here any more.
+    if (Tsirket_tasi::companyMoved()) {
+        Workspace::DB_CLOSE();
+        event->accept();
+        return;
+    }
     if (!BackupActions::restorePending() && !Tcikis_formu::ask(this)) {
         event->ignore(); // everything stays as it was, the connection included
         return;

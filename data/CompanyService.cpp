@@ -1,5 +1,6 @@
 #include "data/CompanyService.h"
 
+#include "data/CompanyCopy.h"
 #include "data/CompanyFiles.h"
 #include "data/ServerCompany.h"
 #include "data/Session.h"
@@ -461,16 +462,6 @@ ServerCheck checkServer(const ServerAddress &server, const QString &password, QS
 
 // ---- Deleting a company on a server ------------------------------------------
 
-bool safetyCopyOfServerCompany(const CompanyRow &row, QString *path, QString *error)
-{
-    Q_UNUSED(row);
-    if (path)
-        path->clear();
-    if (error)
-        *error = QStringLiteral("Sunucudaki bir şirketin güvenlik kopyası henüz alınamıyor.");
-    return false;
-}
-
 ServerDeletion removeFromServer(const CompanyRow &row, const QString &password, QString *copyPath, QString *error,
                                 const SafetyCopy &copy)
 {
@@ -644,6 +635,39 @@ DeleteResult remove(const CompanyRow &row, const QStringList &files, const QStri
     step();
     QFile::remove(marker);
     return result;
+}
+
+bool safetyCopyOfServerCompany(const CompanyRow &row, QString *path, QString *error, const QString &password)
+{
+    QString why;
+    const auto fail = [&](const QString &text) {
+        if (error)
+            *error = text;
+        return false;
+    };
+    if (!row.onServer())
+        return fail(QStringLiteral("Şirket bir sunucuda değil."));
+    const Folders folders = Folders::current();
+    const QString folder = backupFolderFor(folders, QTime::currentTime());
+    switch (prepareBackupFolder(folder)) {
+    case BackupFolder::CannotClear: return fail(QStringLiteral("\r\nGeçici dizin silinemiyor...\r\n") + folder);
+    case BackupFolder::CannotCreate: return fail(QStringLiteral("\r\nGeçici dizin oluşturulamadı...\r\n") + folder);
+    case BackupFolder::Ready: break;
+    }
+    const ServerCompany::ActiveServer &active = ServerCompany::activeServer();
+    const QString typed = !password.isEmpty() ? password : active.code == row.KOD ? active.password : QString();
+    const QString file = folder + u'/'
+        + CompanyFiles::perCompanyFileName(QString::fromLatin1(TableCatalogue::kTemplateFileName), row.KOD);
+    const CompanyCopy::MoveResult copied = CompanyCopy::copyServerCompanyToFile(row, typed, file);
+    if (!copied.moved) {
+        QString text = copied.error;
+        if (!copied.mismatches.isEmpty())
+            text += QStringLiteral("\r\n") + copied.mismatches.join(QStringLiteral("\r\n"));
+        return fail(text);
+    }
+    if (path)
+        *path = file;
+    return true;
 }
 
 QStringList restoreInterruptedDeletions(const Folders &folders)

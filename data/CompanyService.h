@@ -150,10 +150,6 @@ ServerCheck checkServer(const ServerAddress &server, const QString &password, QS
 
 // ---- Deleting a company on a server ------------------------------------------
 
-// Copies a server company's tables into a file here before they are dropped.
-// True with the copy's path; false with the reason (nothing may be dropped then).
-bool safetyCopyOfServerCompany(const CompanyRow &row, QString *path, QString *error);
-
 enum class ServerDeletion {
     Deleted,
     NoSafetyCopy, // refused: no copy, nothing dropped
@@ -214,6 +210,14 @@ DeleteResult remove(const CompanyRow &row, const QStringList &files, const QStri
 // The file a deletion leaves in its backup folder until the company's row is
 // gone; it holds the company code.
 inline constexpr char kDeletionMarker[] = ".silme-suruyor";
+
+// The copy a deletion keeps of a company on a server: its tables copied into a
+// SQLite company file (made from the template set, compared table by table
+// with the server as a move is) in a new backup folder of the work folder,
+// where a file company's deletion leaves its copies. *path is the file. The
+// server password, when the password file has none, is the one typed at
+// login for the active company, or the one given. False with the reason.
+bool safetyCopyOfServerCompany(const CompanyRow &row, QString *path, QString *error, const QString &password = {});
 
 // For every backup folder of a deletion that did not finish (its company is
 // still listed), copies back the company's files that are missing from the
