@@ -11,6 +11,7 @@
 #include "support/TestRegistry.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QSqlQuery>
 #include <QTest>
 
@@ -220,13 +221,7 @@ private Q_SLOTS:
         QVERIFY(tables > 0);
 
         QString path, error;
-        QCOMPARE(CompanyService::removeFromServer(rowOf(code), {}, &path, &error),
-                 CompanyService::ServerDeletion::NoSafetyCopy);
-        QVERIFY(!error.isEmpty());
-        QCOMPARE(serverTables(code), tables);
-        QVERIFY(rowOf(code).onServer());
-
-        // A copy that fails for its own reason stops the deletion the same way.
+        // A copy that fails for its own reason stops the deletion.
         QCOMPARE(CompanyService::removeFromServer(rowOf(code), {}, &path, &error,
                                                   [](const CompanyRow &, QString *, QString *why) {
                                                       *why = QStringLiteral("disk dolu");
@@ -236,6 +231,14 @@ private Q_SLOTS:
         QCOMPARE(error, QStringLiteral("disk dolu"));
         QCOMPARE(serverTables(code), tables);
         QVERIFY(rowOf(code).onServer());
+
+        // The program's own copy: a company file here with the server's tables,
+        // taken before anything is dropped.
+        QCOMPARE(CompanyService::removeFromServer(rowOf(code), {}, &path, &error),
+                 CompanyService::ServerDeletion::Deleted);
+        QVERIFY2(QFileInfo(path).isFile() && QFileInfo(path).size() > 0, qPrintable(path + error));
+        QCOMPARE(serverTables(code), 0);
+        QCOMPARE(rowOf(code).rowId, qint64(-1));
     }
 
     // With its copy made first, every table of the company goes, then its row;

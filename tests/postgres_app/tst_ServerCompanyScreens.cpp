@@ -452,6 +452,10 @@ private Q_SLOTS:
             QVERIFY(child(d, "silmeSecenekleri")->isHidden());
             d.show();
             shoot(&d, QStringLiteral("delete-server-company"));
+            d.setSafetyCopy([](const CompanyRow &, QString *, QString *why) {
+                *why = QStringLiteral("disk dolu");
+                return false;
+            });
             MessageScript script;
             askAndConfirm(script);
             script.expect(QStringLiteral("güvenlik kopyası alınamadı"));
@@ -464,18 +468,14 @@ private Q_SLOTS:
                  CompanyService::ServerCheck::Ok);
         QVERIFY(there);
 
+        // The program's own safety copy, then the tables and the row.
         Tkullanici_islemleri d(Page::Sil, rowOf(code));
-        const QString copy = dir.file(QStringLiteral("tsfdb/kopya.db"));
-        d.setSafetyCopy([&](const CompanyRow &, QString *path, QString *) {
-            *path = copy;
-            return true;
-        });
         MessageScript script;
         askAndConfirm(script);
         click(&d, QStringLiteral("Sil"), QStringLiteral("SON"));
         VERIFY_MESSAGES(script);
         QVERIFY2(d.resultLine().contains(QStringLiteral("tabloları silindi")), qPrintable(d.resultLine()));
-        QVERIFY(d.resultLine().contains(copy));
+        QVERIFY2(d.resultLine().contains(dir.file(QStringLiteral("tsfdb/"))), qPrintable(d.resultLine()));
         QCOMPARE(rowOf(code).rowId, qint64(-1));
         QCOMPARE(CompanyService::checkServer(m_server->address, {}, &error, code, &there),
                  CompanyService::ServerCheck::Ok);
