@@ -4,6 +4,7 @@
 #include "data/DataReport.h"
 #include "data/Session.h"
 #include "data/Workspace.h"
+#include "data/WriteTransaction.h"
 #include "platform/postgres/ServerDatabase.h"
 #include "platform/sqlite/Database.h"
 
@@ -36,6 +37,8 @@ QString engineMessage(const QSqlError &error)
 
 void reportError(const QSqlError &error, const QString &sql, const QString &label)
 {
+    if (WriteTransaction::holdsBack(error))
+        return;
     DataReport::showErrorDialog(engineMessage(error) + QStringLiteral("\r\r\n") + sql, label);
 }
 
@@ -95,9 +98,9 @@ ReadTransaction::ReadTransaction(QSqlDatabase db) : m_db(db.isValid() ? db : Dat
     if (!m_db.isOpen() || SqlSupport::inTransaction(m_db))
         return;
     // The server's default isolation gives each statement its own snapshot.
-    m_own = Database::exec(m_db, ServerDatabase::isServer(m_db)
-                                     ? QStringLiteral("BEGIN ISOLATION LEVEL REPEATABLE READ")
-                                     : QStringLiteral("BEGIN"));
+    m_own = Database::exec(m_db,
+                           ServerDatabase::isServer(m_db) ? QStringLiteral("BEGIN ISOLATION LEVEL REPEATABLE READ")
+                                                          : QStringLiteral("BEGIN"));
 }
 
 ReadTransaction::~ReadTransaction()
