@@ -162,9 +162,7 @@ private Q_SLOTS:
         const bool done = WriteTransaction::retrying([&] {
             ++tried;
             WriteTransaction tx(QStringLiteral("TEST"));
-            if (InsertSQL({SqlValue(tried), QStringLiteral("kalem")}, QStringLiteral("birimtanimlari"),
-                          {QStringLiteral("REC_ID"), QStringLiteral("BIRIMADI")})
-                    != 1
+            if (InsertSQL({QStringLiteral("kalem %1").arg(tried)}, QStringLiteral("birimtanimlari")) != 1
                 || (tried <= failures && !Update_SimpleSQL(failing)))
                 return false;
             return tx.commit();
