@@ -50,7 +50,18 @@ QString createTableSql(const TableCatalogue::Table &table, const QString &physic
     QStringList cols;
     for (const TableCatalogue::Column &c : table.columns)
         cols << c.name + u' ' + columnType(c);
+    cols << QLatin1String(kRowIdColumn);
     return QStringLiteral("CREATE TABLE %1 (%2)").arg(physicalName, cols.join(QStringLiteral(", ")));
+}
+
+const QStringList &functionsSql()
+{
+    static const QStringList sql{
+        // SQLite's TOTAL: a float sum, 0 over no rows or only NULLs.
+        QStringLiteral("CREATE OR REPLACE AGGREGATE total(DOUBLE PRECISION) "
+                       "(SFUNC = float8pl, STYPE = DOUBLE PRECISION, INITCOND = '0')"),
+    };
+    return sql;
 }
 
 bool createTables(QSqlDatabase &db, const QString &code, QString *error)
@@ -61,6 +72,9 @@ bool createTables(QSqlDatabase &db, const QString &code, QString *error)
             *error = tx.error();
         return false;
     }
+    for (const QString &sql : functionsSql())
+        if (!exec(db, sql, error))
+            return false;
     for (const TableCatalogue::Table &t : TableCatalogue::companyTables()) {
         const QString name = CompanyFiles::tableName(t.name, code);
         if (!exec(db, ServerCompany::createTableSql(t, name), error))

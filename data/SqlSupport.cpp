@@ -30,6 +30,20 @@ QString workTable(const QString &name)
     return QLatin1String(Workspace::kWorkSchema) + u'.' + name;
 }
 
+QString indexedBy(const QString &index)
+{
+    if (index.isEmpty() || ServerDatabase::isServer(Database::connection()))
+        return {};
+    return QStringLiteral(" INDEXED BY ") + index;
+}
+
+QString notIndexed()
+{
+    if (ServerDatabase::isServer(Database::connection()))
+        return {};
+    return QStringLiteral(" NOT INDEXED");
+}
+
 QString engineMessage(const QSqlError &error)
 {
     return error.databaseText().isEmpty() ? error.text() : error.databaseText();

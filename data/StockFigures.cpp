@@ -112,8 +112,8 @@ QString StockFigureSql::balance()
 QString StockFigureSql::totals(const QString &quantityColumn, const QString &condition)
 {
     return QStringLiteral("select SUM(") + quantityColumn
-        + QStringLiteral(") AS GC, TOTAL(TUTAR) AS GCT, TOTAL(TUTAR) / SUM(") + quantityColumn
-        + QStringLiteral(") AS GCO, COUNT(*) AS ROWC from ") + movementTable()
+        + QStringLiteral(") AS GC, TOTAL(TUTAR) AS GCT, TOTAL(TUTAR) / NULLIF(SUM(") + quantityColumn
+        + QStringLiteral("), 0) AS GCO, COUNT(*) AS ROWC from ") + movementTable()
         + QStringLiteral("\nWhere (STOK_KODU = ?) and ( ") + quantityColumn + QStringLiteral(" <> 0 )") + condition;
 }
 
@@ -147,8 +147,8 @@ QString StockFigureSql::cardFigures()
     QStringList halves;
     for (const QString &q : {QStringLiteral("GIREN"), QStringLiteral("CIKAN")}) {
         halves << QStringLiteral("SELECT ") + (q == u"GIREN" ? QStringLiteral("0") : QStringLiteral("1"))
-                + QStringLiteral(", SUM(") + q + QStringLiteral("), TOTAL(TUTAR), TOTAL(TUTAR) / SUM(") + q
-                + QStringLiteral("), COUNT(*), MIN(TUTAR), MAX(TUTAR) FROM ") + movementTable()
+                + QStringLiteral(", SUM(") + q + QStringLiteral("), TOTAL(TUTAR), TOTAL(TUTAR) / NULLIF(SUM(") + q
+                + QStringLiteral("), 0), COUNT(*), MIN(TUTAR), MAX(TUTAR) FROM ") + movementTable()
                 + QStringLiteral(" WHERE STOK_KODU = ? AND ") + q + QStringLiteral(" <> 0");
     }
     return halves.join(QStringLiteral("\nUNION ALL\n"));
@@ -170,11 +170,10 @@ QString StockFigureSql::allStockTotals(bool period)
         // divide as integers; the engine computes the repeated aggregate once.
         const QString amount = QStringLiteral("TOTAL(TUTAR) FILTER (WHERE ") + q + QStringLiteral(" <> 0)");
         sql += QStringLiteral(", SUM(") + q + QStringLiteral("), ") + amount + QStringLiteral(", ") + amount
-            + QStringLiteral(" / SUM(") + q + QStringLiteral(")");
+            + QStringLiteral(" / NULLIF(SUM(") + q + QStringLiteral("), 0)");
     }
     sql += QStringLiteral("\nFROM ") + movementTable();
-    if (!coveringIndex().isEmpty())
-        sql += QStringLiteral(" INDEXED BY ") + coveringIndex();
+    sql += SqlSupport::indexedBy(coveringIndex());
     if (period)
         sql += QStringLiteral("\nWHERE TARIHI BETWEEN ? AND ?");
     return sql + QStringLiteral("\nGROUP BY STOK_KODU");
@@ -539,7 +538,8 @@ bool forEachSale(const QDate &from, const QDate &to, const std::function<void(co
     // out of order, each looked up on its own. A logical field left empty
     // reads as false, as everywhere else in the program.
     QString sql = QStringLiteral("SELECT STOK_KODU, CINSI, CIKAN, FIYAT, GIZLI_NO, rowid FROM ") + movementTable()
-        + QStringLiteral(" NOT INDEXED WHERE COALESCE(NORMAL_DEGIL, 0) <> 1 AND CIKAN <> 0");
+        + SqlSupport::notIndexed()
+        + QStringLiteral(" WHERE COALESCE(NORMAL_DEGIL, FALSE) <> TRUE AND CIKAN <> 0");
     const bool period = from.isValid() && to.isValid();
     if (period)
         sql += QStringLiteral(" AND TARIHI >= ? AND TARIHI <= ?");

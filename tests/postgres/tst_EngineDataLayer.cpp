@@ -1,0 +1,294 @@
+#include "EngineCompany.h"
+#include "TestServer.h"
+
+#include "data/RecordHelpers.h"
+#include "data/RowWriters.h"
+#include "data/SqlSupport.h"
+#include "data/StockFigures.h"
+#include "data/StockMovementList.h"
+#include "data/WorkTables.h"
+#include "data/WriteTransaction.h"
+#include "platform/sqlite/Database.h"
+#include "platform/sqlite/Statement.h"
+#include "support/TestRegistry.h"
+
+#include <QTest>
+
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+// The data layer's paths run on both engines: one body per test, a row per
+// engine. What the server does differently stays inside the data layer.
+class TestEngineDataLayer : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<TestServer> m_server;
+
+    static TStokHareketAllOf movement(int n, const QString &code, const QDate &date, double in, double out,
+                                      double price)
+    {
+        TStokHareketAllOf m;
+        m.GIZLI_NO = n;
+        m.STOK_KODU = code;
+        m.CINSI = u"Çiğ İpek Şal"_s;
+        m.TARIHI = date;
+        m.ISLEMYAPILAN = u"Cari"_s;
+        m.EVRAKNO = u"E"_s;
+        m.GIREN = Currency::fromDouble(in);
+        m.CIKAN = Currency::fromDouble(out);
+        m.FIYAT = Currency::fromDouble(price);
+        m.TUTAR = Currency::fromDouble((in + out) * price);
+        m.ISLEMCINSI = u"NORMAL"_s;
+        m.KAYNAK = u"Stok"_s;
+        m.BIRIMI = u"ADET"_s;
+        return m;
+    }
+
+private Q_SLOTS:
+    void initTestCase() { m_server = std::make_unique<TestServer>(); }
+    void cleanupTestCase() { m_server.reset(); }
+
+    void statementReadsAndWritesEveryType_data() { EngineCompany::engines(); }
+    void statementReadsAndWritesEveryType()
+    {
+        QFETCH(QString, engine);
+        VR_REQUIRE_ENGINE(engine, *m_server);
+        EngineCompany c(engine, m_server.get());
+        QVERIFY2(c.ready, qPrintable(c.reason));
+        const QString t = c.table(u"stokhareketi"_s);
+        {
+            WriteTransaction tx;
+            Database::Statement insert(u"INSERT INTO "_s + t
+                                       + u" (GIZLI_NO, STOK_KODU, CINSI, TARIHI, GIREN, CIKAN, NORMAL_DEGIL, EVRAKNO) "
+                                         "VALUES (?, ?, ?, ?, ?, ?, ?, ?)"_s);
+            QVERIFY2(insert.isValid(), qPrintable(insert.error()));
+            const auto row = [&](double n, const QString &code, const QString &date, double in, double out, bool flag,
+                                 const QString &doc) {
+                insert.bind(0, n);
+                insert.bind(1, code);
+                insert.bind(2, u"Çığ ÖŞÜ İı"_s);
+                if (date.isEmpty())
+                    insert.bindNull(3);
+                else
+                    insert.bind(3, date);
+                insert.bind(4, in);
+                insert.bind(5, out);
+                insert.bind(6, flag ? 1.0 : 0.0);
+                insert.bind(7, doc);
+                return insert.exec();
+            };
+            QVERIFY2(row(1, u"A1"_s, u"2024-01-05"_s, 2.5, 0, false, u"E?1"_s), qPrintable(insert.error()));
+            QVERIFY2(row(2, u"A1"_s, {}, 0, 1.25, true, {}), qPrintable(insert.error()));
+            QVERIFY2(row(3, u"B"_s, u"2024-02-01"_s, 1e6, 0, false, {}), qPrintable(insert.error()));
+            QVERIFY(tx.commit());
+        }
+        // A "?" inside quotes is text, not a placeholder.
+        Database::Statement q(u"SELECT GIZLI_NO, CINSI, TARIHI, GIREN, CIKAN, NORMAL_DEGIL, EVRAKNO FROM "_s + t
+                              + u" WHERE STOK_KODU = ? AND EVRAKNO <> 'a?b' ORDER BY GIZLI_NO LIMIT ?"_s);
+        QVERIFY2(q.isValid(), qPrintable(q.error()));
+        q.bind(0, u"A1"_s);
+        q.bindLimit(1, -1);
+        QVERIFY2(q.next(), qPrintable(q.error()));
+        QCOMPARE(q.number(0), 1.0);
+        QCOMPARE(q.text(1), u"Çığ ÖŞÜ İı"_s);
+        QCOMPARE(QByteArray(q.utf8(2).data(), qsizetype(q.utf8(2).size())), "2024-01-05"_ba);
+        QCOMPARE(q.number(3), 2.5);
+        QCOMPARE(q.number(5), 0.0);
+        QCOMPARE(q.text(6), u"E?1"_s);
+        QVERIFY(q.next());
+        QVERIFY(q.isNull(2));
+        QCOMPARE(q.number(2), 0.0);
+        QCOMPARE(q.number(4), 1.25);
+        QCOMPARE(q.number(5), 1.0);
+        QVERIFY(!q.next());
+        QVERIFY(!q.failed());
+        // Run again with a limit.
+        q.reset();
+        q.bindLimit(1, 1);
+        int rows = 0;
+        while (q.next())
+            ++rows;
+        QCOMPARE(rows, 1);
+        QVERIFY(!q.failed());
+
+        Database::Statement wrong(u"SELECT * FROM yok_7"_s);
+        QVERIFY(!wrong.isValid() || !wrong.next());
+        QVERIFY(!wrong.error().isEmpty());
+    }
+
+    // A batch of movements with its record numbers, committed or rolled back
+    // as one.
+    void movementBatchIsWhollyThereOrAbsent_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<bool>("commit");
+        for (const QString &e : {u"file"_s, u"server"_s}) {
+            QTest::addRow("%s committed", qPrintable(e)) << e << true;
+            QTest::addRow("%s rolled back", qPrintable(e)) << e << false;
+        }
+    }
+    void movementBatchIsWhollyThereOrAbsent()
+    {
+        QFETCH(QString, engine);
+        QFETCH(bool, commit);
+        VR_REQUIRE_ENGINE(engine, *m_server);
+        EngineCompany c(engine, m_server.get());
+        QVERIFY2(c.ready, qPrintable(c.reason));
+        {
+            WriteTransaction tx(u"test"_s);
+            QVERIFY(tx.isActive());
+            const int n = GetRecID(u"ref_stokhareketi"_s);
+            QCOMPARE(n, 1);
+            for (int i = 0; i < 3; ++i)
+                QCOMPARE(insertMovement(movement(n, u"K"_s + QString::number(i), QDate(2024, 3, 1 + i), 2, 0, 10),
+                                        TableRow::Texts::Cleaned),
+                         1);
+            // A work table row in the same transaction.
+            QVERIFY(CreateTempTable(9));
+            BakiyeRowWriter work;
+            QVERIFY2(work.isValid(), qPrintable(work.error()));
+            BakiyeRow r;
+            r.STOKKODU = u"K0"_s;
+            r.BAKIYE = Currency::fromDouble(2);
+            QVERIFY2(work.append(r), qPrintable(work.error()));
+            if (commit)
+                QVERIFY2(tx.commit(), qPrintable(tx.error()));
+            else
+                tx.rollback();
+        }
+        QCOMPARE(EngineCompany::scalar(u"SELECT COUNT(*) FROM "_s + c.table(u"stokhareketi"_s)).toInt(),
+                 commit ? 3 : 0);
+        QCOMPARE(GetRecordIDValue(u"ref_stokhareketi"_s), commit ? 1 : 0);
+        QCOMPARE(
+            EngineCompany::scalar(u"SELECT CINSI FROM "_s + c.table(u"stokhareketi"_s) + u" WHERE STOK_KODU = 'K1'"_s)
+                .toString(),
+            commit ? u"Çiğ İpek Şal"_s : QString());
+    }
+
+    // Rows of a work table through the hot-loop writer, with every kind of column.
+    void workRowsKeepTheirValues_data() { EngineCompany::engines(); }
+    void workRowsKeepTheirValues()
+    {
+        QFETCH(QString, engine);
+        VR_REQUIRE_ENGINE(engine, *m_server);
+        EngineCompany c(engine, m_server.get());
+        QVERIFY2(c.ready, qPrintable(c.reason));
+        QVERIFY(CreateTempTable(4));
+        {
+            WriteTransaction tx;
+            WorkRowWriter w(u"HizliHarket"_s);
+            QVERIFY2(w.isValid(), qPrintable(w.error()));
+            for (int i = 0; i < 500; ++i) {
+                w.set("STOK_KODU", u"S"_s + QString::number(i))
+                    .set("CINSI", u"Şeker Ğ"_s)
+                    .set("MIKTAR", Currency::fromDouble(i * 0.5))
+                    .set("DRM", i % 2 == 0);
+                QVERIFY2(w.append(), qPrintable(w.error()));
+            }
+            QVERIFY(tx.commit());
+        }
+        const QString t = SqlSupport::workTable(u"HizliHarket"_s);
+        QCOMPARE(EngineCompany::scalar(u"SELECT COUNT(*) FROM "_s + t).toInt(), 500);
+        QCOMPARE(EngineCompany::scalar(u"SELECT SUM(MIKTAR) FROM "_s + t).toDouble(), 0.5 * 499 * 500 / 2);
+        Database::Statement q(u"SELECT DRM, KRITIK, CINSI FROM "_s + t + u" WHERE STOK_KODU = ?"_s);
+        q.bind(0, u"S2"_s);
+        QVERIFY(q.next());
+        QCOMPARE(q.number(0), 1.0);
+        QVERIFY(q.isNull(1));
+        QCOMPARE(q.text(2), u"Şeker Ğ"_s);
+    }
+
+    // The balances, the all-cards pass and one stock's movement pages agree
+    // with the movements written.
+    void figuresFollowTheMovements_data() { EngineCompany::engines(); }
+    void figuresFollowTheMovements()
+    {
+        QFETCH(QString, engine);
+        VR_REQUIRE_ENGINE(engine, *m_server);
+        EngineCompany c(engine, m_server.get());
+        QVERIFY2(c.ready, qPrintable(c.reason));
+        {
+            WriteTransaction tx;
+            int n = 0;
+            for (int day = 1; day <= 20; ++day) {
+                QCOMPARE(insertMovement(movement(++n, u"A"_s, QDate(2024, 1, day), 3, 0, 2), TableRow::Texts::Cleaned),
+                         1);
+                QCOMPARE(
+                    insertMovement(movement(++n, u"A"_s, QDate(2024, 1, day), 0, 1.5, 4), TableRow::Texts::Cleaned), 1);
+            }
+            QCOMPARE(insertMovement(movement(++n, u"A"_s, {}, 1, 0, 2), TableRow::Texts::Cleaned), 1);
+            // Exits only: its average entry price divides by nothing.
+            QCOMPARE(insertMovement(movement(++n, u"B"_s, QDate(2024, 2, 1), 0, 2, 5), TableRow::Texts::Cleaned), 1);
+            QVERIFY(tx.commit());
+        }
+        Currency balance, critical;
+        QString error;
+        QVERIFY2(GetStokBakiye(u"A"_s, balance, critical, &error), qPrintable(error));
+        QCOMPARE(balance, Currency::fromDouble(20 * 3 + 1 - 20 * 1.5));
+        QVERIFY2(GetStokBakiye(u"B"_s, balance, critical, &error), qPrintable(error));
+        QCOMPARE(balance, Currency::fromDouble(-2));
+
+        QHash<QString, StockTotals> all;
+        QVERIFY2(GetAllStockTotals(all, {}, {}, &error), qPrintable(error));
+        QCOMPARE(all.size(), 2);
+        QCOMPARE(all[u"A"_s].entries.quantity, Currency::fromDouble(61));
+        QCOMPARE(all[u"A"_s].entries.amount, Currency::fromDouble(122));
+        QCOMPARE(all[u"A"_s].entries.average, Currency::fromDouble(2));
+        QCOMPARE(all[u"A"_s].exits.quantity, Currency::fromDouble(30));
+        QCOMPARE(all[u"B"_s].entries.quantity, Currency());
+        QCOMPARE(all[u"B"_s].entries.average, Currency());
+        QCOMPARE(all[u"B"_s].exits.amount, Currency::fromDouble(10));
+        QVERIFY2(GetAllStockTotals(all, QDate(2024, 1, 1), QDate(2024, 1, 10), &error), qPrintable(error));
+        QCOMPARE(all[u"A"_s].entries.quantity, Currency::fromDouble(30));
+
+        QList<StockMovementList::Key> keys;
+        QVERIFY2(StockMovementList::keys(u"A"_s, keys, &error), qPrintable(error));
+        QCOMPARE(keys.size(), 41);
+        QVERIFY(!keys.first().date.isValid()); // the undated one first
+        QCOMPARE(keys.at(1).date, QDate(2024, 1, 1));
+        QList<QVariantList> rows;
+        QVERIFY2(StockMovementList::rows({keys.at(1).rowId, keys.last().rowId}, rows, &error), qPrintable(error));
+        QCOMPARE(rows.size(), 2);
+        QCOMPARE(rows.at(0).at(2).toDate(), QDate(2024, 1, 1));
+        QCOMPARE(rows.at(0).at(1).toString(), u"Çiğ İpek Şal"_s);
+        QCOMPARE(rows.at(1).at(2).toDate(), QDate(2024, 1, 20));
+
+        int count = 0;
+        QVERIFY2(StockMovementList::count(u"A"_s, StockMovementList::Narrowing::Exits, count, &error),
+                 qPrintable(error));
+        QCOMPARE(count, 20);
+        // Pages forward to the end and back again give every row once, in order.
+        QList<StockMovementList::Row> page, seen;
+        std::optional<StockMovementList::Cursor> at;
+        do {
+            QVERIFY2(StockMovementList::pageAfter(u"A"_s, StockMovementList::Narrowing::All, at ? &*at : nullptr, 7,
+                                                  page, false, &error),
+                     qPrintable(error));
+            seen += page;
+            if (!page.isEmpty())
+                at = page.last().at;
+        } while (!page.isEmpty());
+        QCOMPARE(seen.size(), 41);
+        // The undated one first (a file keeps it as '', a server as NULL).
+        QVERIFY(seen.first().at.date.isEmpty());
+        QCOMPARE(seen.last().at.date, "2024-01-20"_ba);
+        QVERIFY2(
+            StockMovementList::pageBefore(u"A"_s, StockMovementList::Narrowing::All, nullptr, -1, page, true, &error),
+            qPrintable(error));
+        QCOMPARE(page.size(), 41);
+        QCOMPARE(page.first().at.rowId, seen.last().at.rowId);
+
+        QList<StockMovementList::Day> days;
+        QVERIFY2(StockMovementList::days(u"A"_s, days, &error), qPrintable(error));
+        QCOMPARE(days.size(), 21);
+        QCOMPARE(days.at(1).date, QDate(2024, 1, 1));
+        QCOMPARE(days.at(1).in, Currency::fromDouble(3));
+        QCOMPARE(days.at(1).out, Currency::fromDouble(1.5));
+    }
+};
+
+VR_TEST(TestEngineDataLayer)
+
+#include "tst_EngineDataLayer.moc"
