@@ -10,6 +10,7 @@
 #include "data/WriteTransaction.h"
 #include "platform/sqlite/Database.h"
 #include "platform/sqlite/Statement.h"
+#include "platform/text/TurkishText.h"
 #include "support/TestRegistry.h"
 
 #include <QTest>
@@ -286,6 +287,71 @@ private Q_SLOTS:
         QCOMPARE(days.at(1).date, QDate(2024, 1, 1));
         QCOMPARE(days.at(1).in, Currency::fromDouble(3));
         QCOMPARE(days.at(1).out, Currency::fromDouble(1.5));
+    }
+
+    // The SQL functions fold as the program does, on both engines: the server
+    // ones are made with the company's tables.
+    void foldingFunctionsMatchTheProgram_data() { EngineCompany::engines(); }
+    void foldingFunctionsMatchTheProgram()
+    {
+        QFETCH(QString, engine);
+        VR_REQUIRE_ENGINE(engine, *m_server);
+        EngineCompany c(engine, m_server.get());
+        QVERIFY2(c.ready, qPrintable(c.reason));
+        const QStringList texts{u"istanbul ılık İzmir IĞDIR"_s,
+                                u"çğıöşü ÇĞIÖŞÜ âîû ÂÎÛ"_s,
+                                u"straße ß ẞ"_s,
+                                u"ǆ ǅ Ǆ ĳ Ĳ ŉ ǰ"_s,
+                                u"ﬁ ſ µ ÿ Ÿ"_s,
+                                u"Ω ω ς σ Σ ΐ"_s, // not ᾳ: the server gives ᾼ, Qt leaves it
+                                u"ⅻ Ⅻ ⓐ Ⓐ ａ Ａ"_s,
+                                u"кириллица ЁЖ ё"_s,
+                                u"a\tb %_*?[] 12,50 ₺"_s,
+                                u"i̇ İ̇"_s, // a combining dot stays where it is
+                                QString()};
+        Database::Statement q(u"SELECT trfold(?), trupper(?)"_s);
+        QVERIFY2(q.isValid(), qPrintable(q.error()));
+        for (const QString &text : texts) {
+            q.bind(0, text);
+            q.bind(1, text);
+            QVERIFY2(q.next(), qPrintable(q.error()));
+            QCOMPARE(q.text(0), trFold(text));
+            QCOMPARE(q.text(1), TRUpperCase(text));
+            q.reset();
+        }
+        q.bindNull(0);
+        q.bindNull(1);
+        QVERIFY(q.next());
+        QVERIFY(q.isNull(0));
+        QVERIFY(q.isNull(1));
+    }
+
+    // Card names in Turkish order on both engines, through the one collation function.
+    void ordersByTheTurkishAlphabet_data() { EngineCompany::engines(); }
+    void ordersByTheTurkishAlphabet()
+    {
+        QFETCH(QString, engine);
+        VR_REQUIRE_ENGINE(engine, *m_server);
+        EngineCompany c(engine, m_server.get());
+        QVERIFY2(c.ready, qPrintable(c.reason));
+        const QStringList sorted{u"Ayva"_s,  u"Çay"_s, u"Dut"_s,   u"Ğ harfi"_s, u"Ilgın"_s, u"ıspanak"_s,
+                                 u"İncir"_s, u"Öz"_s,  u"Şeker"_s, u"Üzüm"_s,    u"Zeytin"_s};
+        {
+            WriteTransaction tx;
+            int n = 0;
+            for (qsizetype i = sorted.size() - 1; i >= 0; --i)
+                QCOMPARE(
+                    insertMovement(movement(++n, sorted.at(i), QDate(2024, 1, 1), 1, 0, 1), TableRow::Texts::Cleaned),
+                    1);
+            QVERIFY(tx.commit());
+        }
+        Database::Statement q(u"SELECT STOK_KODU FROM "_s + c.table(u"stokhareketi"_s) + u" ORDER BY STOK_KODU"_s
+                              + Database::collateTurkish());
+        QStringList got;
+        while (q.next())
+            got << q.text(0);
+        QVERIFY2(!q.failed(), qPrintable(q.error()));
+        QCOMPARE(got, sorted);
     }
 };
 
