@@ -1,6 +1,7 @@
 #include "EngineCompany.h"
 #include "TestServer.h"
 
+#include "data/RecordFilter.h"
 #include "data/RecordHelpers.h"
 #include "data/RowWriters.h"
 #include "data/SqlSupport.h"
@@ -13,6 +14,7 @@
 #include "platform/text/TurkishText.h"
 #include "support/TestRegistry.h"
 
+#include <QSqlQuery>
 #include <QTest>
 
 #include <memory>
@@ -352,6 +354,63 @@ private Q_SLOTS:
             got << q.text(0);
         QVERIFY2(!q.failed(), qPrintable(q.error()));
         QCOMPARE(got, sorted);
+    }
+
+    // Filter texts give the same rows on both engines.
+    void filterTextsFindTheSameRows_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QString>("filter");
+        QTest::addColumn<QString>("codes");
+        const QList<std::pair<QString, QString>> cases{
+            {u"(STOK_KODU = 'ı*')"_s, u"IŞIK,ılık"_s},
+            {u"(STOK_KODU = 'i*')"_s, u"incir,İĞNE"_s},
+            {u"(STOK_KODU = 'IŞIK')"_s, u"IŞIK"_s},
+            {u"(STOK_KODU = '*')"_s, u"ARMUT,IŞIK,incir,ÇAY,ZEYTİN,ılık,İĞNE"_s},
+            {u"(STOK_KODU <> 'ç*') and (STOK_KODU <> 'i*')"_s, u"ARMUT,IŞIK,ZEYTİN,ılık"_s},
+            {u"(STOK_KODU > 'Y')"_s, u"ZEYTİN"_s},
+            {u"(STOK_KODU < 'D')"_s, u"ARMUT,ÇAY"_s},
+            {u"(NORMAL_DEGIL = TRUE)"_s, u"ÇAY"_s},
+            {u"(NORMAL_DEGIL = FALSE) and (GIREN > 2)"_s, u"incir,ZEYTİN,ılık,İĞNE"_s},
+            {u"(TARIHI = '02.01.2024')"_s, u"IŞIK"_s},
+        };
+        for (const QString &e : {u"file"_s, u"server"_s})
+            for (const auto &[filter, codes] : cases)
+                QTest::addRow("%s: %s", qPrintable(e), qPrintable(filter)) << e << filter << codes;
+    }
+    void filterTextsFindTheSameRows()
+    {
+        QFETCH(QString, engine);
+        QFETCH(QString, filter);
+        QFETCH(QString, codes);
+        VR_REQUIRE_ENGINE(engine, *m_server);
+        EngineCompany c(engine, m_server.get());
+        QVERIFY2(c.ready, qPrintable(c.reason));
+        {
+            WriteTransaction tx;
+            int n = 0;
+            for (const QString &code :
+                 {u"ARMUT"_s, u"IŞIK"_s, u"incir"_s, u"ÇAY"_s, u"ZEYTİN"_s, u"ılık"_s, u"İĞNE"_s}) {
+                ++n;
+                TStokHareketAllOf m = movement(n, code, QDate(2024, 1, n), n, 0, 1);
+                m.NORMAL_DEGIL = code == u"ÇAY";
+                QCOMPARE(insertMovement(m, TableRow::Texts::Cleaned), 1);
+            }
+            QVERIFY(tx.commit());
+        }
+        const RecordFilter::CompiledFilter compiled = RecordFilter::compile(filter, u"stokhareketi"_s);
+        QVERIFY2(compiled.ok, qPrintable(compiled.error));
+        QSqlQuery q(Database::connection());
+        QString error;
+        QVERIFY2(RecordFilter::exec(q,
+                                    RecordFilter::selectSql(u"SELECT STOK_KODU FROM "_s + c.table(u"stokhareketi"_s),
+                                                            compiled, {}, u" ORDER BY GIZLI_NO"_s),
+                                    compiled, &error),
+                 qPrintable(error));
+        QStringList got;
+        while (q.next())
+            got << q.value(0).toString();
+        QCOMPARE(got.join(u','), codes);
     }
 };
 
