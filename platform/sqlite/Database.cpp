@@ -114,13 +114,6 @@ sqlite3 *handleOf(QSqlDatabase &db)
 
 namespace Database {
 
-QString collateTurkish(const QString &connectionName)
-{
-    if (ServerDatabase::isServer(connection(connectionName)))
-        return ServerDatabase::collateTurkish();
-    return QStringLiteral(" COLLATE ") + QLatin1String(kTurkishCollation);
-}
-
 bool registerTurkishText(QSqlDatabase &db)
 {
     sqlite3 *h = handleOf(db);

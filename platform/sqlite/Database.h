@@ -16,9 +16,11 @@ inline constexpr char kConnectionName[] = "ZEZOREZ";
 
 // The Turkish alphabet's collation, by the one name every query uses.
 inline constexpr char kTurkishCollation[] = "TURKCE";
-// " COLLATE TURKCE", to follow a column in an ORDER BY; on a server
-// connection ICU's Turkish collation (ServerDatabase::collateTurkish()).
-QString collateTurkish(const QString &connectionName = QLatin1String(kConnectionName));
+// " COLLATE TURKCE", to follow a column in an ORDER BY.
+inline QString collateTurkish()
+{
+    return QStringLiteral(" COLLATE ") + QLatin1String(kTurkishCollation);
+}
 
 // Opens (creating when missing) the file as the connection's main database.
 // Returns false with the driver's message in *error.

@@ -12,6 +12,7 @@
 #include "platform/sqlite/Database.h"
 #include "platform/sqlite/Statement.h"
 #include "platform/text/TurkishText.h"
+#include "stock/core/CardStore.h"
 #include "support/TestRegistry.h"
 
 #include <QSqlQuery>
@@ -411,6 +412,47 @@ private Q_SLOTS:
         while (q.next())
             got << q.value(0).toString();
         QCOMPARE(got.join(u','), codes);
+    }
+
+    // A card saved new, then renamed: its movements follow in the same write.
+    void cardSaveAndRenameCarryTheMovements_data() { EngineCompany::engines(); }
+    void cardSaveAndRenameCarryTheMovements()
+    {
+        QFETCH(QString, engine);
+        VR_REQUIRE_ENGINE(engine, *m_server);
+        EngineCompany c(engine, m_server.get());
+        QVERIFY2(c.ready, qPrintable(c.reason));
+        TStokValueAllOf card;
+        card.STOK_KODU = u"şal-1"_s;
+        card.CINSI = u"İpek Şal"_s;
+        card.BIRIMI = u"ADET"_s;
+        const CardStore::SaveOutcome made = CardStore::save(card, {}, NEW__);
+        QCOMPARE(made.result, CardStore::SaveResult::Saved);
+        QCOMPARE(made.card.STOK_KODU, u"ŞAL-1"_s);
+        QCOMPARE(made.card.OTOSN, 1);
+        {
+            WriteTransaction tx;
+            for (int i = 1; i <= 3; ++i)
+                QCOMPARE(insertMovement(movement(i, u"ŞAL-1"_s, QDate(2024, 5, i), 2, 0, 7), TableRow::Texts::Cleaned),
+                         1);
+            QVERIFY(tx.commit());
+        }
+        TStokValueAllOf renamed = made.card;
+        renamed.STOK_KODU = u"ŞAL-2"_s;
+        renamed.CINSI = u"Çiğ İpek Şal"_s;
+        const CardStore::SaveOutcome saved = CardStore::save(renamed, made.card, EDIT__);
+        QCOMPARE(saved.result, CardStore::SaveResult::Saved);
+        QVERIFY(saved.renamed);
+        const QString movements = c.table(u"stokhareketi"_s);
+        QCOMPARE(
+            EngineCompany::scalar(u"SELECT COUNT(*) FROM "_s + movements + u" WHERE STOK_KODU = 'ŞAL-2'"_s).toInt(), 3);
+        QCOMPARE(
+            EngineCompany::scalar(u"SELECT COUNT(*) FROM "_s + movements + u" WHERE STOK_KODU = 'ŞAL-1'"_s).toInt(), 0);
+        QCOMPARE(EngineCompany::scalar(u"SELECT CINSI FROM "_s + c.table(u"anastokgirisi"_s)).toString(),
+                 u"Çiğ İpek Şal"_s);
+        Currency balance, critical;
+        QVERIFY(GetStokBakiye(u"ŞAL-2"_s, balance, critical));
+        QCOMPARE(balance, Currency::fromDouble(6));
     }
 };
 
