@@ -60,6 +60,20 @@ const QStringList &functionsSql()
         // SQLite's TOTAL: a float sum, 0 over no rows or only NULLs.
         QStringLiteral("CREATE OR REPLACE AGGREGATE total(DOUBLE PRECISION) "
                        "(SFUNC = float8pl, STYPE = DOUBLE PRECISION, INITCOND = '0')"),
+        // The name every query orders Turkish text by (Database::collateTurkish()),
+        // here ICU's Turkish collation.
+        QStringLiteral("CREATE COLLATION IF NOT EXISTS turkce FROM \"tr-TR-x-icu\""),
+        // SQLite's ifnull, as COALESCE of two.
+        QStringLiteral("CREATE OR REPLACE FUNCTION ifnull(ANYCOMPATIBLE, ANYCOMPATIBLE) RETURNS ANYCOMPATIBLE "
+                       "LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT COALESCE($1, $2) $$"),
+        // Turkish upper case: a-z with i to İ, ç ğ ö ş ü, and ı to I; nothing else.
+        QStringLiteral("CREATE OR REPLACE FUNCTION trupper(TEXT) RETURNS TEXT LANGUAGE sql IMMUTABLE STRICT "
+                       "PARALLEL SAFE AS $$ SELECT translate($1, 'abcdefghijklmnopqrstuvwxyzçğöşüı', "
+                       "'ABCDEFGHİJKLMNOPQRSTUVWXYZÇĞÖŞÜI') $$"),
+        // The folding of case-insensitive filters: i to İ, ı to I, every
+        // other letter to its upper case.
+        QStringLiteral("CREATE OR REPLACE FUNCTION trfold(TEXT) RETURNS TEXT LANGUAGE sql IMMUTABLE STRICT "
+                       "PARALLEL SAFE AS $$ SELECT upper(translate($1, 'iı', 'İI')) $$"),
     };
     return sql;
 }

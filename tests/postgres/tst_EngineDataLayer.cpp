@@ -1,6 +1,7 @@
 #include "EngineCompany.h"
 #include "TestServer.h"
 
+#include "data/RecordFilter.h"
 #include "data/RecordHelpers.h"
 #include "data/RowWriters.h"
 #include "data/SqlSupport.h"
@@ -10,8 +11,11 @@
 #include "data/WriteTransaction.h"
 #include "platform/sqlite/Database.h"
 #include "platform/sqlite/Statement.h"
+#include "platform/text/TurkishText.h"
+#include "stock/core/CardStore.h"
 #include "support/TestRegistry.h"
 
+#include <QSqlQuery>
 #include <QTest>
 
 #include <memory>
@@ -286,6 +290,169 @@ private Q_SLOTS:
         QCOMPARE(days.at(1).date, QDate(2024, 1, 1));
         QCOMPARE(days.at(1).in, Currency::fromDouble(3));
         QCOMPARE(days.at(1).out, Currency::fromDouble(1.5));
+    }
+
+    // The SQL functions fold as the program does, on both engines: the server
+    // ones are made with the company's tables.
+    void foldingFunctionsMatchTheProgram_data() { EngineCompany::engines(); }
+    void foldingFunctionsMatchTheProgram()
+    {
+        QFETCH(QString, engine);
+        VR_REQUIRE_ENGINE(engine, *m_server);
+        EngineCompany c(engine, m_server.get());
+        QVERIFY2(c.ready, qPrintable(c.reason));
+        const QStringList texts{u"istanbul ılık İzmir IĞDIR"_s,
+                                u"çğıöşü ÇĞIÖŞÜ âîû ÂÎÛ"_s,
+                                u"straße ß ẞ"_s,
+                                u"ǆ ǅ Ǆ ĳ Ĳ ŉ ǰ"_s,
+                                u"ﬁ ſ µ ÿ Ÿ"_s,
+                                u"Ω ω ς σ Σ ΐ"_s, // not ᾳ: the server gives ᾼ, Qt leaves it
+                                u"ⅻ Ⅻ ⓐ Ⓐ ａ Ａ"_s,
+                                u"кириллица ЁЖ ё"_s,
+                                u"a\tb %_*?[] 12,50 ₺"_s,
+                                u"i̇ İ̇"_s, // a combining dot stays where it is
+                                QString()};
+        Database::Statement q(u"SELECT trfold(?), trupper(?)"_s);
+        QVERIFY2(q.isValid(), qPrintable(q.error()));
+        for (const QString &text : texts) {
+            q.bind(0, text);
+            q.bind(1, text);
+            QVERIFY2(q.next(), qPrintable(q.error()));
+            QCOMPARE(q.text(0), trFold(text));
+            QCOMPARE(q.text(1), TRUpperCase(text));
+            q.reset();
+        }
+        q.bindNull(0);
+        q.bindNull(1);
+        QVERIFY(q.next());
+        QVERIFY(q.isNull(0));
+        QVERIFY(q.isNull(1));
+    }
+
+    // Card names in Turkish order on both engines, through the one collation function.
+    void ordersByTheTurkishAlphabet_data() { EngineCompany::engines(); }
+    void ordersByTheTurkishAlphabet()
+    {
+        QFETCH(QString, engine);
+        VR_REQUIRE_ENGINE(engine, *m_server);
+        EngineCompany c(engine, m_server.get());
+        QVERIFY2(c.ready, qPrintable(c.reason));
+        const QStringList sorted{u"Ayva"_s,  u"Çay"_s, u"Dut"_s,   u"Ğ harfi"_s, u"Ilgın"_s, u"ıspanak"_s,
+                                 u"İncir"_s, u"Öz"_s,  u"Şeker"_s, u"Üzüm"_s,    u"Zeytin"_s};
+        {
+            WriteTransaction tx;
+            int n = 0;
+            for (qsizetype i = sorted.size() - 1; i >= 0; --i)
+                QCOMPARE(
+                    insertMovement(movement(++n, sorted.at(i), QDate(2024, 1, 1), 1, 0, 1), TableRow::Texts::Cleaned),
+                    1);
+            QVERIFY(tx.commit());
+        }
+        Database::Statement q(u"SELECT STOK_KODU FROM "_s + c.table(u"stokhareketi"_s) + u" ORDER BY STOK_KODU"_s
+                              + Database::collateTurkish());
+        QStringList got;
+        while (q.next())
+            got << q.text(0);
+        QVERIFY2(!q.failed(), qPrintable(q.error()));
+        QCOMPARE(got, sorted);
+    }
+
+    // Filter texts give the same rows on both engines.
+    void filterTextsFindTheSameRows_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QString>("filter");
+        QTest::addColumn<QString>("codes");
+        const QList<std::pair<QString, QString>> cases{
+            {u"(STOK_KODU = 'ı*')"_s, u"IŞIK,ılık"_s},
+            {u"(STOK_KODU = 'i*')"_s, u"incir,İĞNE"_s},
+            {u"(STOK_KODU = 'IŞIK')"_s, u"IŞIK"_s},
+            {u"(STOK_KODU = '*')"_s, u"ARMUT,IŞIK,incir,ÇAY,ZEYTİN,ılık,İĞNE"_s},
+            {u"(STOK_KODU <> 'ç*') and (STOK_KODU <> 'i*')"_s, u"ARMUT,IŞIK,ZEYTİN,ılık"_s},
+            {u"(STOK_KODU > 'Y')"_s, u"ZEYTİN"_s},
+            {u"(STOK_KODU < 'D')"_s, u"ARMUT,ÇAY"_s},
+            {u"(NORMAL_DEGIL = TRUE)"_s, u"ÇAY"_s},
+            {u"(NORMAL_DEGIL = FALSE) and (GIREN > 2)"_s, u"incir,ZEYTİN,ılık,İĞNE"_s},
+            {u"(TARIHI = '02.01.2024')"_s, u"IŞIK"_s},
+        };
+        for (const QString &e : {u"file"_s, u"server"_s})
+            for (const auto &[filter, codes] : cases)
+                QTest::addRow("%s: %s", qPrintable(e), qPrintable(filter)) << e << filter << codes;
+    }
+    void filterTextsFindTheSameRows()
+    {
+        QFETCH(QString, engine);
+        QFETCH(QString, filter);
+        QFETCH(QString, codes);
+        VR_REQUIRE_ENGINE(engine, *m_server);
+        EngineCompany c(engine, m_server.get());
+        QVERIFY2(c.ready, qPrintable(c.reason));
+        {
+            WriteTransaction tx;
+            int n = 0;
+            for (const QString &code :
+                 {u"ARMUT"_s, u"IŞIK"_s, u"incir"_s, u"ÇAY"_s, u"ZEYTİN"_s, u"ılık"_s, u"İĞNE"_s}) {
+                ++n;
+                TStokHareketAllOf m = movement(n, code, QDate(2024, 1, n), n, 0, 1);
+                m.NORMAL_DEGIL = code == u"ÇAY";
+                QCOMPARE(insertMovement(m, TableRow::Texts::Cleaned), 1);
+            }
+            QVERIFY(tx.commit());
+        }
+        const RecordFilter::CompiledFilter compiled = RecordFilter::compile(filter, u"stokhareketi"_s);
+        QVERIFY2(compiled.ok, qPrintable(compiled.error));
+        QSqlQuery q(Database::connection());
+        QString error;
+        QVERIFY2(RecordFilter::exec(q,
+                                    RecordFilter::selectSql(u"SELECT STOK_KODU FROM "_s + c.table(u"stokhareketi"_s),
+                                                            compiled, {}, u" ORDER BY GIZLI_NO"_s),
+                                    compiled, &error),
+                 qPrintable(error));
+        QStringList got;
+        while (q.next())
+            got << q.value(0).toString();
+        QCOMPARE(got.join(u','), codes);
+    }
+
+    // A card saved new, then renamed: its movements follow in the same write.
+    void cardSaveAndRenameCarryTheMovements_data() { EngineCompany::engines(); }
+    void cardSaveAndRenameCarryTheMovements()
+    {
+        QFETCH(QString, engine);
+        VR_REQUIRE_ENGINE(engine, *m_server);
+        EngineCompany c(engine, m_server.get());
+        QVERIFY2(c.ready, qPrintable(c.reason));
+        TStokValueAllOf card;
+        card.STOK_KODU = u"şal-1"_s;
+        card.CINSI = u"İpek Şal"_s;
+        card.BIRIMI = u"ADET"_s;
+        const CardStore::SaveOutcome made = CardStore::save(card, {}, NEW__);
+        QCOMPARE(made.result, CardStore::SaveResult::Saved);
+        QCOMPARE(made.card.STOK_KODU, u"ŞAL-1"_s);
+        QCOMPARE(made.card.OTOSN, 1);
+        {
+            WriteTransaction tx;
+            for (int i = 1; i <= 3; ++i)
+                QCOMPARE(insertMovement(movement(i, u"ŞAL-1"_s, QDate(2024, 5, i), 2, 0, 7), TableRow::Texts::Cleaned),
+                         1);
+            QVERIFY(tx.commit());
+        }
+        TStokValueAllOf renamed = made.card;
+        renamed.STOK_KODU = u"ŞAL-2"_s;
+        renamed.CINSI = u"Çiğ İpek Şal"_s;
+        const CardStore::SaveOutcome saved = CardStore::save(renamed, made.card, EDIT__);
+        QCOMPARE(saved.result, CardStore::SaveResult::Saved);
+        QVERIFY(saved.renamed);
+        const QString movements = c.table(u"stokhareketi"_s);
+        QCOMPARE(
+            EngineCompany::scalar(u"SELECT COUNT(*) FROM "_s + movements + u" WHERE STOK_KODU = 'ŞAL-2'"_s).toInt(), 3);
+        QCOMPARE(
+            EngineCompany::scalar(u"SELECT COUNT(*) FROM "_s + movements + u" WHERE STOK_KODU = 'ŞAL-1'"_s).toInt(), 0);
+        QCOMPARE(EngineCompany::scalar(u"SELECT CINSI FROM "_s + c.table(u"anastokgirisi"_s)).toString(),
+                 u"Çiğ İpek Şal"_s);
+        Currency balance, critical;
+        QVERIFY(GetStokBakiye(u"ŞAL-2"_s, balance, critical));
+        QCOMPARE(balance, Currency::fromDouble(6));
     }
 };
 
