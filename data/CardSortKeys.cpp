@@ -1,6 +1,7 @@
 #include "data/CardSortKeys.h"
 
 #include "data/WriteTransaction.h"
+#include "platform/postgres/ServerDatabase.h"
 #include "platform/sqlite/Database.h"
 #include "platform/sqlite/Statement.h"
 #include "platform/text/TurkishSortKey.h"
@@ -41,6 +42,13 @@ QString schemaOf(const QString &cardTable)
         schema = q.value(0).toString();
     q.finish();
     return schema;
+}
+
+// A server orders by ICU's Turkish collation through ordinary indexes: the
+// key tables and their triggers are a SQLite file's.
+bool onServer()
+{
+    return ServerDatabase::isServer(Database::connection());
 }
 
 bool run(const QString &sql, QString *error)
@@ -147,6 +155,8 @@ QByteArray keyOf(const QString &column, const QVariant &value)
 
 bool isBuilt(const QString &cardTable)
 {
+    if (onServer())
+        return false;
     const QString keys = keyTable(cardTable);
     QSqlQuery q(Database::connection());
     q.setForwardOnly(true);
@@ -179,6 +189,11 @@ bool isBuilt(const QString &cardTable)
 
 bool build(const QString &cardTable, const Progress &progress, QString *error)
 {
+    if (onServer()) {
+        if (error)
+            *error = QStringLiteral("Sunucudaki firmada sıralama anahtarı tutulmaz.");
+        return false;
+    }
     const QString schema = schemaOf(cardTable);
     if (schema.isEmpty()) {
         if (error)
@@ -267,6 +282,8 @@ bool build(const QString &cardTable, const Progress &progress, QString *error)
 
 bool refresh(const QString &cardTable, QString *error)
 {
+    if (onServer())
+        return true; // nothing kept there: card writers go on
     const QString keys = keyTable(cardTable);
     const QString mark = keyColumn(kMarkColumn);
     QSqlDatabase db = Database::connection();
@@ -327,6 +344,8 @@ bool refresh(const QString &cardTable, QString *error)
 
 bool ensure(const QString &table, const Progress &progress, QString *error)
 {
+    if (onServer())
+        return false; // the lists order by the column with the server's Turkish collation
     // Checked once per file and run; after that only the marks are looked at.
     static QSet<QString> checked;
     const QString cardTable = table.toLower();

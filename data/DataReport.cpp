@@ -1,5 +1,7 @@
 #include "data/DataReport.h"
 
+#include "data/WriteTransaction.h"
+
 #include <QDebug>
 
 namespace DataReport {
@@ -28,6 +30,11 @@ void setErrorBox(ErrorBox fn)
 
 void showErrorDialog(const QString &text, const QString &label)
 {
+    // A failure inside a unit of writing that will run again is not the user's to see.
+    if (WriteTransaction::holdsBack()) {
+        qInfo().noquote() << label << text;
+        return;
+    }
     if (errorDialog())
         errorDialog()(text, label);
     else
@@ -36,6 +43,10 @@ void showErrorDialog(const QString &text, const QString &label)
 
 void showErrorBox(const QString &caption, const QString &text)
 {
+    if (WriteTransaction::holdsBack()) {
+        qInfo().noquote() << caption << text;
+        return;
+    }
     if (errorBox())
         errorBox()(caption, text);
     else

@@ -1,6 +1,7 @@
 #include "data/RecordFilter.h"
 
 #include "data/TableCatalogue.h"
+#include "platform/postgres/ServerDatabase.h"
 #include "platform/sqlite/Database.h"
 #include "platform/text/TurkishText.h"
 
@@ -402,7 +403,13 @@ QDate parseDate(const QString &text)
 class Generator
 {
 public:
-    explicit Generator(bool ranges) : m_ranges(ranges) { }
+    // On a server the spelling ranges are left out: they assume the column
+    // compares as SQLite's BINARY does, which a server's default collation
+    // need not; trfold() alone decides there.
+    explicit Generator(bool ranges)
+        : m_server(ServerDatabase::isServer(Database::connection())), m_ranges(ranges && !m_server)
+    {
+    }
 
     // The condition of a node, in brackets of its own unless `inOr` says it
     // is a term of an OR chain, where an AND chain needs none.
@@ -458,7 +465,7 @@ private:
         // The engine takes a UTF-16 text that begins with U+FEFF or U+FFFE for
         // a byte-order mark: it drops it, or reads the rest byte-swapped. Such
         // a text goes as its UTF-8 bytes and is made text again in the statement.
-        if (v.typeId() == QMetaType::QString) {
+        if (v.typeId() == QMetaType::QString && !m_server) {
             const QString text = v.toString();
             if (text.startsWith(QChar(0xFEFF)) || text.startsWith(QChar(0xFFFE))) {
                 values.append(text.toUtf8());
@@ -511,7 +518,9 @@ private:
                 throw ParseError{QStringLiteral("TRUE ya da FALSE bekleniyor,") + where};
             if (node.op != Op::Eq && node.op != Op::Ne)
                 throw ParseError{QStringLiteral("Mantıksal alan yalnız = ya da <> ile karşılaştırılır,") + where};
-            return withNull(col, col + u' ' + opSql(node.op) + u' ' + bind(b), holds(0 - b, node.op));
+            // A server's logical column compares with a logical, not a number.
+            const QString value = m_server ? bind(b == 1) : bind(b);
+            return withNull(col, col + u' ' + opSql(node.op) + u' ' + value, holds(0 - b, node.op));
         }
         }
         return {};
@@ -530,7 +539,7 @@ private:
         QString match;
         bool nullMatches = false;
         if (prefix && folded.isEmpty()) {
-            match = QStringLiteral("1");
+            match = m_server ? QStringLiteral("TRUE") : QStringLiteral("1");
             nullMatches = true;
         } else {
             qsizetype k = 0;
@@ -568,7 +577,10 @@ private:
             }
             if (!whole) {
                 // The spellings covered only the first characters: the folded comparison decides.
-                if (prefix)
+                if (prefix && m_server)
+                    parts.append(QStringLiteral("starts_with(trfold(") + col + QStringLiteral("), ") + bind(folded)
+                                 + u')');
+                else if (prefix)
                     parts.append(QStringLiteral("trfold(") + col + QStringLiteral(") GLOB ")
                                  + bind(QString(globEscaped(folded) + u'*')));
                 else
@@ -599,6 +611,7 @@ private:
             + (whole ? QStringLiteral(" <= ") : QStringLiteral(" < ")) + to + QStringLiteral(" THEN 1 ELSE 0 END = 1");
     }
 
+    bool m_server;
     bool m_ranges;
 };
 

@@ -50,7 +50,32 @@ QString createTableSql(const TableCatalogue::Table &table, const QString &physic
     QStringList cols;
     for (const TableCatalogue::Column &c : table.columns)
         cols << c.name + u' ' + columnType(c);
+    cols << QLatin1String(kRowIdColumn);
     return QStringLiteral("CREATE TABLE %1 (%2)").arg(physicalName, cols.join(QStringLiteral(", ")));
+}
+
+const QStringList &functionsSql()
+{
+    static const QStringList sql{
+        // SQLite's TOTAL: a float sum, 0 over no rows or only NULLs.
+        QStringLiteral("CREATE OR REPLACE AGGREGATE total(DOUBLE PRECISION) "
+                       "(SFUNC = float8pl, STYPE = DOUBLE PRECISION, INITCOND = '0')"),
+        // The name every query orders Turkish text by (Database::collateTurkish()),
+        // here ICU's Turkish collation.
+        QStringLiteral("CREATE COLLATION IF NOT EXISTS turkce FROM \"tr-TR-x-icu\""),
+        // SQLite's ifnull, as COALESCE of two.
+        QStringLiteral("CREATE OR REPLACE FUNCTION ifnull(ANYCOMPATIBLE, ANYCOMPATIBLE) RETURNS ANYCOMPATIBLE "
+                       "LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT COALESCE($1, $2) $$"),
+        // Turkish upper case: a-z with i to İ, ç ğ ö ş ü, and ı to I; nothing else.
+        QStringLiteral("CREATE OR REPLACE FUNCTION trupper(TEXT) RETURNS TEXT LANGUAGE sql IMMUTABLE STRICT "
+                       "PARALLEL SAFE AS $$ SELECT translate($1, 'abcdefghijklmnopqrstuvwxyzçğöşüı', "
+                       "'ABCDEFGHİJKLMNOPQRSTUVWXYZÇĞÖŞÜI') $$"),
+        // The folding of case-insensitive filters: i to İ, ı to I, every
+        // other letter to its upper case.
+        QStringLiteral("CREATE OR REPLACE FUNCTION trfold(TEXT) RETURNS TEXT LANGUAGE sql IMMUTABLE STRICT "
+                       "PARALLEL SAFE AS $$ SELECT upper(translate($1, 'iı', 'İI')) $$"),
+    };
+    return sql;
 }
 
 bool createTables(QSqlDatabase &db, const QString &code, QString *error)
@@ -61,6 +86,9 @@ bool createTables(QSqlDatabase &db, const QString &code, QString *error)
             *error = tx.error();
         return false;
     }
+    for (const QString &sql : functionsSql())
+        if (!exec(db, sql, error))
+            return false;
     for (const TableCatalogue::Table &t : TableCatalogue::companyTables()) {
         const QString name = CompanyFiles::tableName(t.name, code);
         if (!exec(db, ServerCompany::createTableSql(t, name), error))

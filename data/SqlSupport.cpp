@@ -4,6 +4,7 @@
 #include "data/DataReport.h"
 #include "data/Session.h"
 #include "data/Workspace.h"
+#include "data/WriteTransaction.h"
 #include "platform/postgres/ServerDatabase.h"
 #include "platform/sqlite/Database.h"
 
@@ -29,6 +30,20 @@ QString workTable(const QString &name)
     return QLatin1String(Workspace::kWorkSchema) + u'.' + name;
 }
 
+QString indexedBy(const QString &index)
+{
+    if (index.isEmpty() || ServerDatabase::isServer(Database::connection()))
+        return {};
+    return QStringLiteral(" INDEXED BY ") + index;
+}
+
+QString notIndexed()
+{
+    if (ServerDatabase::isServer(Database::connection()))
+        return {};
+    return QStringLiteral(" NOT INDEXED");
+}
+
 QString engineMessage(const QSqlError &error)
 {
     return error.databaseText().isEmpty() ? error.text() : error.databaseText();
@@ -36,6 +51,8 @@ QString engineMessage(const QSqlError &error)
 
 void reportError(const QSqlError &error, const QString &sql, const QString &label)
 {
+    if (WriteTransaction::holdsBack(error))
+        return;
     DataReport::showErrorDialog(engineMessage(error) + QStringLiteral("\r\r\n") + sql, label);
 }
 
@@ -95,9 +112,9 @@ ReadTransaction::ReadTransaction(QSqlDatabase db) : m_db(db.isValid() ? db : Dat
     if (!m_db.isOpen() || SqlSupport::inTransaction(m_db))
         return;
     // The server's default isolation gives each statement its own snapshot.
-    m_own = Database::exec(m_db, ServerDatabase::isServer(m_db)
-                                     ? QStringLiteral("BEGIN ISOLATION LEVEL REPEATABLE READ")
-                                     : QStringLiteral("BEGIN"));
+    m_own = Database::exec(m_db,
+                           ServerDatabase::isServer(m_db) ? QStringLiteral("BEGIN ISOLATION LEVEL REPEATABLE READ")
+                                                          : QStringLiteral("BEGIN"));
 }
 
 ReadTransaction::~ReadTransaction()

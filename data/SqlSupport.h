@@ -17,6 +17,12 @@ QString companyTable(const QString &base);
 // A work table, addressed in the attached work file.
 QString workTable(const QString &name);
 
+// " INDEXED BY index", to follow a table where a plan must use that index;
+// empty for no index or on a server, whose planner has statistics to choose.
+QString indexedBy(const QString &index);
+// " NOT INDEXED", for a straight scan; empty on a server.
+QString notIndexed();
+
 // The engine's own message of a failed statement (the driver's wording only when there is none).
 QString engineMessage(const QSqlError &error);
 

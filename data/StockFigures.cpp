@@ -113,8 +113,8 @@ QString StockFigureSql::balance()
 QString StockFigureSql::totals(const QString &quantityColumn, const QString &condition)
 {
     return QStringLiteral("select SUM(") + quantityColumn
-        + QStringLiteral(") AS GC, TOTAL(TUTAR) AS GCT, TOTAL(TUTAR) / SUM(") + quantityColumn
-        + QStringLiteral(") AS GCO, COUNT(*) AS ROWC from ") + movementTable()
+        + QStringLiteral(") AS GC, TOTAL(TUTAR) AS GCT, TOTAL(TUTAR) / NULLIF(SUM(") + quantityColumn
+        + QStringLiteral("), 0) AS GCO, COUNT(*) AS ROWC from ") + movementTable()
         + QStringLiteral("\nWhere (STOK_KODU = ?) and ( ") + quantityColumn + QStringLiteral(" <> 0 )") + condition;
 }
 
@@ -148,8 +148,8 @@ QString StockFigureSql::cardFigures()
     QStringList halves;
     for (const QString &q : {QStringLiteral("GIREN"), QStringLiteral("CIKAN")}) {
         halves << QStringLiteral("SELECT ") + (q == u"GIREN" ? QStringLiteral("0") : QStringLiteral("1"))
-                + QStringLiteral(", SUM(") + q + QStringLiteral("), TOTAL(TUTAR), TOTAL(TUTAR) / SUM(") + q
-                + QStringLiteral("), COUNT(*), MIN(TUTAR), MAX(TUTAR) FROM ") + movementTable()
+                + QStringLiteral(", SUM(") + q + QStringLiteral("), TOTAL(TUTAR), TOTAL(TUTAR) / NULLIF(SUM(") + q
+                + QStringLiteral("), 0), COUNT(*), MIN(TUTAR), MAX(TUTAR) FROM ") + movementTable()
                 + QStringLiteral(" WHERE STOK_KODU = ? AND ") + q + QStringLiteral(" <> 0");
     }
     return halves.join(QStringLiteral("\nUNION ALL\n"));
@@ -171,11 +171,10 @@ QString StockFigureSql::allStockTotals(bool period)
         // divide as integers; the engine computes the repeated aggregate once.
         const QString amount = QStringLiteral("TOTAL(TUTAR) FILTER (WHERE ") + q + QStringLiteral(" <> 0)");
         sql += QStringLiteral(", SUM(") + q + QStringLiteral("), ") + amount + QStringLiteral(", ") + amount
-            + QStringLiteral(" / SUM(") + q + QStringLiteral(")");
+            + QStringLiteral(" / NULLIF(SUM(") + q + QStringLiteral("), 0)");
     }
     sql += QStringLiteral("\nFROM ") + movementTable();
-    if (!coveringIndex().isEmpty())
-        sql += QStringLiteral(" INDEXED BY ") + coveringIndex();
+    sql += SqlSupport::indexedBy(coveringIndex());
     if (period)
         sql += QStringLiteral("\nWHERE TARIHI BETWEEN ? AND ?");
     return sql + QStringLiteral("\nGROUP BY STOK_KODU");
@@ -541,8 +540,8 @@ bool forEachSale(const QDate &from, const QDate &to, const std::function<void(co
     // reads as false, as everywhere else in the program. The exit is tested
     // first: a movement that is no sale is then left before the engine reads
     // its row as far as the flag near the end.
-    QString rest = QStringLiteral("FROM ") + movementTable()
-        + QStringLiteral(" NOT INDEXED WHERE CIKAN <> 0 AND COALESCE(NORMAL_DEGIL, 0) <> 1");
+    QString rest = QStringLiteral("FROM ") + movementTable() + SqlSupport::notIndexed()
+        + QStringLiteral(" WHERE CIKAN <> 0 AND COALESCE(NORMAL_DEGIL, FALSE) <> TRUE");
     const bool period = from.isValid() && to.isValid();
     if (period)
         rest += QStringLiteral(" AND TARIHI >= ? AND TARIHI <= ?");

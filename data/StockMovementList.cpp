@@ -75,8 +75,8 @@ bool failWith(const Database::Statement &q, QString *error)
 
 QString keysSql()
 {
-    return QStringLiteral("SELECT rowid, TARIHI, GIREN, CIKAN FROM ") + movementTable() + QStringLiteral(" INDEXED BY ")
-        + StockFigureSql::coveringIndex() + QStringLiteral(" WHERE STOK_KODU = ?");
+    return QStringLiteral("SELECT rowid, TARIHI, GIREN, CIKAN FROM ") + movementTable()
+        + indexedBy(StockFigureSql::coveringIndex()) + QStringLiteral(" WHERE STOK_KODU = ?");
 }
 
 QString rowSql()
@@ -177,7 +177,7 @@ QString rangeSql(bool keysOnly, Narrowing narrowing, const QString &condition, c
     if (!keysOnly)
         columns += u',' + fields().join(u',');
     return QStringLiteral("SELECT ") + columns + QStringLiteral(" FROM ") + movementTable()
-        + QStringLiteral(" INDEXED BY ") + StockFigureSql::coveringIndex() + QStringLiteral(" WHERE STOK_KODU = ?")
+        + indexedBy(StockFigureSql::coveringIndex()) + QStringLiteral(" WHERE STOK_KODU = ?")
         + narrowingCondition(narrowing) + QStringLiteral(" AND ") + condition + QStringLiteral(" ORDER BY ") + order
         + QStringLiteral(" LIMIT ?");
 }
@@ -206,7 +206,7 @@ bool readPieces(const QString &stockCode, Narrowing narrowing, const QList<Piece
             q.bind(p++, QString::fromUtf8(at->date));
         if (piece.bindRowId)
             q.bind(p++, double(at->rowId));
-        q.bind(p, double(limit < 0 ? -1 : limit - int(out.size())));
+        q.bindLimit(p, limit < 0 ? -1 : limit - int(out.size()));
         while (q.next()) {
             Row r;
             r.at.rowId = qint64(q.number(0));
@@ -230,8 +230,8 @@ bool readPieces(const QString &stockCode, Narrowing narrowing, const QList<Piece
 bool count(const QString &stockCode, Narrowing narrowing, int &out, QString *error)
 {
     out = 0;
-    Database::Statement q(QStringLiteral("SELECT count(*) FROM ") + movementTable() + QStringLiteral(" INDEXED BY ")
-                          + StockFigureSql::coveringIndex() + QStringLiteral(" WHERE STOK_KODU = ?")
+    Database::Statement q(QStringLiteral("SELECT count(*) FROM ") + movementTable()
+                          + indexedBy(StockFigureSql::coveringIndex()) + QStringLiteral(" WHERE STOK_KODU = ?")
                           + narrowingCondition(narrowing));
     q.bind(0, stockCode);
     if (q.next())
@@ -279,8 +279,8 @@ bool pageBefore(const QString &stockCode, Narrowing narrowing, const Cursor *bef
 
 QString daysSql()
 {
-    return QStringLiteral("SELECT TARIHI, GIREN, CIKAN FROM ") + movementTable() + QStringLiteral(" INDEXED BY ")
-        + StockFigureSql::coveringIndex() + QStringLiteral(" WHERE STOK_KODU = ?");
+    return QStringLiteral("SELECT TARIHI, GIREN, CIKAN FROM ") + movementTable()
+        + indexedBy(StockFigureSql::coveringIndex()) + QStringLiteral(" WHERE STOK_KODU = ?");
 }
 
 bool days(const QString &stockCode, QList<Day> &out, QString *error)

@@ -4,9 +4,22 @@
 #include "platform/postgres/ServerDatabase.h"
 #include "platform/sqlite/Database.h"
 
+#include "data/DataReport.h"
+
+#include <QRandomGenerator>
 #include <QSqlError>
+#include <QThread>
 
 namespace {
+
+// The retrying units open on this thread (nested ones count too) and whether
+// a statement of the current attempt failed on a conflict.
+struct RetryState
+{
+    int depth = 0;
+    bool conflict = false;
+};
+thread_local RetryState t_retry;
 
 // Savepoint names only need to be unique among those open at one time.
 QString nextSavepointName()
@@ -79,4 +92,52 @@ void WriteTransaction::report(const QString &sql) const
 {
     if (!m_label.isEmpty())
         SqlSupport::reportError(QSqlError({}, m_error, QSqlError::TransactionError), sql, m_label);
+}
+
+QString WriteTransaction::conflictMessage()
+{
+    return QStringLiteral("\r\nKayıt başka bir kasanın aynı anda yaptığı işlemle çakıştı ve %1 kez denendiği halde "
+                          "yapılamadı.\r\n\r\nHiçbir değişiklik kaydedilmedi; lütfen işlemi tekrarlayın.")
+        .arg(kAttempts);
+}
+
+bool WriteTransaction::holdsBack(const QSqlError &error)
+{
+    if (t_retry.depth == 0)
+        return false;
+    if (ServerDatabase::isRetryable(error.nativeErrorCode()))
+        t_retry.conflict = true;
+    return t_retry.conflict;
+}
+
+bool WriteTransaction::holdsBack()
+{
+    return t_retry.depth > 0 && t_retry.conflict;
+}
+
+WriteTransaction::RetryRound::RetryRound()
+{
+    if (t_retry.depth++ == 0)
+        t_retry.conflict = false;
+}
+
+WriteTransaction::RetryRound::~RetryRound()
+{
+    if (--t_retry.depth == 0)
+        t_retry.conflict = false;
+}
+
+bool WriteTransaction::RetryRound::runAgain(int round)
+{
+    // An inner unit is part of the outer one's transaction: only the outer can start it again.
+    if (t_retry.depth > 1 || !t_retry.conflict)
+        return false;
+    t_retry.conflict = false;
+    if (round >= kAttempts) {
+        DataReport::showErrorBox(QStringLiteral("Dikkat"), conflictMessage());
+        return false;
+    }
+    // 20, 40, 80, 160 ms and a little at random, so two tills that met do not meet again in step.
+    QThread::msleep(10u * (1u << round) + QRandomGenerator::global()->bounded(10u));
+    return true;
 }

@@ -1,6 +1,7 @@
 #include "movements/browser/Tstok_hareketleri.h"
 
 #include "data/DataReport.h"
+#include "data/MovementNotice.h"
 #include "data/RecordFilter.h"
 #include "data/RecordHelpers.h"
 #include "data/Session.h"
@@ -328,6 +329,9 @@ void Tstok_hareketleri::showEvent(QShowEvent *event)
     m_filter.clear();
     m_model->setTable(SqlSupport::companyTable(kTable));
     reopen();
+    delete m_watcher;
+    m_watcher = new MovementNotice::Watcher(this);
+    connect(m_watcher, &MovementNotice::Watcher::changed, this, &Tstok_hareketleri::otherTillsWrote);
     const QString gridIni = session().gridSettingsPath();
     if (QFileInfo::exists(gridIni))
         GridLayoutStore::restore(*m_grid, gridIni, kGridSection);
@@ -347,7 +351,23 @@ void Tstok_hareketleri::closeEvent(QCloseEvent *event)
         GridLayoutStore::save(*m_grid, session().gridSettingsPath(), kGridSection);
     m_model->clear();
     m_filter.clear();
+    delete m_watcher;
+    m_watcher = nullptr;
     event->accept();
+}
+
+void Tstok_hareketleri::otherTillsWrote()
+{
+    if (!isVisible() || !m_model->isOpen())
+        return;
+    // The rows are read again under the same filter and order; the cursor stays on its line.
+    const QModelIndex at = m_grid->currentIndex();
+    const int scroll = m_grid->verticalScrollBar()->value();
+    if (!m_model->reload())
+        return;
+    if (m_model->rowCount() > 0 && at.isValid())
+        m_grid->setCurrentIndex(m_model->index(std::min(at.row(), m_model->rowCount() - 1), at.column()));
+    m_grid->verticalScrollBar()->setValue(scroll);
 }
 
 void Tstok_hareketleri::keyPressEvent(QKeyEvent *event)

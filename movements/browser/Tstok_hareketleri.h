@@ -19,6 +19,9 @@ class QPushButton;
 class QTableView;
 class QToolButton;
 class Tyeni_stok_hareketi;
+namespace MovementNotice {
+class Watcher;
+}
 
 // "Stok Hareket Gezgini": the stored movements in a grid, narrowed by the
 // query wizard, by a seller or customer, by direction and by a date range,
@@ -85,7 +88,11 @@ private:
     Report::RowSet listedRows(ProgressNotice &notice);
     void setTotalCount();
 
+    // Other tills' movements (a company on a server): while shown, the list is read again.
+    void otherTillsWrote();
+
     MovementBrowserModel *m_model = nullptr;
+    MovementNotice::Watcher *m_watcher = nullptr;
     QTableView *m_grid = nullptr;
     int m_lastScroll = 0; // the grid's last scroll position, for the direction of the next
     QWidget *m_panel = nullptr;

@@ -1,9 +1,11 @@
 #include "movements/core/MovementStore.h"
 
+#include "data/MovementNotice.h"
 #include "data/RecordHelpers.h"
 #include "data/RowWriters.h"
 #include "data/SqlSupport.h"
 #include "data/StockFigures.h"
+#include "data/StockLocks.h"
 #include "data/TableCatalogue.h"
 #include "data/WriteTransaction.h"
 #include "platform/number/Formats.h"
@@ -171,14 +173,31 @@ QString rangeMessage(const TStokHareketAllOf &m, QString *column)
         column);
 }
 
-SaveOutcome write(const TStokHareketAllOf &prepared, const TStokHareketAllOf &baseline, TRECTYPE state)
+namespace {
+
+SaveOutcome writeOnce(const TStokHareketAllOf &prepared, const TStokHareketAllOf &baseline, TRECTYPE state,
+                      CriticalAnswer answer)
 {
     SaveOutcome o;
     o.movement = prepared;
     TStokHareketAllOf &m = o.movement;
     WriteTransaction tx(state == EDIT__ ? QStringLiteral("Update_SQL_") : QStringLiteral("GetRecID"));
+    const SaveResult failed = state == EDIT__ ? SaveResult::UpdateFailed : SaveResult::NumberFailed;
     if (!tx.isActive())
-        return o.result = state == EDIT__ ? SaveResult::UpdateFailed : SaveResult::NumberFailed, o;
+        return o.result = failed, o;
+    // The stocks stay as read until the commit: the balance checked below is the one the exit lands on.
+    QStringList stocks{m.STOK_KODU};
+    if (state == EDIT__)
+        stocks << baseline.STOK_KODU;
+    if (!StockLocks::lock(stocks))
+        return o.result = failed, o;
+    if (state == NEW__ && answer != CriticalAnswer::NotChecked && m.CIKAN > Currency()) {
+        const CriticalCheck now = criticalCheck(m.STOK_KODU, m.CIKAN);
+        if (!now.ok)
+            return o.result = failed, o;
+        if (!now.questions.isEmpty() && answer == CriticalAnswer::NothingAsked)
+            return o.result = SaveResult::CriticalChanged, o;
+    }
 
     if (state == EDIT__) {
         // An update that finds no row would write nothing and still say saved:
@@ -187,6 +206,7 @@ SaveOutcome write(const TStokHareketAllOf &prepared, const TStokHareketAllOf &ba
         if (SQLFILTER(baseline.GIZLI_NO, QStringLiteral("GIZLI_NO"), kMovements, 0, &counted) < 1 || !counted
             || !Update_SQL_(updateItems(m, baseline), kMovements, baseline.GIZLI_NO, QStringLiteral("GIZLI_NO")))
             return o.result = SaveResult::UpdateFailed, o;
+        MovementNotice::announce(m.STOK_KODU == baseline.STOK_KODU ? m.STOK_KODU : QString());
         if (!tx.commit())
             return o.result = SaveResult::UpdateFailed, o;
         m.GIZLI_NO = baseline.GIZLI_NO;
@@ -213,11 +233,21 @@ SaveOutcome write(const TStokHareketAllOf &prepared, const TStokHareketAllOf &ba
     // A failing INSERT undoes only itself in SQLite: committing keeps the
     // number used, as the design wants, with no half row beside it.
     const bool inserted = insertMovement(row, TableRow::Texts::AsGiven) == 1;
+    if (inserted)
+        MovementNotice::announce(row.STOK_KODU);
     tx.setLabel(QStringLiteral("InsertSQL"));
     if (!tx.commit() || !inserted)
         return o.result = SaveResult::InsertFailed, o;
     m = row;
     return o;
+}
+
+} // namespace
+
+SaveOutcome write(const TStokHareketAllOf &prepared, const TStokHareketAllOf &baseline, TRECTYPE state,
+                  CriticalAnswer answer)
+{
+    return WriteTransaction::retrying([&] { return writeOnce(prepared, baseline, state, answer); });
 }
 
 SaveOutcome save(const TStokHareketAllOf &typed, const TStokHareketAllOf &baseline, TRECTYPE state, bool otherModule)
@@ -233,6 +263,10 @@ ScreenMessage saveMessage(SaveResult result)
     switch (result) {
     case SaveResult::Saved:
     case SaveResult::OutOfRange: return {};
+    case SaveResult::CriticalChanged:
+        return {{},
+                QStringLiteral("\r\nStok miktarı başka bir kasadan yapılan bir çıkışla değişti; "
+                               "kritik seviye yeniden sorulacak.")};
     case SaveResult::OtherModule:
         return {{},
                 QStringLiteral("\r\nStok Hareket, Hızlı Stok Giriş/Çıkış Modüllerinden giriş yapılan\r\n"

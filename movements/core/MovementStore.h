@@ -41,6 +41,17 @@ enum class SaveResult {
     InsertFailed,   // InsertSQL reported; the drawn number stays used
     UpdateFailed,   // the update reported, or the row has gone
     OutOfRange,     // a number outside its range: rangeMessage says which, nothing written
+    // The exit would now take the stock below its critical level, which the
+    // user was not asked about (another till's exit came first): nothing
+    // written; check and ask again.
+    CriticalChanged,
+};
+
+// What the user was asked about the critical level before an exit's save.
+enum class CriticalAnswer {
+    NotChecked,   // no check (entries, edits, the quick exit): nothing is checked again
+    NothingAsked, // the check found no question: refused if one arises by the commit
+    GoOn,         // asked, and the user chose to go on
 };
 
 struct SaveOutcome
@@ -73,7 +84,13 @@ SaveOutcome prepare(const TStokHareketAllOf &typed, bool otherModule);
 // EDIT__ updates the row baseline.GIZLI_NO, keeping the baseline's KAYNAK,
 // KOD1, KOD2, NORMAL_DEGIL and USATIS_SATIR_ID.
 // NORMAL_DEGIL is always written as 0 or 1.
-SaveOutcome write(const TStokHareketAllOf &prepared, const TStokHareketAllOf &baseline, TRECTYPE state);
+// The stock is held (StockLocks) while it is written, and with answer other
+// than NotChecked an exit's critical level is checked again against the
+// balance inside the transaction: CriticalChanged when a question arises that
+// was not asked. A conflict with another till on a server reruns the whole
+// write (WriteTransaction::retrying); other tills are told (MovementNotice).
+SaveOutcome write(const TStokHareketAllOf &prepared, const TStokHareketAllOf &baseline, TRECTYPE state,
+                  CriticalAnswer answer = CriticalAnswer::NotChecked);
 
 // prepare() and, when it passes, write(); for callers that ask no questions.
 SaveOutcome save(const TStokHareketAllOf &typed, const TStokHareketAllOf &baseline, TRECTYPE state,

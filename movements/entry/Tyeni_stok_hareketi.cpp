@@ -539,21 +539,29 @@ void Tyeni_stok_hareketi::saveMovement()
         bool go = true;
         {
             BusyNotice notice(QStringLiteral("STOK HAREKET KARTI KADEDİLİYOR... LÜTFEN BEKLEYİN..."), {m_buttons});
-            if (o.movement.CIKAN > Currency()) {
-                const CriticalCheck check = criticalCheck(o.movement.STOK_KODU, o.movement.CIKAN);
-                go = check.ok;
-                for (const QString &question : check.questions) {
-                    if (!go)
-                        break;
-                    Msg::Message m;
-                    m.kind = Msg::Kind::Warning;
-                    m.text = question;
-                    m.buttons = Msg::Buttons(Msg::Yes) | Msg::No;
-                    go = Msg::show(m, this).button == Msg::Yes;
+            const TStokHareketAllOf prepared = o.movement;
+            // The questions are asked with nothing held; the save checks the
+            // answer against the balance at its commit, and when another
+            // till's exit has made it wrong, they are asked again.
+            do {
+                CriticalAnswer answer = CriticalAnswer::NotChecked;
+                if (prepared.CIKAN > Currency()) {
+                    const CriticalCheck check = criticalCheck(prepared.STOK_KODU, prepared.CIKAN);
+                    go = check.ok;
+                    answer = check.questions.isEmpty() ? CriticalAnswer::NothingAsked : CriticalAnswer::GoOn;
+                    for (const QString &question : check.questions) {
+                        if (!go)
+                            break;
+                        Msg::Message m;
+                        m.kind = Msg::Kind::Warning;
+                        m.text = question;
+                        m.buttons = Msg::Buttons(Msg::Yes) | Msg::No;
+                        go = Msg::show(m, this).button == Msg::Yes;
+                    }
                 }
-            }
-            if (go)
-                o = write(o.movement, HCRD, NEW__);
+                if (go)
+                    o = write(prepared, HCRD, NEW__, answer);
+            } while (go && o.result == SaveResult::CriticalChanged);
         }
         if (!go) {
             // After the notice has gone, so the focus lands in this window.

@@ -1,6 +1,7 @@
 #include "movements/onestock/Thareketleri_gosterem.h"
 
 #include "data/DataReport.h"
+#include "data/MovementNotice.h"
 #include "dialogs/Messages.h"
 #include "dialogs/ModalRunner.h"
 #include "movements/core/StockMovementsReport.h"
@@ -22,6 +23,8 @@
 #include <QTableView>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -225,6 +228,9 @@ void Thareketleri_gosterem::showEvent(QShowEvent *event)
         DataReport::showErrorDialog(error, QStringLiteral("SQL_STOKHAR"));
     showCount();
     makeCurrent(0);
+    delete m_watcher;
+    m_watcher = new MovementNotice::Watcher(this);
+    connect(m_watcher, &MovementNotice::Watcher::changed, this, &Thareketleri_gosterem::otherTillsWrote);
     // The list's first screenful is painted first; the chart (a pass over
     // every movement of the stock) follows on the next turn of the event loop.
     m_chartPending = true;
@@ -252,9 +258,27 @@ void Thareketleri_gosterem::done(int result)
     m_model->setKind(StockMovementsModel::Kind::All);
     m_chartPending = false;
     m_chart->clear();
+    delete m_watcher;
+    m_watcher = nullptr;
     if (QAction *all = m_kindMenu->findChild<QAction *>(QStringLiteral("Tumu")))
         all->setChecked(true);
     QDialog::done(result);
+}
+
+void Thareketleri_gosterem::otherTillsWrote(const QString &stockCode)
+{
+    if (!isVisible() || (!stockCode.isEmpty() && stockCode != STOKNO__))
+        return;
+    const QModelIndex at = m_grid->currentIndex();
+    QString error;
+    if (!m_model->setStock(STOKNO__, &error)) {
+        DataReport::showErrorDialog(error, QStringLiteral("SQL_STOKHAR"));
+        return;
+    }
+    showCount();
+    makeCurrent(at.isValid() ? std::min(at.row(), m_model->rowCount() - 1) : 0);
+    // The chart follows when it is next looked at.
+    m_chartPending = true;
 }
 
 void Thareketleri_gosterem::showCount()

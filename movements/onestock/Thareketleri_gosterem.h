@@ -16,6 +16,10 @@ class QTableView;
 // entries or exits by "Hareket Türü", printed (RAP1x) and exported. Callers
 // make it for one stock, show it modally and free it (open()). The rows are
 // StockMovementsModel's; this window reads its buttons and shows the outcome.
+namespace MovementNotice {
+class Watcher;
+}
+
 class Thareketleri_gosterem : public QDialog
 {
     Q_OBJECT
@@ -54,6 +58,8 @@ protected:
     void done(int result) override;
 
 private:
+    // Another till wrote movements (a company on a server): this stock's are read again.
+    void otherTillsWrote(const QString &stockCode);
     void build();
     void showCount();
     void makeCurrent(int row);
@@ -67,4 +73,5 @@ private:
     BalanceChart *m_chart = nullptr;
     BackgroundDrag *m_drag = nullptr;
     bool m_chartPending = false;
+    MovementNotice::Watcher *m_watcher = nullptr;
 };

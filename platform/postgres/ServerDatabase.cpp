@@ -13,13 +13,7 @@ namespace {
 
 PGconn *handleOf(QSqlDatabase &db)
 {
-    if (!db.isOpen())
-        return nullptr;
-    const QVariant v = db.driver()->handle();
-    // PGconn is a typedef: the metatype carries the struct's name.
-    if (!v.isValid() || (qstrcmp(v.typeName(), "pg_conn*") != 0 && qstrcmp(v.typeName(), "PGconn*") != 0))
-        return nullptr;
-    return *static_cast<PGconn *const *>(v.data());
+    return connectionHandle(db);
 }
 
 // A connection option value in libpq's quoting: in single quotes, with
@@ -33,6 +27,17 @@ QString optionValue(const QString &value)
 }
 
 } // namespace
+
+pg_conn *connectionHandle(const QSqlDatabase &db)
+{
+    if (!db.isOpen())
+        return nullptr;
+    const QVariant v = db.driver()->handle();
+    // PGconn is a typedef: the metatype carries the struct's name.
+    if (!v.isValid() || (qstrcmp(v.typeName(), "pg_conn*") != 0 && qstrcmp(v.typeName(), "PGconn*") != 0))
+        return nullptr;
+    return *static_cast<PGconn *const *>(v.data());
+}
 
 QString collateTurkish()
 {

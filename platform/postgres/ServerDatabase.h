@@ -5,6 +5,8 @@
 #include <QSqlDatabase>
 #include <QString>
 
+struct pg_conn;
+
 // A company database on a PostgreSQL server: where it is and who logs in.
 // The password is never part of it: libpq reads it from the user's password
 // file (~/.pgpass, or the file PGPASSFILE names), or the login asks for it.
@@ -46,6 +48,9 @@ bool open(const ServerAddress &address, const QString &password, QString *error,
 // Whether a failed open's message means the server wants a password that was
 // not given, or refused the one given: the login then asks for it.
 bool needsPassword(const QString &openError);
+
+// libpq's handle of an open server connection; null for any other.
+pg_conn *connectionHandle(const QSqlDatabase &db);
 
 // Whether the connection is one to a server (QPSQL).
 bool isServer(const QSqlDatabase &db);

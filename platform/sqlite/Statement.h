@@ -4,10 +4,12 @@
 
 #include <QString>
 
+#include <memory>
 #include <string_view>
 
 struct sqlite3;
 struct sqlite3_stmt;
+class ServerStatement;
 
 namespace Database {
 
@@ -16,6 +18,8 @@ namespace Database {
 // value. It shares the connection, its transaction and its busy timeout with
 // QSqlQuery. Bind positions and columns count from 0, as in QSqlQuery.
 // A failure leaves the engine's message in error().
+// On a server connection (QPSQL) the same calls run a prepared statement
+// there (ServerStatement); "?" stays the placeholder.
 class Statement
 {
 public:
@@ -24,19 +28,22 @@ public:
     Statement(const Statement &) = delete;
     Statement &operator=(const Statement &) = delete;
 
-    bool isValid() const { return m_stmt != nullptr; }
-    const QString &error() const { return m_error; }
+    bool isValid() const;
+    const QString &error() const;
 
     void bind(int position, double value);
     void bind(int position, const QString &text);         // copied: the text may go right after
     void bindBlob(int position, const QByteArray &bytes); // copied; an empty one is x'', not NULL
     void bindNull(int position);
+    // The value of "LIMIT ?": a negative one means no limit (-1 for SQLite,
+    // NULL for the server, which refuses a negative limit).
+    void bindLimit(int position, qint64 limit);
 
     // Steps to the next row: false at the end or on a failure (see failed()).
     bool next();
     // Runs a statement that returns no rows and makes it ready to run again.
     bool exec();
-    bool failed() const { return !m_error.isEmpty(); }
+    bool failed() const { return !error().isEmpty(); }
     // Ends a read early or a run, keeping the bound values.
     void reset();
 
@@ -53,6 +60,7 @@ private:
 
     sqlite3 *m_db = nullptr;
     sqlite3_stmt *m_stmt = nullptr;
+    std::unique_ptr<ServerStatement> m_server;
     QString m_error;
 };
 

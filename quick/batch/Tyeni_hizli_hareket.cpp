@@ -845,6 +845,7 @@ void Tyeni_hizli_hareket::hareketleriIsle()
     }
     // Read before the top bar is disabled, which disables the check box with it.
     const bool checkCritical = m_kritik->isChecked() && m_kritik->isEnabled();
+    m_checkedCritical = checkCritical;
     m_topBar->setEnabled(false);
     m_grid->hide();
 
@@ -932,12 +933,42 @@ void Tyeni_hizli_hareket::closeEvent(QCloseEvent *event)
 BatchLines::WriteOutcome Tyeni_hizli_hareket::writeBatch(BatchLines::Direction direction)
 {
     BatchLines::WriteOutcome out;
-    const QList<BatchLine> batch = lines();
-    if (!hrkf_drm || batch.isEmpty())
-        return out;
-    ProgressNotice progress(QStringLiteral("Griş yapılan kayıtlar Stok Harekerleri molülüne aktarılıyor..."),
-                            int(batch.size()));
-    // The notice repaints; keys and clicks wait until the lines are written,
-    // so nothing typed meanwhile ends up inside the batch's transaction.
-    return BatchLines::write(batch, islemTarihi(), direction, [&progress](int line) { progress.advanceTo(line + 1); });
+    for (;;) {
+        const QList<BatchLine> batch = lines();
+        if (!hrkf_drm || batch.isEmpty())
+            return out;
+        {
+            ProgressNotice progress(QStringLiteral("Griş yapılan kayıtlar Stok Harekerleri molülüne aktarılıyor..."),
+                                    int(batch.size()));
+            // The notice repaints; keys and clicks wait until the lines are written,
+            // so nothing typed meanwhile ends up inside the batch's transaction.
+            out = BatchLines::write(
+                batch, islemTarihi(), direction, [&progress](int line) { progress.advanceTo(line + 1); },
+                m_checkedCritical);
+        }
+        // The engine's own report told what failed; a server gone away needs saying what became of the batch.
+        if (out.connectionLost)
+            Msg::error(BatchLines::failureMessage(out), this);
+        if (!out.criticalChanged)
+            return out;
+        // Another till's exits came first and a line would now go below its
+        // critical level unasked: nothing was written. The lines are examined
+        // again, with nothing held, and the question is put again.
+        QList<BatchLine> again = batch;
+        const BatchLines::Examination examined = BatchLines::examine(again, {}, {}, true);
+        m_model->setLines(again);
+        if (!examined.ok)
+            return out;
+        if (examined.critical
+            && Msg::box(QStringLiteral("Kritik Stok Seviyesi"),
+                        QStringLiteral("\r\nBaşka bir kasadan yapılan çıkışlarla kritik stok seviyesinde stok "
+                                       "kayıt/kayıtları bulundu.\r\n\r\nişlemi durdurmak ister misiniz?"),
+                        Msg::Kind::Warning, Msg::Buttons(Msg::Yes) | Msg::No, Msg::NoButton, this)
+                == Msg::Yes) {
+            // Stopped: the lines come back, marked, to be changed and sent again.
+            hrkf_drm = false;
+            if (runModal(this) != QDialog::Accepted)
+                return out;
+        }
+    }
 }

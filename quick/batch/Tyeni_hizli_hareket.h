@@ -56,16 +56,16 @@ public:
     BatchGrid *grid() const { return m_grid; }
 
     // The commands of the top bar and keys.
-    void yeniHareket();                   // "Yeni Hareket"
-    void yeniSatir();                     // F5: a new line, cursor in its barcode cell
-    void stokSec();                       // "Stok Seç", F1
-    void hareketSil();                    // "Hareket Sil"
-    void degisiklikIptal();               // "Değişiklik İptal"
+    void yeniHareket();     // "Yeni Hareket"
+    void yeniSatir();       // F5: a new line, cursor in its barcode cell
+    void stokSec();         // "Stok Seç", F1
+    void hareketSil();      // "Hareket Sil"
+    void degisiklikIptal(); // "Değişiklik İptal"
     void hareketleriIsle();
-    void etiketYazdir(); // labels for the lines, as many as each received               // "Hareketleri İşle [F6]"
-    void stokDetay();                     // F10
-    void saticiListesi();                 // F11
-    void fiyat(int which);                // Ctrl+1 .. Ctrl+4
+    void etiketYazdir();   // labels for the lines, as many as each received               // "Hareketleri İşle [F6]"
+    void stokDetay();      // F10
+    void saticiListesi();  // F11
+    void fiyat(int which); // Ctrl+1 .. Ctrl+4
     void sifirla(bool kdv, bool iskonto); // F7, F8, F9
     void stokTanimla();                   // F3: the red line's question, now
 
@@ -111,6 +111,7 @@ private:
     BatchGrid *m_grid = nullptr;
     QWidget *m_topBar = nullptr;
     QCheckBox *m_kritik = nullptr;
+    bool m_checkedCritical = false; // the accepted lines were examined with the critical check
     QCheckBox *m_kasaya = nullptr;
     QDateEdit *m_tarih = nullptr;
     QLineEdit *m_aciklama = nullptr;

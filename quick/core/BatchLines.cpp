@@ -1,11 +1,14 @@
 #include "quick/core/BatchLines.h"
 
+#include "data/MovementNotice.h"
 #include "data/RecordHelpers.h"
 #include "data/RowWriters.h"
 #include "data/SqlSupport.h"
+#include "data/StockLocks.h"
 #include "data/WriteTransaction.h"
 #include "movements/core/MovementStore.h"
 #include "platform/number/ValueRange.h"
+#include "platform/postgres/ServerDatabase.h"
 #include "platform/sqlite/Database.h"
 
 #include <QSqlError>
@@ -95,12 +98,12 @@ QString rangeError(const BatchLine &l)
     return {};
 }
 
-WriteOutcome write(const QList<BatchLine> &lines, const QDate &date, Direction direction,
-                   const std::function<void(int)> &progress)
+namespace {
+
+WriteOutcome writeOnce(const QList<BatchLine> &lines, const QDate &date, Direction direction,
+                       const std::function<void(int)> &progress, bool recheckCritical)
 {
     WriteOutcome out;
-    if (lines.isEmpty())
-        return out;
     auto nothingWritten = [&out, &lines] {
         out.ok = false;
         out.written = 0;
@@ -113,6 +116,27 @@ WriteOutcome write(const QList<BatchLine> &lines, const QDate &date, Direction d
     if (!batch.isActive()) {
         nothingWritten();
         return out;
+    }
+    // Every stock of the batch is held until it commits, so the balances the
+    // critical level was checked against are the ones the exits land on.
+    QStringList stocks;
+    for (const BatchLine &l : lines)
+        stocks << l.STOK_KODU;
+    if (!StockLocks::lock(stocks)) {
+        nothingWritten();
+        return out;
+    }
+    if (recheckCritical) {
+        for (const BatchLine &l : lines) {
+            if (l.KRITIK || l.MIKTAR.isZero())
+                continue;
+            const MovementStore::CriticalCheck check = MovementStore::criticalCheck(l.STOK_KODU, l.MIKTAR);
+            if (!check.ok || !check.questions.isEmpty()) {
+                nothingWritten();
+                out.criticalChanged = check.ok;
+                return out;
+            }
+        }
     }
     for (int i = 0; i < lines.size(); ++i) {
         bool drawn = false;
@@ -129,7 +153,8 @@ WriteOutcome write(const QList<BatchLine> &lines, const QDate &date, Direction d
         // back by itself: every line so far is undone, and the lines after it
         // would each commit on their own (and fail one by one). The failing
         // routine has reported it; the batch ends here with nothing written.
-        if (!SqlSupport::inTransaction(db)) {
+        // A conflict with another till ends it too: the whole batch runs again.
+        if (!SqlSupport::inTransaction(db) || WriteTransaction::holdsBack()) {
             nothingWritten();
             return out;
         }
@@ -140,9 +165,39 @@ WriteOutcome write(const QList<BatchLine> &lines, const QDate &date, Direction d
         if (progress)
             progress(i);
     }
+    MovementNotice::announce();
     if (!batch.commit())
         nothingWritten();
     return out;
+}
+
+} // namespace
+
+WriteOutcome write(const QList<BatchLine> &lines, const QDate &date, Direction direction,
+                   const std::function<void(int)> &progress, bool recheckCritical)
+{
+    if (lines.isEmpty())
+        return {};
+    WriteOutcome out = WriteTransaction::retrying(
+        [&] { return writeOnce(lines, date, direction, progress, recheckCritical); });
+    if (!out.ok && !out.criticalChanged) {
+        QSqlDatabase db = Database::connection();
+        if (ServerDatabase::isServer(db)) {
+            QSqlQuery ping(db);
+            out.connectionLost = !ping.exec(QStringLiteral("SELECT 1"));
+        }
+    }
+    return out;
+}
+
+QString failureMessage(const WriteOutcome &outcome)
+{
+    if (outcome.ok)
+        return {};
+    if (outcome.connectionLost)
+        return QStringLiteral("\r\nSunucuyla bağlantı kesildi.\r\n\r\nToplu hareketlerin hiçbiri kaydedilmedi; "
+                              "bağlantı kurulduktan sonra hareketleri yeniden işleyin.");
+    return QStringLiteral("\r\nToplu hareketler kaydedilemedi.\r\n\r\nHareketlerin hiçbiri kaydedilmedi.");
 }
 
 Examination examine(QList<BatchLine> &lines, const QString &aciklama, const QString &party, bool checkCritical,

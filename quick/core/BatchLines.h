@@ -83,15 +83,27 @@ struct WriteOutcome
     int written = 0;
     QList<int> failed; // rows (0-based) whose insert failed and was skipped
     bool ok = true;    // false when the batch itself could not begin or commit (nothing written)
+    // A line not marked KRITIK would now take its stock below the critical
+    // level (another till's exit came first): nothing written; examine and ask again.
+    bool criticalChanged = false;
+    bool connectionLost = false; // the server went away meanwhile (nothing written)
 };
+
+// What the screen tells after a batch that was not written (ok false): that
+// none of its lines was kept, and why when the server went away. Empty when ok.
+QString failureMessage(const WriteOutcome &outcome);
 
 // Writes every line as one movement of stokhareketi dated `date`, in ONE write
 // transaction with a savepoint per line: a crash leaves no line or all of
 // them; a line whose insert fails is reported by InsertSQL, its savepoint is
 // undone, and the next line follows (its drawn number stays used, as for a
 // failed single insert). progress(i) is called after line i.
+// The batch's stocks are held while it is written (StockLocks); with
+// recheckCritical (the lines were examined with checkCritical) every line not
+// marked KRITIK is checked again inside the transaction. A conflict with
+// another till on a server reruns the whole batch (WriteTransaction::retrying).
 WriteOutcome write(const QList<BatchLine> &lines, const QDate &date, Direction direction,
-                   const std::function<void(int)> &progress = {});
+                   const std::function<void(int)> &progress = {}, bool recheckCritical = false);
 
 // Empties HizliHarket and stores the lines there (the work-table copy of the
 // batch), all or nothing. False with the engine's message in *error on failure.

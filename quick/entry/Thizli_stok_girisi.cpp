@@ -1,6 +1,7 @@
 #include "quick/entry/Thizli_stok_girisi.h"
 #include "stock/labels/Tetiket_yazdir.h"
 
+#include "data/MovementNotice.h"
 #include "data/Session.h"
 #include "dialogs/Messages.h"
 #include "dialogs/ModalRunner.h"
@@ -412,11 +413,19 @@ void Thizli_stok_girisi::showEvent(QShowEvent *event)
     // Every showing starts on today.
     setDate(QDate::currentDate());
     m_grid->setFocus();
+    delete m_watcher;
+    m_watcher = new MovementNotice::Watcher(this);
+    connect(m_watcher, &MovementNotice::Watcher::changed, this, [this] {
+        if (isVisible())
+            refreshDay();
+    });
 }
 
 void Thizli_stok_girisi::closeEvent(QCloseEvent *event)
 {
     m_model->clear();
+    delete m_watcher;
+    m_watcher = nullptr;
     event->accept();
 }
 

@@ -17,6 +17,10 @@ class Tyeni_stok_hareketi;
 // and exit totals, and the start of the batch entries and exits. A movement of
 // the list is opened in the run's movement entry screen, deleted or exported.
 // One instance per run; closing only hides it, and each showing starts on today.
+namespace MovementNotice {
+class Watcher;
+}
+
 class Thizli_stok_girisi : public QWidget
 {
     Q_OBJECT
@@ -69,6 +73,8 @@ private:
     QDateEdit *m_date = nullptr;
     QTableView *m_grid = nullptr;
     QuickEntryDayModel *m_model = nullptr;
+    // Other tills' movements (a company on a server) refresh the day while it is shown.
+    MovementNotice::Watcher *m_watcher = nullptr;
     QLabel *m_entryTotal = nullptr;
     QLabel *m_exitTotal = nullptr;
     QLabel *m_difference = nullptr;

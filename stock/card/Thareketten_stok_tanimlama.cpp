@@ -433,6 +433,7 @@ void Thareketten_stok_tanimlama::tamam()
     case CardStore::SaveResult::NumberFailed:
     case CardStore::SaveResult::InsertFailed:
     case CardStore::SaveResult::UpdateFailed:
+    case CardStore::SaveResult::ChangedElsewhere: // only an update meets another save
     case CardStore::SaveResult::Unchanged: break;
     }
     DURUM = false;

@@ -714,6 +714,13 @@ void Tyeni_stok_karti::saveCard()
     }
     if (o.result == SaveResult::Unchanged)
         return;
+    if (o.result == SaveResult::ChangedElsewhere) {
+        // Never overwritten: the other save stands, and the card shows it.
+        const ScreenMessage m = saveMessage(o.result, RECSTATUS);
+        Msg::box(m.caption, m.text, Msg::Kind::Warning, Msg::Ok, Msg::NoButton, this);
+        GooSRecord(SCRD.OTOSN);
+        return;
+    }
     const ScreenMessage m = saveMessage(o.result, RECSTATUS);
     if (m.caption.isEmpty())
         Msg::warning(o.result == SaveResult::OutOfRange ? o.rangeMessage : m.text, this);

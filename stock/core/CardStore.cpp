@@ -2,9 +2,11 @@
 
 #include "data/CardSortKeys.h"
 
+#include "data/MovementNotice.h"
 #include "data/RecordHelpers.h"
 #include "data/Session.h"
 #include "data/SqlSupport.h"
+#include "data/StockLocks.h"
 #include "data/TableCatalogue.h"
 #include "data/WriteTransaction.h"
 #include "platform/number/Formats.h"
@@ -120,20 +122,42 @@ SqlAssignments updateItems(const TStokValueAllOf &c, const QString &resadi)
             {QStringLiteral("BARKODNO"), c.BARKODNO}};
 }
 
+// A card's fields as the table keeps them, for telling whether the stored
+// card is still the one the screen loaded: the screen keeps its texts as
+// typed, the table without the characters ClearSQLText drops.
+TStokValueAllOf asStored(TStokValueAllOf c)
+{
+    for (QString *field : {&c.STOK_KODU, &c.CINSI, &c.BIRIMI, &c.SINIFI, &c.GRUBU, &c.ACIKLAMA1, &c.ACIKLAMA2,
+                           &c.ACIKLAMA3, &c.OZELKOD1, &c.OZELKOD2, &c.RAFNO, &c.GOZNO, &c.BARKODNO, &c.RESADI})
+        *field = ClearSQLText(*field, false);
+    return c;
+}
+
+enum class UpdateResult { Updated, Failed, Changed, Gone };
+
 // The card update and the renames of the stock in its movements and linked
 // rows: one transaction, so movements never end up under a code no card has.
-bool updateWithRenames(const TStokValueAllOf &c, const TStokValueAllOf &baseline, const QString &resadi, bool rename)
+// The stored card must still be the baseline: another till's (or window's)
+// save in the meantime would otherwise be overwritten unseen.
+UpdateResult updateWithRenames(const TStokValueAllOf &c, const TStokValueAllOf &baseline, const QString &resadi,
+                               bool rename)
 {
     WriteTransaction tx(QStringLiteral("Update_SQL_"));
     if (!tx.isActive())
-        return false;
-    // An update that finds no row changes nothing: the card has gone (deleted
-    // elsewhere since it was loaded), and saying "saved" would lose the typing.
-    bool counted = false;
-    if (SQLFILTER(baseline.OTOSN, QStringLiteral("OTOSN"), kCards, 0, &counted) < 1 || !counted)
-        return false;
+        return UpdateResult::Failed;
+    // Held from here to the commit, so no other save slips in between the comparison and the update.
+    if (!StockLocks::lock({baseline.STOK_KODU}))
+        return UpdateResult::Failed;
+    TStokValueAllOf stored;
+    if (!load(baseline.OTOSN, stored)) {
+        // An update that finds no row changes nothing: the card has gone
+        // (deleted elsewhere since it was loaded), and saying "saved" would lose the typing.
+        return UpdateResult::Gone;
+    }
+    if (differs(asStored(stored), asStored(baseline)))
+        return UpdateResult::Changed;
     if (!Update_SQL_(updateItems(c, resadi), kCards, baseline.OTOSN, QStringLiteral("OTOSN")))
-        return false;
+        return UpdateResult::Failed;
     if (rename) {
         // The name reaches the movements as typed (only quoted); the code is
         // already in its stored form.
@@ -147,9 +171,11 @@ bool updateWithRenames(const TStokValueAllOf &c, const TStokValueAllOf &baseline
                                  QStringLiteral("URUN_KODU"), SqlValue::exact(baseline.STOK_KODU))
             || !Update_SimpleSQL(QStringLiteral("Satici_detay"), {{QStringLiteral("PLAKA"), code}},
                                  QStringLiteral("STOKID"), baseline.OTOSN))
-            return false;
+            return UpdateResult::Failed;
+        // The lists of other tills show the movements under their new code and name.
+        MovementNotice::announce();
     }
-    return updateSortKeys() && tx.commit();
+    return updateSortKeys() && tx.commit() ? UpdateResult::Updated : UpdateResult::Failed;
 }
 
 } // namespace
@@ -234,8 +260,12 @@ SaveOutcome save(const TStokValueAllOf &typed, const TStokValueAllOf &baseline, 
     o.card.RESADI = p.reference;
     o.missingPicture = p.missing;
     const bool rename = o.card.STOK_KODU != baseline.STOK_KODU || o.card.CINSI != baseline.CINSI;
-    if (!updateWithRenames(o.card, baseline, p.resadi, rename))
-        return o.result = SaveResult::UpdateFailed, o;
+    switch (WriteTransaction::retrying([&] { return updateWithRenames(o.card, baseline, p.resadi, rename); })) {
+    case UpdateResult::Updated: break;
+    case UpdateResult::Changed: return o.result = SaveResult::ChangedElsewhere, o;
+    case UpdateResult::Gone:
+    case UpdateResult::Failed: return o.result = SaveResult::UpdateFailed, o;
+    }
     // A cleared picture's file goes only once the card no longer names it.
     if (!p.removeAfter.isEmpty() && QFile::exists(p.removeAfter))
         QFile::remove(p.removeAfter);
@@ -286,6 +316,11 @@ ScreenMessage saveMessage(SaveResult result, TRECTYPE state)
     case SaveResult::InsertFailed: return {dikkat, QStringLiteral("\r\nKayıt işlemi gerçekleştirilemedi."), true};
     case SaveResult::UpdateFailed:
         return {dikkat, QStringLiteral("\r\nKayıt Güncelleme işlemi gerçekleştirilemedi."), true};
+    case SaveResult::ChangedElsewhere:
+        return {
+            dikkat,
+            QStringLiteral("\r\nBu stok kartı siz düzenlerken başka bir kasada (veya pencerede) değiştirilmiş.\r\n\r\n"
+                           "Yaptığınız değişiklikler kaydedilmedi; kartın güncel hali yeniden yükleniyor.")};
     }
     return {};
 }

@@ -34,6 +34,9 @@ enum class SaveResult {
     InsertFailed, // InsertSQL reported
     UpdateFailed, // the update or one of the renames failed: nothing of it was kept
     OutOfRange,   // a number outside its range: rangeMessage says which, nothing written
+    // The stored card is no longer the baseline (saved at another till or in
+    // another window since it was loaded): nothing written; reload it.
+    ChangedElsewhere,
 };
 
 struct SaveOutcome
@@ -57,6 +60,8 @@ struct SaveOutcome
 // last saved (SCRD), state is NEW__ or EDIT__. An update and the renames of the
 // stock in its movements and linked tables run as one write transaction: all
 // or nothing. nameConfirmed skips the name question (the user said yes).
+// An update is refused (ChangedElsewhere) unless the stored card still holds
+// every field of the baseline, compared as stored, inside the transaction.
 SaveOutcome save(const TStokValueAllOf &typed, const TStokValueAllOf &baseline, TRECTYPE state,
                  bool nameConfirmed = false);
 

@@ -89,6 +89,8 @@ private Q_SLOTS:
     void criticalQuestions_data();
     void criticalQuestions();
     void criticalCheckReadsTheStockFigures();
+    void criticalAnswerIsCheckedAtCommit_data();
+    void criticalAnswerIsCheckedAtCommit();
     void fourDecimalValueCountsAsChangedOnceShown();
     void everyShownFieldCounts_data();
     void everyShownFieldCounts();
@@ -651,6 +653,56 @@ void TestMovementStore::criticalCheckReadsTheStockFigures()
                             "STOK MİKTARI KRİTİK SEVİYENİN ALTINA DÜŞECEK.\r\n\r\nDEVAM EDİLSİN Mİ?"));
     // Decimal comma in the figures.
     QVERIFY(criticalCheck(QStringLiteral("ABC"), cur("0,5")).questions.first().contains(u"MİKTAR: 7,5"));
+}
+
+void TestMovementStore::criticalAnswerIsCheckedAtCommit_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<QString>("otherExit"); // written between the question and the save
+    QTest::addColumn<bool>("saved");
+    const int nothing = int(CriticalAnswer::NothingAsked), goOn = int(CriticalAnswer::GoOn),
+              unchecked = int(CriticalAnswer::NotChecked);
+    QTest::newRow("nothing asked, nothing changed") << nothing << "0" << true;
+    QTest::newRow("nothing asked, other exit keeps it above") << nothing << "2" << true;
+    QTest::newRow("nothing asked, other exit takes it below: ask again") << nothing << "5" << false;
+    QTest::newRow("asked and went on, other exit: still goes on") << goOn << "5" << true;
+    QTest::newRow("no check (quick exit): never refused") << unchecked << "5" << true;
+}
+
+// Balance 20, critical level 10, this exit 6: no question at first. Another
+// till's exit in between may make the answer wrong; then nothing is written.
+void TestMovementStore::criticalAnswerIsCheckedAtCommit()
+{
+    QFETCH(int, answer);
+    QFETCH(QString, otherExit);
+    QFETCH(bool, saved);
+    MovementCompany c;
+    QVERIFY(c.ready);
+    QVERIFY(c.addCard(1, QStringLiteral("ABC"), QStringLiteral("Alpha"), 20));
+    QVERIFY(c.exec(QStringLiteral("UPDATE anastokgirisi_7 SET KRITIK = 10")));
+    QVERIFY(criticalCheck(QStringLiteral("ABC"), cur("6")).questions.isEmpty());
+
+    TStokHareketAllOf other = newMovement();
+    other.STOK_KODU = QStringLiteral("ABC");
+    other.CIKAN = cur(qPrintable(otherExit));
+    if (!other.CIKAN.isZero())
+        QCOMPARE(save(other, newMovement(), NEW__).result, SaveResult::Saved);
+
+    TStokHareketAllOf mine = newMovement();
+    mine.STOK_KODU = QStringLiteral("ABC");
+    mine.CIKAN = cur("6");
+    const SaveOutcome prepared = prepare(mine, false);
+    QCOMPARE(prepared.result, SaveResult::Saved);
+    const SaveOutcome o = write(prepared.movement, newMovement(), NEW__, CriticalAnswer(answer));
+    QCOMPARE(o.result, saved ? SaveResult::Saved : SaveResult::CriticalChanged);
+    const int expected = (other.CIKAN.isZero() ? 0 : 1) + (saved ? 1 : 0);
+    QCOMPARE(c.scalar(QStringLiteral("SELECT COUNT(*) FROM stokhareketi_7")).toInt(), expected);
+    QVERIFY(c.errors.isEmpty());
+    if (!saved) {
+        // Asked again, the question now stands, and going on saves it.
+        QCOMPARE(criticalCheck(QStringLiteral("ABC"), cur("6")).questions.size(), 1);
+        QCOMPARE(write(prepared.movement, newMovement(), NEW__, CriticalAnswer::GoOn).result, SaveResult::Saved);
+    }
 }
 
 void TestMovementStore::fourDecimalValueCountsAsChangedOnceShown()

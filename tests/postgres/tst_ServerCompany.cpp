@@ -98,7 +98,9 @@ private Q_SLOTS:
         for (const TableCatalogue::Table &t : TableCatalogue::companyTables()) {
             QSqlQuery q(db);
             QVERIFY(q.exec(QStringLiteral("SELECT * FROM ") + t.name + u'_' + code + QStringLiteral(" LIMIT 0")));
-            QCOMPARE(q.record().count(), int(t.columns.size()));
+            // and the row id SQLite would give, last.
+            QCOMPARE(q.record().count(), int(t.columns.size()) + 1);
+            QCOMPARE(q.record().fieldName(int(t.columns.size())), QStringLiteral("rowid"));
             for (const TableCatalogue::Column &c : t.columns)
                 QVERIFY2(q.record().indexOf(c.name) >= 0, qPrintable(t.name + u'.' + c.name));
             if (t.name.startsWith(u"ref_")) {

@@ -51,6 +51,8 @@ private Q_SLOTS:
     void writeStoresEveryLineInOneCommit_data();
     void writeStoresEveryLineInOneCommit();
     void failedLineIsSkippedAndTheOthersWritten();
+    void criticalLevelIsCheckedAgainAtTheWrite_data();
+    void criticalLevelIsCheckedAgainAtTheWrite();
     void fullDiskStopsTheBatchAndWritesNothing();
     void killedWriteLeavesNoLineOrEveryLine();
 };
@@ -343,6 +345,50 @@ void TestBatchLines::failedLineIsSkippedAndTheOthersWritten()
         QStringLiteral("1A,3C"));
     // The failed line's number stays used.
     QCOMPARE(c.scalar(QStringLiteral("SELECT MAX(REC_ID) FROM ref_stokhareketi_7")).toInt(), 3);
+}
+
+void TestBatchLines::criticalLevelIsCheckedAgainAtTheWrite_data()
+{
+    QTest::addColumn<QString>("otherExit"); // written between the examination and the write
+    QTest::addColumn<bool>("recheck");
+    QTest::addColumn<bool>("written");
+    QTest::newRow("nothing between") << "0" << true << true;
+    QTest::newRow("another exit keeps it above") << "2" << true << true;
+    QTest::newRow("another exit takes it below: ask again") << "5" << true << false;
+    QTest::newRow("examined without the check: no recheck") << "5" << false << true;
+}
+
+// Balance 20, critical level 10, a batch line taking 6: examined, nothing is
+// critical; another till's exit before the write may change that.
+void TestBatchLines::criticalLevelIsCheckedAgainAtTheWrite()
+{
+    QFETCH(QString, otherExit);
+    QFETCH(bool, recheck);
+    QFETCH(bool, written);
+    QuickCompany c;
+    QVERIFY(c.ready);
+    QVERIFY(c.addCard(1, QStringLiteral("A"), QStringLiteral("A"), 20));
+    QVERIFY(c.exec(QStringLiteral("UPDATE anastokgirisi_7 SET KRITIK = 10")));
+    QList<BatchLine> lines{line(QStringLiteral("A"), QStringLiteral("6"), QStringLiteral("1"))};
+    const BatchLines::Examination examined = BatchLines::examine(lines, {}, {}, true);
+    QVERIFY(examined.ok);
+    QVERIFY(!examined.critical);
+    if (cur(otherExit) > Currency())
+        QVERIFY(BatchLines::write({line(QStringLiteral("A"), otherExit, QStringLiteral("1"))}, QDate(2026, 5, 1),
+                                  BatchLines::Direction::Out)
+                    .ok);
+    const int before = c.scalar(QStringLiteral("SELECT COUNT(*) FROM stokhareketi_7")).toInt();
+    const BatchLines::WriteOutcome out = BatchLines::write(lines, QDate(2026, 5, 1), BatchLines::Direction::Out, {},
+                                                           recheck);
+    QCOMPARE(out.ok, written);
+    QCOMPARE(out.criticalChanged, !written);
+    QCOMPARE(c.scalar(QStringLiteral("SELECT COUNT(*) FROM stokhareketi_7")).toInt(), before + (written ? 1 : 0));
+    QVERIFY(c.errors.isEmpty());
+    if (!written) {
+        // Examined again, the line is marked, and the batch goes through as asked.
+        QVERIFY(BatchLines::examine(lines, {}, {}, true).critical);
+        QVERIFY(BatchLines::write(lines, QDate(2026, 5, 1), BatchLines::Direction::Out, {}, true).ok);
+    }
 }
 
 void TestBatchLines::fullDiskStopsTheBatchAndWritesNothing()

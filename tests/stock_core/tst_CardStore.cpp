@@ -29,6 +29,10 @@ private Q_SLOTS:
     void savingACardThatHasGoneFails();
     void everyFieldIsComparedAndSaved_data();
     void everyFieldIsComparedAndSaved();
+    void saveOverAnotherSaveIsRefused_data();
+    void saveOverAnotherSaveIsRefused();
+    void savingAgainAfterASaveIsNoConflict_data();
+    void savingAgainAfterASaveIsNoConflict();
     void deleteRefusesLinkedCards();
     void deleteRemovesRowAndPicture();
     void failedLinkCountKeepsTheCard();
@@ -425,6 +429,76 @@ void TestCardStore::everyFieldIsComparedAndSaved()
     TStokValueAllOf stored;
     QVERIFY(load(1, stored));
     QVERIFY(!differs(stored, before));
+    QVERIFY(c.errors.isEmpty());
+}
+
+void TestCardStore::saveOverAnotherSaveIsRefused_data()
+{
+    everyFieldIsComparedAndSaved_data();
+}
+
+// Two windows (or two tills) load one card; the other saves first. Whatever
+// field the other changed, this save must not overwrite it.
+void TestCardStore::saveOverAnotherSaveIsRefused()
+{
+    QFETCH(QString, column);
+    QFETCH(QVariant, value);
+    CardCompany c;
+    QVERIFY(c.ready);
+    QVERIFY(c.addCard(1, QStringLiteral("A1"), QStringLiteral("Alpha")));
+    TStokValueAllOf loaded;
+    QVERIFY(load(1, loaded));
+    QVERIFY(c.exec(QStringLiteral("UPDATE anastokgirisi_7 SET %1 = ? WHERE OTOSN = 1").arg(column), {value}));
+    TStokValueAllOf theirs;
+    QVERIFY(load(1, theirs));
+
+    TStokValueAllOf typed = loaded;
+    typed.ACIKLAMA3 = QStringLiteral("benim notum");
+    const SaveOutcome o = save(typed, loaded, EDIT__);
+    QCOMPARE(o.result, SaveResult::ChangedElsewhere);
+    const ScreenMessage m = saveMessage(o.result, EDIT__);
+    QVERIFY(m.text.contains(QStringLiteral("başka bir kasada")));
+    TStokValueAllOf stored;
+    QVERIFY(load(1, stored));
+    QVERIFY(!differs(stored, theirs));
+    QVERIFY(c.errors.isEmpty());
+    // Reloaded, the card saves over the other's change.
+    typed = stored;
+    typed.ACIKLAMA3 = QStringLiteral("benim notum");
+    QCOMPARE(save(typed, stored, EDIT__).result, SaveResult::Saved);
+}
+
+void TestCardStore::savingAgainAfterASaveIsNoConflict_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("plain") << QStringLiteral("Kalem");
+    // Kept on screen as typed, stored without the characters ClearSQLText drops.
+    QTest::newRow("apostrophe and percent") << QStringLiteral("Ali'nin %50 kalemi");
+    QTest::newRow("cut to its column") << QString(200, u'Ş');
+}
+
+// The screen's baseline after a save is the card as the save gave it back;
+// saving again from there is no conflict with itself.
+void TestCardStore::savingAgainAfterASaveIsNoConflict()
+{
+    QFETCH(QString, name);
+    CardCompany c;
+    QVERIFY(c.ready);
+    QVERIFY(c.addCard(1, QStringLiteral("A1"), QStringLiteral("Alpha")));
+    TStokValueAllOf baseline;
+    QVERIFY(load(1, baseline));
+    TStokValueAllOf typed = baseline;
+    typed.CINSI = name;
+    typed.FIYAT1 = Currency::fromDouble(1.1);
+    SaveOutcome o = save(typed, baseline, EDIT__);
+    QCOMPARE(o.result, SaveResult::Saved);
+    typed = o.card;
+    typed.FIYAT1 = Currency::fromDouble(2.2);
+    o = save(typed, o.card, EDIT__);
+    QCOMPARE(o.result, SaveResult::Saved);
+    TStokValueAllOf stored;
+    QVERIFY(load(1, stored));
+    QCOMPARE(stored.FIYAT1, Currency::fromDouble(2.2));
     QVERIFY(c.errors.isEmpty());
 }
 
