@@ -80,16 +80,6 @@ void syncPath(const QString &path)
     ::close(fd);
 }
 
-sqlite3 *sqliteHandle(QSqlDatabase &db)
-{
-    if (!db.isOpen())
-        return nullptr;
-    const QVariant v = db.driver()->handle();
-    if (!v.isValid() || qstrcmp(v.typeName(), "sqlite3*") != 0)
-        return nullptr;
-    return *static_cast<sqlite3 *const *>(v.data());
-}
-
 // A plain connection on a company file: no journal mode switched, a short
 // wait for a lock (a file written elsewhere is refused, not waited for).
 bool openFile(const QString &file, const QString &conn, QString *error)
@@ -644,7 +634,7 @@ bool serverToFile(QSqlDatabase &server, const QString &code, const QString &file
         QSqlDatabase dst = Database::connection(conn);
         // The file is checked and flushed as a whole before it is used.
         exec(dst, QStringLiteral("PRAGMA synchronous=OFF"), nullptr);
-        sqlite3 *handle = sqliteHandle(dst);
+        sqlite3 *handle = Database::engineHandle(dst);
         WriteTransaction tx(dst);
         if (!tx.isActive()) {
             error = tx.error();
@@ -875,7 +865,7 @@ MoveResult moveToServer(const CompanyRow &row, const ServerAddress &server, cons
         if (!figures(src, code, &sourceFigures, &error))
             return result;
         const qint64 total = totalRows(sourceFigures);
-        sqlite3 *handle = sqliteHandle(src);
+        sqlite3 *handle = Database::engineHandle(src);
         {
             WriteTransaction tx(dst);
             if (!tx.isActive()) {

@@ -98,11 +98,10 @@ bool inTransaction(QSqlDatabase &db)
 {
     if (!db.isOpen())
         return false;
-    const QVariant v = db.driver()->handle();
-    if (!v.isValid() || qstrcmp(v.typeName(), "sqlite3*") != 0)
+    sqlite3 *h = Database::engineHandle(db);
+    if (!h)
         return ServerDatabase::inTransaction(db);
-    sqlite3 *h = *static_cast<sqlite3 *const *>(v.data());
-    return h && sqlite3_get_autocommit(h) == 0;
+    return sqlite3_get_autocommit(h) == 0;
 }
 
 } // namespace SqlSupport

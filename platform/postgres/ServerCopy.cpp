@@ -1,5 +1,7 @@
 #include "platform/postgres/ServerCopy.h"
 
+#include "platform/postgres/ServerDatabase.h"
+
 #include <QSqlDriver>
 #include <QVariant>
 
@@ -14,16 +16,6 @@ namespace {
 // Sent in chunks of this size: large enough that the round trips vanish,
 // small enough to stay in the cache.
 constexpr qsizetype kChunk = 256 * 1024;
-
-PGconn *handleOf(QSqlDatabase &db)
-{
-    if (!db.isOpen())
-        return nullptr;
-    const QVariant v = db.driver()->handle();
-    if (!v.isValid() || (qstrcmp(v.typeName(), "pg_conn*") != 0 && qstrcmp(v.typeName(), "PGconn*") != 0))
-        return nullptr;
-    return *static_cast<PGconn *const *>(v.data());
-}
 
 QString messageOf(PGconn *conn)
 {
@@ -74,7 +66,8 @@ int hexValue(char c)
 
 // ---- Writer ------------------------------------------------------------------
 
-Writer::Writer(QSqlDatabase &db, const QString &table, const QStringList &columns) : m_conn(handleOf(db))
+Writer::Writer(QSqlDatabase &db, const QString &table, const QStringList &columns)
+    : m_conn(ServerDatabase::connectionHandle(db))
 {
     if (!m_conn) {
         m_error = QStringLiteral("Sunucu bağlantısı açık değil.");
@@ -185,7 +178,7 @@ bool Writer::finish()
 
 // ---- Reader ------------------------------------------------------------------
 
-Reader::Reader(QSqlDatabase &db, const QString &query) : m_conn(handleOf(db))
+Reader::Reader(QSqlDatabase &db, const QString &query) : m_conn(ServerDatabase::connectionHandle(db))
 {
     if (!m_conn) {
         m_error = QStringLiteral("Sunucu bağlantısı açık değil.");

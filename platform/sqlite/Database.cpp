@@ -102,21 +102,23 @@ void trFoldFn(sqlite3_context *ctx, int, sqlite3_value **argv)
     applyText(ctx, argv[0], trFold);
 }
 
-sqlite3 *handleOf(QSqlDatabase &db)
+} // namespace
+
+namespace Database {
+
+sqlite3 *engineHandle(const QSqlDatabase &db)
 {
+    if (!db.isOpen())
+        return nullptr;
     const QVariant v = db.driver()->handle();
     if (!v.isValid() || qstrcmp(v.typeName(), "sqlite3*") != 0)
         return nullptr;
     return *static_cast<sqlite3 *const *>(v.data());
 }
 
-} // namespace
-
-namespace Database {
-
 bool registerTurkishText(QSqlDatabase &db)
 {
-    sqlite3 *h = handleOf(db);
+    sqlite3 *h = engineHandle(db);
     if (!h)
         return false;
     const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC;

@@ -10,6 +10,8 @@
 //   function trupper(x)   Turkish upper case
 //   function trfold(x)    the folding used for case-insensitive filters
 // They are used inside queries only, never in a stored schema.
+struct sqlite3;
+
 namespace Database {
 
 inline constexpr char kConnectionName[] = "ZEZOREZ";
@@ -26,6 +28,10 @@ inline QString collateTurkish()
 // Returns false with the driver's message in *error.
 bool open(const QString &mainFile, QString *error, const QString &connectionName = QLatin1String(kConnectionName));
 QSqlDatabase connection(const QString &connectionName = QLatin1String(kConnectionName));
+
+// The engine's handle behind a SQLite connection; null for any other driver
+// or a closed connection.
+sqlite3 *engineHandle(const QSqlDatabase &db);
 bool isOpen(const QString &connectionName = QLatin1String(kConnectionName));
 void close(const QString &connectionName = QLatin1String(kConnectionName));
 

@@ -9,16 +9,6 @@
 
 namespace Database {
 
-sqlite3 *engineHandle(const QSqlDatabase &db)
-{
-    if (!db.isOpen())
-        return nullptr;
-    const QVariant v = db.driver()->handle();
-    if (!v.isValid() || qstrcmp(v.typeName(), "sqlite3*") != 0)
-        return nullptr;
-    return *static_cast<sqlite3 *const *>(v.data());
-}
-
 bool EngineRow::isNull(int column) const
 {
     return sqlite3_value_type(m_values[column]) == SQLITE_NULL;

@@ -13,10 +13,6 @@ struct sqlite3_value;
 
 namespace Database {
 
-// The engine's handle behind a SQLite connection; null for any other driver
-// or a closed connection.
-sqlite3 *engineHandle(const QSqlDatabase &db);
-
 // One row's values as the engine hands them to a function of ours, valid only
 // during the call. Columns count from 0.
 class EngineRow

@@ -10,20 +10,6 @@
 
 namespace Database {
 
-namespace {
-
-sqlite3 *engineHandle(const QSqlDatabase &db)
-{
-    if (!db.isOpen())
-        return nullptr;
-    const QVariant v = db.driver()->handle();
-    if (!v.isValid() || qstrcmp(v.typeName(), "sqlite3*") != 0)
-        return nullptr;
-    return *static_cast<sqlite3 *const *>(v.data());
-}
-
-} // namespace
-
 Statement::Statement(const QString &sql, const QSqlDatabase &db) : m_db(engineHandle(db))
 {
     if (!m_db && ServerDatabase::isServer(db)) {
