@@ -922,6 +922,9 @@ MoveResult moveToServer(const CompanyRow &row, const ServerAddress &server, cons
         }
         step(QStringLiteral("listed"));
         Database::exec(src, QStringLiteral("ROLLBACK"));
+        // The first screens opened on the moved company read as fast as a
+        // minute later, when autovacuum would have done this.
+        ServerCompany::settleTables(dst, code);
     }
     Database::close(srcConn);
     Database::close(dstConn);

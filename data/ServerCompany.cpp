@@ -134,12 +134,21 @@ bool hasAnyTable(QSqlDatabase &db, const QString &code)
     return false;
 }
 
-int drawRecordNumber(QSqlDatabase &db, const QString &counterTable, QSqlError *error, QString *failedSql)
+bool settleTables(QSqlDatabase &db, const QString &code, QString *error)
+{
+    for (const TableCatalogue::Table &t : TableCatalogue::companyTables())
+        if (!exec(db, QStringLiteral("VACUUM (ANALYZE) ") + CompanyFiles::tableName(t.name, code), error))
+            return false;
+    return true;
+}
+
+int drawRecordNumber(QSqlDatabase &db, const QString &counterTable, QSqlError *error, QString *failedSql, int count)
 {
     QSqlQuery q(db);
     q.setForwardOnly(true);
     const QString update = QStringLiteral("UPDATE ") + counterTable
-        + QStringLiteral(" SET REC_ID = COALESCE(REC_ID, 0) + 1 RETURNING REC_ID");
+        + QStringLiteral(" SET REC_ID = COALESCE(REC_ID, 0) + ") + QString::number(count)
+        + QStringLiteral(" RETURNING REC_ID");
     auto fail = [&](const QString &sql) {
         if (error)
             *error = q.lastError();
@@ -167,10 +176,11 @@ int drawRecordNumber(QSqlDatabase &db, const QString &counterTable, QSqlError *e
         return fail(update);
     if (const int n = drawn())
         return n;
-    const QString insert = QStringLiteral("INSERT INTO ") + counterTable + QStringLiteral(" (REC_ID) VALUES (1)");
+    const QString insert = QStringLiteral("INSERT INTO ") + counterTable + QStringLiteral(" (REC_ID) VALUES (")
+        + QString::number(count) + u')';
     if (!q.exec(insert))
         return fail(insert);
-    return 1;
+    return count;
 }
 
 QString temporaryTableSql(const QString &createSql)
