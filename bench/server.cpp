@@ -75,13 +75,23 @@ QString table(const QString &base)
     return base + u'_' + kCode;
 }
 
+// EXPLAIN takes no bound values on the server: they go in as literals.
 void printPlan(const QString &title, const QString &sql, const QVariantList &values = {})
 {
+    QString text = sql;
+    qsizetype at = 0;
+    for (const QVariant &v : values) {
+        at = text.indexOf(u'?', at);
+        if (at < 0)
+            break;
+        const QString literal = v.typeId() == QMetaType::QString
+            ? u'\'' + v.toString().replace(u'\'', QStringLiteral("''")) + u'\''
+            : v.toString();
+        text.replace(at, 1, literal);
+        at += literal.size();
+    }
     QSqlQuery q(Database::connection());
-    q.prepare(QStringLiteral("EXPLAIN ") + sql);
-    for (qsizetype i = 0; i < values.size(); ++i)
-        q.bindValue(int(i), values.at(i));
-    if (!q.exec()) {
+    if (!q.exec(QStringLiteral("EXPLAIN ") + text)) {
         out() << "  plan of " << title << " failed: " << q.lastError().text() << Qt::endl;
         return;
     }
