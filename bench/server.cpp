@@ -288,9 +288,10 @@ void benchBrowser()
     TDATA_TABLOLAR tablolar;
     Workspace::applyCompanySuffix(tablolar, kCode);
     const bool hadGridSettings = QFile::exists(session().gridSettingsPath());
-    const QString floorSql = QStringLiteral("SELECT * FROM %1 ORDER BY STOK_KODU COLLATE \"%2\" LIMIT %3")
-                                 .arg(table(QStringLiteral("anastokgirisi")),
-                                      QString::fromLatin1(ServerDatabase::kTurkishCollation))
+    // The floor: a page in the opening order, straight from its index.
+    const QString floorSql = QStringLiteral(
+                                 "SELECT * FROM %1 ORDER BY ifnull(STOK_KODU, '')%2, ifnull(OTOSN, -1), rowid LIMIT %3")
+                                 .arg(table(QStringLiteral("anastokgirisi")), Database::collateTurkish())
                                  .arg(StockBrowserModel::kPageSize);
     const QList<Timing> floor = bestTimes(5, {[&] { readThrough(floorSql, {}); }});
     QList<double> shows;
@@ -309,7 +310,7 @@ void benchBrowser()
     std::sort(shows.begin(), shows.end());
     const double first = shows.first(), median = shows.at(shows.size() / 2);
     out() << QStringLiteral("  first showing %1 ms, median of 5 showings %2 ms, rows read %3 (target 100 ms: %4)\n"
-                            "  floor (a page of the cards in Turkish code order) %5; %6 (load %7)")
+                            "  floor (a page of the cards in code order from its index) %5; %6 (load %7)")
                  .arg(first, 0, 'f', 1)
                  .arg(median, 0, 'f', 1)
                  .arg(rows)

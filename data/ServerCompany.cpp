@@ -1,5 +1,6 @@
 #include "data/ServerCompany.h"
 
+#include "data/CardSortKeys.h"
 #include "data/CompanyFiles.h"
 #include "data/WriteTransaction.h"
 #include "platform/sqlite/Database.h"
@@ -101,6 +102,21 @@ bool createTables(QSqlDatabase &db, const QString &code, QString *error)
                       error))
                 return false;
         }
+        // The card browser's orders: a file keeps sort keys in a table of its
+        // own; here an index on the very expressions the browser orders by
+        // (text, then number, then row) gives each page without a sort.
+        if (t.name == QLatin1String("anastokgirisi"))
+            for (const TableCatalogue::Column &col : t.columns) {
+                const QString &c = col.name;
+                if (col.type != TableCatalogue::ColumnType::Alpha || !CardSortKeys::hasKey(c))
+                    continue;
+                if (!exec(db,
+                          QStringLiteral("CREATE INDEX %1 ON %2 ((ifnull(%3, '')%4), (ifnull(OTOSN, -1)), rowid)")
+                              .arg(CompanyFiles::tableName(QStringLiteral("ix_anastok_sira_") + c.toLower(), code),
+                                   name, c, Database::collateTurkish()),
+                          error))
+                    return false;
+            }
         // A counter holds its one row from the start: drawing a number is then
         // always an UPDATE, which the row lock serialises.
         if (t.columns.size() == 1 && t.columns.first().name == QLatin1String("REC_ID")
