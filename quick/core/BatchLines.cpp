@@ -151,7 +151,9 @@ WriteOutcome writeOnce(const QList<BatchLine> &lines, const QDate &date, Directi
     for (int i = 0; i < lines.size(); ++i) {
         bool written = false;
         {
-            WriteTransaction line(db);
+            // Labelled: a line that cannot begin or end (a lost connection)
+            // is reported, as the number drawn per line used to report it.
+            WriteTransaction line(QStringLiteral("InsertSQL"), db);
             if (line.isActive()
                 && insertMovement(movementOf(lines.at(i), first + i, date, direction), TableRow::Texts::Cleaned) == 1)
                 written = line.commit();
