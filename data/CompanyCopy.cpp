@@ -563,8 +563,12 @@ QString placeOf(const ServerAddress &a)
 bool prepareServerSession(QSqlDatabase &db, QString *error)
 {
     // Exact doubles and ISO dates both ways, whatever the server's defaults.
+    // A copy's commit is on the server's disk before the list names it (the
+    // file is set aside next), also where the server commits lazily; it also
+    // lets the vacuum after a move mark the new rows visible to all at once.
     return exec(db, QStringLiteral("SET extra_float_digits = 3"), error)
         && exec(db, QStringLiteral("SET DateStyle = ISO"), error)
+        && exec(db, QStringLiteral("SET synchronous_commit = on"), error)
         && exec(db, QStringLiteral("SET application_name = 'zezuzur-tasima'"), error);
 }
 
@@ -912,6 +916,9 @@ MoveResult moveToServer(const CompanyRow &row, const ServerAddress &server, cons
         }
         step(QStringLiteral("listed"));
         Database::exec(src, QStringLiteral("ROLLBACK"));
+        // The first screens opened on the moved company read as fast as a
+        // minute later, when autovacuum would have done this.
+        ServerCompany::settleTables(dst, code);
     }
     Database::close(srcConn);
     Database::close(dstConn);

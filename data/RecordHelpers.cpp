@@ -115,8 +115,15 @@ QString filterOperator(int op)
 
 int GetRecID(const QString &counterTable, bool *ok)
 {
+    return GetRecIDs(counterTable, 1, ok);
+}
+
+int GetRecIDs(const QString &counterTable, int count, bool *ok)
+{
     static const QString kLabel = QStringLiteral("GetRecID");
     setOk(ok, false);
+    if (count < 1)
+        return 0;
     QSqlDatabase conn = db();
     const QString table = companyTable(counterTable);
     QString sql = QStringLiteral("Select REC_ID from ") + table;
@@ -132,8 +139,8 @@ int GetRecID(const QString &counterTable, bool *ok)
     if (ServerDatabase::isServer(conn)) {
         // One statement draws it: read-then-write would let two tills read the same number.
         QSqlError err;
-        const int n = ServerCompany::drawRecordNumber(conn, table, &err, &sql);
-        if (n == 0) {
+        const int last = ServerCompany::drawRecordNumber(conn, table, &err, &sql, count);
+        if (last == 0) {
             tx.rollback();
             reportError(err, sql, kLabel);
             return 0;
@@ -141,7 +148,7 @@ int GetRecID(const QString &counterTable, bool *ok)
         if (!tx.commit())
             return 0;
         setOk(ok, true);
-        return n;
+        return last - count + 1;
     }
 
     QSqlQuery q(conn);
@@ -161,8 +168,9 @@ int GetRecID(const QString &counterTable, bool *ok)
     if (hasRow)
         n = storedInt(q.value(0)) + 1;
     q.finish();
-    sql = hasRow ? QString(QStringLiteral("Update ") + table + QStringLiteral(" SET REC_ID = ") + QString::number(n))
-                 : QString(QStringLiteral("Insert Into ") + table + QStringLiteral(" Values(1)"));
+    const QString last = QString::number(qint64(n) + count - 1);
+    sql = hasRow ? QString(QStringLiteral("Update ") + table + QStringLiteral(" SET REC_ID = ") + last)
+                 : QString(QStringLiteral("Insert Into ") + table + QStringLiteral(" Values(") + last + u')');
     if (!q.exec(sql))
         return fail();
     if (!tx.commit())

@@ -45,6 +45,9 @@
 // in one WriteTransaction (a savepoint inside the caller's), so a number is
 // never handed out twice. 0 after an error report; the counter is then unchanged.
 int GetRecID(const QString &counterTable, bool *ok = nullptr);
+// Draws count consecutive numbers at once (a batch's, one per line) and
+// returns the first; the counter then holds the last. As GetRecID otherwise.
+int GetRecIDs(const QString &counterTable, int count, bool *ok = nullptr);
 
 // The counter's current value without advancing it; 0 for an empty counter or after an error report.
 int GetRecordIDValue(const QString &counterTable, bool *ok = nullptr);

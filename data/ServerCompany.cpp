@@ -1,5 +1,6 @@
 #include "data/ServerCompany.h"
 
+#include "data/CardSortKeys.h"
 #include "data/CompanyFiles.h"
 #include "data/WriteTransaction.h"
 #include "platform/sqlite/Database.h"
@@ -101,6 +102,21 @@ bool createTables(QSqlDatabase &db, const QString &code, QString *error)
                       error))
                 return false;
         }
+        // The card browser's orders: a file keeps sort keys in a table of its
+        // own; here an index on the very expressions the browser orders by
+        // (text, then number, then row) gives each page without a sort.
+        if (t.name == QLatin1String("anastokgirisi"))
+            for (const TableCatalogue::Column &col : t.columns) {
+                const QString &c = col.name;
+                if (col.type != TableCatalogue::ColumnType::Alpha || !CardSortKeys::hasKey(c))
+                    continue;
+                if (!exec(db,
+                          QStringLiteral("CREATE INDEX %1 ON %2 ((ifnull(%3, '')%4), (ifnull(OTOSN, -1)), rowid)")
+                              .arg(CompanyFiles::tableName(QStringLiteral("ix_anastok_sira_") + c.toLower(), code),
+                                   name, c, Database::collateTurkish()),
+                          error))
+                    return false;
+            }
         // A counter holds its one row from the start: drawing a number is then
         // always an UPDATE, which the row lock serialises.
         if (t.columns.size() == 1 && t.columns.first().name == QLatin1String("REC_ID")
@@ -134,12 +150,21 @@ bool hasAnyTable(QSqlDatabase &db, const QString &code)
     return false;
 }
 
-int drawRecordNumber(QSqlDatabase &db, const QString &counterTable, QSqlError *error, QString *failedSql)
+bool settleTables(QSqlDatabase &db, const QString &code, QString *error)
+{
+    for (const TableCatalogue::Table &t : TableCatalogue::companyTables())
+        if (!exec(db, QStringLiteral("VACUUM (ANALYZE) ") + CompanyFiles::tableName(t.name, code), error))
+            return false;
+    return true;
+}
+
+int drawRecordNumber(QSqlDatabase &db, const QString &counterTable, QSqlError *error, QString *failedSql, int count)
 {
     QSqlQuery q(db);
     q.setForwardOnly(true);
     const QString update = QStringLiteral("UPDATE ") + counterTable
-        + QStringLiteral(" SET REC_ID = COALESCE(REC_ID, 0) + 1 RETURNING REC_ID");
+        + QStringLiteral(" SET REC_ID = COALESCE(REC_ID, 0) + ") + QString::number(count)
+        + QStringLiteral(" RETURNING REC_ID");
     auto fail = [&](const QString &sql) {
         if (error)
             *error = q.lastError();
@@ -167,10 +192,11 @@ int drawRecordNumber(QSqlDatabase &db, const QString &counterTable, QSqlError *e
         return fail(update);
     if (const int n = drawn())
         return n;
-    const QString insert = QStringLiteral("INSERT INTO ") + counterTable + QStringLiteral(" (REC_ID) VALUES (1)");
+    const QString insert = QStringLiteral("INSERT INTO ") + counterTable + QStringLiteral(" (REC_ID) VALUES (")
+        + QString::number(count) + u')';
     if (!q.exec(insert))
         return fail(insert);
-    return 1;
+    return count;
 }
 
 QString temporaryTableSql(const QString &createSql)

@@ -56,12 +56,20 @@ QString missingTable(QSqlDatabase &db, const QString &code);
 // Whether any table of the company already exists there.
 bool hasAnyTable(QSqlDatabase &db, const QString &code);
 
+// VACUUM (ANALYZE) of every company table: rows copied in bulk leave the
+// planner without statistics and the visibility map empty (every index read
+// then visits the rows too) until autovacuum comes round. Runs outside a
+// transaction; false when the server refused it, which costs speed only.
+bool settleTables(QSqlDatabase &db, const QString &code, QString *error = nullptr);
+
 // Draws the next record number from a counter table (its physical name) with
 // one UPDATE ... RETURNING: the row lock makes every other till wait for this
 // transaction, so no number is handed out twice. An empty counter gets its
-// first row under a table lock. 0 on failure, with the error and the
-// statement that failed.
-int drawRecordNumber(QSqlDatabase &db, const QString &counterTable, QSqlError *error, QString *failedSql);
+// first row under a table lock. With a count, that many consecutive numbers
+// are drawn at once and the last of them is returned. 0 on failure, with the
+// error and the statement that failed.
+int drawRecordNumber(QSqlDatabase &db, const QString &counterTable, QSqlError *error, QString *failedSql,
+                     int count = 1);
 
 // A CREATE TABLE of the work-table script, rewritten as a temporary table of
 // the connection with the server's types ("CREATE TABLE \"X\" (A REAL, ...)"

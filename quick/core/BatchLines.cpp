@@ -138,15 +138,24 @@ WriteOutcome writeOnce(const QList<BatchLine> &lines, const QDate &date, Directi
             }
         }
     }
+    // The batch's numbers are drawn at once, outside the lines' savepoints: a
+    // failed line still uses its number up. The counter stays held until the
+    // batch commits, so they are the same numbers one draw per line would give
+    // (a round trip per line less on a server).
+    bool drawn = false;
+    const int first = GetRecIDs(QStringLiteral("ref_stokhareketi"), int(lines.size()), &drawn);
+    if (!drawn) {
+        nothingWritten();
+        return out;
+    }
     for (int i = 0; i < lines.size(); ++i) {
-        bool drawn = false;
-        // Drawn outside the line's savepoint: a failed line still uses its number up.
-        const int n = GetRecID(QStringLiteral("ref_stokhareketi"), &drawn);
         bool written = false;
-        if (drawn) {
-            WriteTransaction line(db);
+        {
+            // Labelled: a line that cannot begin or end (a lost connection)
+            // is reported, as the number drawn per line used to report it.
+            WriteTransaction line(QStringLiteral("InsertSQL"), db);
             if (line.isActive()
-                && insertMovement(movementOf(lines.at(i), n, date, direction), TableRow::Texts::Cleaned) == 1)
+                && insertMovement(movementOf(lines.at(i), first + i, date, direction), TableRow::Texts::Cleaned) == 1)
                 written = line.commit();
         }
         // A full disk or an I/O error makes SQLite roll the whole transaction

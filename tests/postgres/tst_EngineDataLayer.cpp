@@ -171,6 +171,41 @@ private Q_SLOTS:
             commit ? u"Çiğ İpek Şal"_s : QString());
     }
 
+    // A batch draws its record numbers in one go: the first is returned, the
+    // counter holds the last, single draws go on after it, a rolled-back
+    // block gives its numbers back, and an emptied counter starts at 1.
+    void recordNumbersInABlockFollowOneAnother_data() { EngineCompany::engines(); }
+    void recordNumbersInABlockFollowOneAnother()
+    {
+        QFETCH(QString, engine);
+        VR_REQUIRE_ENGINE(engine, *m_server);
+        EngineCompany c(engine, m_server.get());
+        QVERIFY2(c.ready, qPrintable(c.reason));
+        const QString counter = u"ref_stokhareketi"_s;
+        bool ok = false;
+        QCOMPARE(GetRecIDs(counter, 3, &ok), 1);
+        QVERIFY(ok);
+        QCOMPARE(GetRecordIDValue(counter), 3);
+        QCOMPARE(GetRecID(counter), 4);
+        {
+            WriteTransaction tx(u"test"_s);
+            QVERIFY(tx.isActive());
+            QCOMPARE(GetRecIDs(counter, 1000, &ok), 5);
+            QCOMPARE(GetRecordIDValue(counter), 1004);
+            tx.rollback();
+        }
+        QCOMPARE(GetRecordIDValue(counter), 4);
+        QCOMPARE(GetRecIDs(counter, 0, &ok), 0);
+        QVERIFY(!ok);
+        QCOMPARE(GetRecordIDValue(counter), 4);
+        QSqlDatabase db = Database::connection();
+        QVERIFY(Database::exec(db, u"DELETE FROM "_s + c.table(counter)));
+        QCOMPARE(GetRecIDs(counter, 2, &ok), 1);
+        QVERIFY(ok);
+        QCOMPARE(GetRecordIDValue(counter), 2);
+        QCOMPARE(GetRecID(counter), 3);
+    }
+
     // Rows of a work table through the hot-loop writer, with every kind of column.
     void workRowsKeepTheirValues_data() { EngineCompany::engines(); }
     void workRowsKeepTheirValues()
