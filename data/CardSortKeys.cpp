@@ -153,6 +153,13 @@ QByteArray keyOf(const QString &column, const QVariant &value)
     return trSortKey(value.toString());
 }
 
+QVariant pagingValue(const QVariant &read)
+{
+    if (read.typeId() == QMetaType::QByteArray && read.toByteArray().isNull())
+        return QByteArray("", 0);
+    return read;
+}
+
 bool isBuilt(const QString &cardTable)
 {
     if (onServer())

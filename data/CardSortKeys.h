@@ -40,6 +40,10 @@ QString keyIndex(const QString &cardTable, const QString &column);
 
 // The stored key of a value of a key column.
 QByteArray keyOf(const QString &column, const QVariant &value);
+// A value read back to page on from: the driver reads a stored empty key
+// (x'', a card without that value) as a null byte array, which it would bind
+// again as NULL, and a comparison with NULL matches no row.
+QVariant pagingValue(const QVariant &read);
 
 // Whether the key table, its indexes and triggers are in place and hold one
 // row per card in the current format (a few quick reads).

@@ -44,6 +44,13 @@ QString notIndexed()
     return QStringLiteral(" NOT INDEXED");
 }
 
+QString emptyFirst(const QString &column, bool isDate)
+{
+    if (isDate && ServerDatabase::isServer(Database::connection()))
+        return QStringLiteral("COALESCE(%1, DATE '0001-01-01')").arg(column);
+    return QStringLiteral("ifnull(%1, -1e308)").arg(column);
+}
+
 QString engineMessage(const QSqlError &error)
 {
     return error.databaseText().isEmpty() ? error.text() : error.databaseText();

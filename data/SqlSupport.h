@@ -22,6 +22,10 @@ QString workTable(const QString &name);
 QString indexedBy(const QString &index);
 // " NOT INDEXED", for a straight scan; empty on a server.
 QString notIndexed();
+// A number or date column as a sort key that puts empty values first and is
+// never NULL (so it can be compared with a row's key when paging). A file
+// takes any value beside any other; a server wants a date beside a date.
+QString emptyFirst(const QString &column, bool isDate);
 
 // The engine's own message of a failed statement (the driver's wording only when there is none).
 QString engineMessage(const QSqlError &error);

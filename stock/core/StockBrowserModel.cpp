@@ -1,6 +1,7 @@
 #include "stock/core/StockBrowserModel.h"
 
 #include "data/DataReport.h"
+#include "data/SqlSupport.h"
 #include "platform/sqlite/Database.h"
 
 #include <QDate>
@@ -156,7 +157,8 @@ StockBrowserModel::Plan StockBrowserModel::plan(const Cursor *after, bool keysOn
         const QString c = QStringLiteral("c.") + m_orderColumn;
         order = isTextColumn(m_orderColumn)
             ? QString(QStringLiteral("ifnull(%1, '')").arg(c) + Database::collateTurkish())
-            : QStringLiteral("ifnull(%1, -1e308)").arg(c);
+            : SqlSupport::emptyFirst(
+                c, m_orderColumn.compare(QLatin1String(kColumns[kDateColumn].name), Qt::CaseInsensitive) == 0);
         sn = QStringLiteral("ifnull(c.OTOSN, -1)");
         rid = QStringLiteral("c.rowid");
         if (useRange)
@@ -285,7 +287,7 @@ bool StockBrowserModel::readRows(const Cursor *after, int limit, QList<QVariantL
                 row.append(q.value(c));
             rows->append(std::move(row));
         }
-        const Cursor c{q.value(at), q.value(at + 1), q.value(at + 2)};
+        const Cursor c{CardSortKeys::pagingValue(q.value(at)), q.value(at + 1), q.value(at + 2)};
         if (each)
             each(c);
         if (last)

@@ -261,7 +261,8 @@ bool StockLookupModel::readPage(const Cursor *after, QList<QVariantList> &rows, 
         int read = 0;
         while (rows.size() < kPageSize && q.next()) {
             ++read;
-            const Cursor c{q.value(kListedCount), q.value(kListedCount + 1), q.value(kListedCount + 2)};
+            const Cursor c{CardSortKeys::pagingValue(q.value(kListedCount)), q.value(kListedCount + 1),
+                           q.value(kListedCount + 2)};
             from = c;
             if (byKeys && !q.value(kListedCount + 3).toBool())
                 continue;

@@ -13,8 +13,11 @@
 #include "platform/sqlite/Statement.h"
 #include "platform/text/TurkishText.h"
 #include "stock/core/CardStore.h"
+#include "stock/core/StockBrowserModel.h"
 #include "support/TestRegistry.h"
 
+#include <QSet>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QTest>
 
@@ -390,6 +393,67 @@ private Q_SLOTS:
             got << q.text(0);
         QVERIFY2(!q.failed(), qPrintable(q.error()));
         QCOMPARE(got, sorted);
+    }
+
+    // The card browser pages through every card once, in either direction,
+    // whatever the kind of the column it is ordered by; cards without a value
+    // come first going up and last going down.
+    void browserPagesByEveryKindOfColumn_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<bool>("descending");
+        for (const QString &engine : {u"file"_s, u"server"_s})
+            for (const QString &column : {u"KYTR"_s, u"FIYAT1"_s, u"CINSI"_s})
+                for (const bool descending : {false, true})
+                    QTest::addRow("%s %s %s", qPrintable(engine), qPrintable(column), descending ? "desc" : "asc")
+                        << engine << column << descending;
+    }
+    void browserPagesByEveryKindOfColumn()
+    {
+        QFETCH(QString, engine);
+        QFETCH(QString, column);
+        QFETCH(bool, descending);
+        VR_REQUIRE_ENGINE(engine, *m_server);
+        EngineCompany c(engine, m_server.get());
+        QVERIFY2(c.ready, qPrintable(c.reason));
+        const QString cards = c.table(u"anastokgirisi"_s);
+        constexpr int kCards = 2 * StockBrowserModel::kPageSize + 50;
+        {
+            WriteTransaction tx;
+            QSqlQuery q(Database::connection());
+            QVERIFY(q.prepare(u"INSERT INTO "_s + cards
+                              + u" (STOK_KODU, CINSI, KYTR, FIYAT1, OTOSN) VALUES (?, ?, ?, ?, ?)"_s));
+            for (int i = 0; i < kCards; ++i) {
+                const bool empty = i % 7 == 0;
+                q.addBindValue(u"K%1"_s.arg(i, 4, 10, QLatin1Char('0')));
+                q.addBindValue(empty ? QVariant() : QVariant(u"Ad %1"_s.arg(i % 13)));
+                q.addBindValue(empty ? QVariant() : QVariant(QDate(2024, 1, 1).addDays(i % 11).toString(Qt::ISODate)));
+                q.addBindValue(empty ? QVariant() : QVariant(double(i % 17)));
+                q.addBindValue(double(i + 1));
+                QVERIFY2(q.exec(), qPrintable(q.lastError().text()));
+            }
+            QVERIFY(tx.commit());
+        }
+        StockBrowserModel model;
+        model.setTable(cards);
+        model.setOrder(column, descending);
+        QVERIFY(model.reload());
+        while (model.canFetchMore())
+            model.fetchMore();
+        QCOMPARE(model.rowCount(), kCards);
+        QSet<QString> seen;
+        QList<bool> emptyAt;
+        for (int r = 0; r < model.rowCount(); ++r) {
+            const QString code = model.data(model.index(r, 0)).toString();
+            QVERIFY2(!seen.contains(code), qPrintable(code));
+            seen.insert(code);
+            emptyAt << (code.mid(1).toInt() % 7 == 0);
+        }
+        // The empty ones together at one end.
+        const qsizetype empties = emptyAt.count(true);
+        const QList<bool> ends = descending ? emptyAt.mid(kCards - empties) : emptyAt.mid(0, empties);
+        QVERIFY(!ends.contains(false));
     }
 
     // Filter texts give the same rows on both engines.
