@@ -620,28 +620,7 @@ void Tkullanici_islemleri::deleteCompany()
         return;
     case CompanyService::BackupFolder::Ready: break;
     }
-    if (m_AKTIFKNO.isEmpty()) {
-        Msg::warning(QStringLiteral("\r\nKullanıcı koduna erişilemedi."), this);
-        return;
-    }
-    QString password;
-    if (!Msg::input(QStringLiteral("@@Parola?"),
-                    QStringLiteral("Şirketi silebilmeniz için\rKullanıcı parolasını giriniz."), &password, true, this))
-        return;
-    // Only the first password may delete the company, not the second.
-    if (CompanyService::matchPassword(m_row, password) != CompanyService::PasswordMatch::First) {
-        Msg::error(QStringLiteral("\r\nPAROLA DOĞRULANAMADI..."), this);
-        return;
-    }
-    if (Msg::box(QStringLiteral("Dikkat !!!"),
-                 QStringLiteral("\r\nAktif Şirket Silinecek\r\n\r\nİşlemi onatlıyor musunuz?"), Msg::Kind::Warning,
-                 Msg::Buttons(Msg::Yes) | Msg::No, Msg::No, this)
-        != Msg::Yes)
-        return;
-    // Yes here keeps the company, so it is the safe answer to preselect.
-    if (Msg::box(QStringLiteral("Uyarı"), QStringLiteral("\r\nŞirket silme işleminden vazgeçilsin mi?"),
-                 Msg::Kind::Warning, Msg::Buttons(Msg::Yes) | Msg::No, Msg::Yes, this)
-        != Msg::No)
+    if (!confirmDeletion())
         return;
 
     setBusy(true);
@@ -683,28 +662,35 @@ void Tkullanici_islemleri::deleteCompany()
     showResult(QStringLiteral("Sonuç : Şirket dosyaları silidi..."));
 }
 
-void Tkullanici_islemleri::deleteServerCompany()
+bool Tkullanici_islemleri::confirmDeletion()
 {
     if (m_AKTIFKNO.isEmpty()) {
         Msg::warning(QStringLiteral("\r\nKullanıcı koduna erişilemedi."), this);
-        return;
+        return false;
     }
     QString password;
     if (!Msg::input(QStringLiteral("@@Parola?"),
                     QStringLiteral("Şirketi silebilmeniz için\rKullanıcı parolasını giriniz."), &password, true, this))
-        return;
+        return false;
+    // Only the first password may delete the company, not the second.
     if (CompanyService::matchPassword(m_row, password) != CompanyService::PasswordMatch::First) {
         Msg::error(QStringLiteral("\r\nPAROLA DOĞRULANAMADI..."), this);
-        return;
+        return false;
     }
     if (Msg::box(QStringLiteral("Dikkat !!!"),
                  QStringLiteral("\r\nAktif Şirket Silinecek\r\n\r\nİşlemi onatlıyor musunuz?"), Msg::Kind::Warning,
                  Msg::Buttons(Msg::Yes) | Msg::No, Msg::No, this)
         != Msg::Yes)
-        return;
-    if (Msg::box(QStringLiteral("Uyarı"), QStringLiteral("\r\nŞirket silme işleminden vazgeçilsin mi?"),
-                 Msg::Kind::Warning, Msg::Buttons(Msg::Yes) | Msg::No, Msg::Yes, this)
-        != Msg::No)
+        return false;
+    // Yes here keeps the company, so it is the safe answer to preselect.
+    return Msg::box(QStringLiteral("Uyarı"), QStringLiteral("\r\nŞirket silme işleminden vazgeçilsin mi?"),
+                    Msg::Kind::Warning, Msg::Buttons(Msg::Yes) | Msg::No, Msg::Yes, this)
+        == Msg::No;
+}
+
+void Tkullanici_islemleri::deleteServerCompany()
+{
+    if (!confirmDeletion())
         return;
     QString serverPassword;
     if (!ServerPasswordDialog::connectTo(m_row.server, this, &serverPassword))

@@ -64,6 +64,8 @@ private:
     void renameCompany();
     void deleteCompany();
     void deleteServerCompany();
+    // The user code, the company password and the two questions every deletion asks.
+    bool confirmDeletion();
 
     void showProgress(QProgressBar *bar, int done, int total);
     void enterMovesOn(const QList<QLineEdit *> &fields, void (Tkullanici_islemleri::*action)());
