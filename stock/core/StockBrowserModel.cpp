@@ -5,6 +5,7 @@
 #include "platform/sqlite/Database.h"
 
 #include <QDate>
+#include <QScopedValueRollback>
 #include <QSqlError>
 #include <QSqlQuery>
 
@@ -206,6 +207,7 @@ QString StockBrowserModel::selectText() const
 
 void StockBrowserModel::clear()
 {
+    const QScopedValueRollback fetching(m_fetching, true);
     beginResetModel();
     m_rowCount = 0;
     m_pageStarts.clear();
@@ -218,6 +220,7 @@ void StockBrowserModel::clear()
 
 bool StockBrowserModel::reload()
 {
+    const QScopedValueRollback fetching(m_fetching, true);
     beginResetModel();
     m_rowCount = 0;
     m_pageStarts.clear();
@@ -358,7 +361,9 @@ QVariant StockBrowserModel::headerData(int section, Qt::Orientation orientation,
 
 bool StockBrowserModel::canFetchMore(const QModelIndex &parent) const
 {
-    return !parent.isValid() && m_open && !m_atEnd;
+    // Not again while rows or a reset are being announced (a view, or the
+    // model tester, may ask from its slots).
+    return !parent.isValid() && m_open && !m_atEnd && !m_fetching;
 }
 
 void StockBrowserModel::fetchMore(const QModelIndex &parent)
@@ -373,6 +378,7 @@ void StockBrowserModel::fetchMore(const QModelIndex &parent)
     if (rows.isEmpty())
         return;
     const int first = m_rowCount;
+    const QScopedValueRollback fetching(m_fetching, true);
     beginInsertRows({}, first, first + int(rows.size()) - 1);
     m_pageStarts.append(m_end);
     m_rowCount = first + int(rows.size());
@@ -400,6 +406,7 @@ void StockBrowserModel::fetchAll()
     if (!ok || read == 0)
         return;
     const int first = m_rowCount;
+    const QScopedValueRollback fetching(m_fetching, true);
     beginInsertRows({}, first, first + read - 1);
     m_pageStarts.append(starts);
     m_rowCount = first + read;

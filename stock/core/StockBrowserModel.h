@@ -123,4 +123,5 @@ private:
     mutable HeldPages<QList<QVariantList>> m_held{kHeldPages};
     bool m_open = false;
     mutable bool m_atEnd = true;
+    bool m_fetching = false; // rows or a reset being announced
 };

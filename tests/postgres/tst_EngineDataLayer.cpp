@@ -16,6 +16,7 @@
 #include "stock/core/StockBrowserModel.h"
 #include "support/TestRegistry.h"
 
+#include <QAbstractItemModelTester>
 #include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -436,6 +437,7 @@ private Q_SLOTS:
             QVERIFY(tx.commit());
         }
         StockBrowserModel model;
+        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
         model.setTable(cards);
         model.setOrder(column, descending);
         QVERIFY(model.reload());
