@@ -597,6 +597,40 @@ bool lockServerCompany(QSqlDatabase &db, const QString &code, bool exclusive, QS
 
 // Makes the file at `file` from the server company: from the template under a
 // scratch name, filled in one transaction, compared, checked and renamed into
+// Copies every catalogue table of the company into the target, each table's
+// indexes dropped before its rows and made again after, then compares the
+// target's figures with the source's. The caller's transaction on the target
+// makes it all or nothing. False with result.error (and the mismatches).
+bool copyTablesAndCompare(QSqlDatabase &dst, const QString &code, bool server,
+                          const std::function<bool(const TableCatalogue::Table &, qint64 *done, QString *error)> &copy,
+                          const QList<TableFigures> &sourceFigures, const Progress &progress, const QString &mismatch,
+                          MoveResult &result)
+{
+    QString &error = result.error;
+    qint64 done = 0;
+    for (const TableCatalogue::Table &t : TableCatalogue::companyTables()) {
+        QStringList indexes;
+        if (!dropIndexes(dst, CompanyFiles::tableName(t.name, code), server, &indexes, &error)
+            || !copy(t, &done, &error) || !remakeIndexes(dst, indexes, &error))
+            return false;
+        step(QStringLiteral("table:") + t.name);
+    }
+    if (progress)
+        progress(done, totalRows(sourceFigures));
+    result.rows = done;
+    if (targetHook())
+        targetHook()(dst, code);
+    QList<TableFigures> targetFigures;
+    if (!figures(dst, code, &targetFigures, &error))
+        return false;
+    result.mismatches = compare(sourceFigures, targetFigures);
+    if (!result.mismatches.isEmpty()) {
+        error = mismatch;
+        return false;
+    }
+    return true;
+}
+
 // place. The server connection is open, with the company's snapshot.
 bool serverToFile(QSqlDatabase &server, const QString &code, const QString &file, const Progress &progress,
                   MoveResult &result)
@@ -644,28 +678,12 @@ bool serverToFile(QSqlDatabase &server, const QString &code, const QString &file
             error = tx.error();
             return false;
         }
-        qint64 done = 0;
-        for (const TableCatalogue::Table &t : TableCatalogue::companyTables()) {
-            QStringList indexes;
-            if (!dropIndexes(dst, CompanyFiles::tableName(t.name, code), false, &indexes, &error)
-                || !copyServerTableToFile(server, handle, t, code, &done, total, progress, &error)
-                || !remakeIndexes(dst, indexes, &error))
-                return false;
-            step(QStringLiteral("table:") + t.name);
-        }
-        if (progress)
-            progress(done, total);
-        result.rows = done;
-        if (targetHook())
-            targetHook()(dst, code);
-        QList<TableFigures> targetFigures;
-        if (!figures(dst, code, &targetFigures, &error))
+        const auto copy = [&](const TableCatalogue::Table &t, qint64 *done, QString *failure) {
+            return copyServerTableToFile(server, handle, t, code, done, total, progress, failure);
+        };
+        if (!copyTablesAndCompare(dst, code, false, copy, sourceFigures, progress,
+                                  QStringLiteral("Kaynak ile kopya tutmuyor."), result))
             return false;
-        result.mismatches = compare(sourceFigures, targetFigures);
-        if (!result.mismatches.isEmpty()) {
-            error = QStringLiteral("Kaynak ile kopya tutmuyor.");
-            return false;
-        }
         result.compared = sourceFigures;
         if (!tx.commit()) {
             error = tx.error();
@@ -879,28 +897,12 @@ MoveResult moveToServer(const CompanyRow &row, const ServerAddress &server, cons
             if (!ServerCompany::createTables(dst, code, &error))
                 return result;
             step(QStringLiteral("tables-made"));
-            qint64 done = 0;
-            for (const TableCatalogue::Table &t : TableCatalogue::companyTables()) {
-                QStringList indexes;
-                if (!dropIndexes(dst, CompanyFiles::tableName(t.name, code), true, &indexes, &error)
-                    || !copyFileTableToServer(handle, dst, t, code, &done, total, progress, &error)
-                    || !remakeIndexes(dst, indexes, &error))
-                    return result;
-                step(QStringLiteral("table:") + t.name);
-            }
-            if (progress)
-                progress(done, total);
-            result.rows = done;
-            if (targetHook())
-                targetHook()(dst, code);
-            QList<TableFigures> targetFigures;
-            if (!figures(dst, code, &targetFigures, &error))
+            const auto copy = [&](const TableCatalogue::Table &t, qint64 *done, QString *failure) {
+                return copyFileTableToServer(handle, dst, t, code, done, total, progress, failure);
+            };
+            if (!copyTablesAndCompare(dst, code, true, copy, sourceFigures, progress,
+                                      QStringLiteral("Kaynak ile kopya tutmuyor; şirket taşınmadı."), result))
                 return result;
-            result.mismatches = compare(sourceFigures, targetFigures);
-            if (!result.mismatches.isEmpty()) {
-                error = QStringLiteral("Kaynak ile kopya tutmuyor; şirket taşınmadı.");
-                return result;
-            }
             if (!tx.commit()) {
                 error = tx.error();
                 return result;
